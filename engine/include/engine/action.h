@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -136,6 +137,7 @@ private:
     std::vector<FiniteTimeAction*> actions_;  // retained
     std::vector<float> ends_;                 // cumulative end times
     int current_ = -1;
+    bool currentStarted_ = false;  // whether actions_[current_] has been started
 };
 
 // Runs the actions together; lasts as long as the longest.
@@ -153,6 +155,7 @@ public:
 
 private:
     std::vector<FiniteTimeAction*> actions_;  // retained
+    std::vector<bool> finished_;              // per action: reached its end and stopped
 };
 
 // Repeats the inner action `times` times (up to 4294967295). Its duration is
@@ -169,8 +172,9 @@ public:
 private:
     FiniteTimeAction* inner_ = nullptr;  // retained
     unsigned int times_ = 1;
-    unsigned int total_ = 0;
+    unsigned int total_ = 0;  // runs completed
     double nextDt_ = 0.0;
+    bool innerStarted_ = false;  // whether the run under way has been started
 };
 
 // Repeats the inner action without end; never done.

@@ -20,18 +20,25 @@ public:
     void removeAction(Action* action);
     void removeAllActionsFromTarget(Node* target);
     void removeActionByTag(int tag, Node* target);
+    // Stops every action of every target (the director's reset).
+    void removeAllActions();
     std::size_t numberOfRunningActionsInTarget(const Node* target) const;
     // All running actions of all targets (paused ones included).
     std::size_t totalRunningActions() const;
 
     void pauseTarget(Node* target);
     void resumeTarget(Node* target);
+    bool isTargetPaused(const Node* target) const;
 
     void update(float dt);
 
 private:
     struct Element;
+    void stopElement(Element* e);
+    // Drops the stopped elements, unless an update is walking the list.
+    void sweep();
     std::vector<Element*> elements_;
+    std::vector<const Node*> pausedTargets_;
     bool updating_ = false;
 };
 

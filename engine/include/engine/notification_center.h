@@ -20,6 +20,8 @@ public:
     void removeAllObservers(Ref* target);
     void postNotification(const std::string& name, Ref* object = nullptr);
     std::size_t observerCount(const std::string& name) const;
+    // Drops every observer (the director's reset).
+    void removeAllObserversOfAllTargets();
 
 private:
     struct Observer {
@@ -28,7 +30,9 @@ private:
         Handler handler;
         bool removed = false;
     };
+    void eraseRemoved();
     std::vector<Observer> observers_;
+    int posting_ = 0;  // depth of postNotification calls under way
 };
 
 }  // namespace engine

@@ -44,6 +44,8 @@ public:
 
 private:
     struct Entry;
+    // Deletes the entries marked removed, unless an update is walking the list.
+    void sweep();
     std::vector<Entry*> entries_;
     std::vector<Ref*> pausedTargets_;
     bool updating_ = false;

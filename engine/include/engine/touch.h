@@ -80,8 +80,15 @@ public:
 
     void dispatch(TouchPhase phase, const TouchSet& touches);
 
-private:
+    // One registration (defined with the dispatcher's code).
     struct Handler;
+
+private:
+    void addHandler(Handler* h);
+    bool isPendingRemoval(const Ref* owner) const;
+    // Gives one touch of a phase to a targeted receiver; true when the receiver holds it.
+    bool offerToTargeted(Handler& h, TouchPhase phase, Touch* touch);
+    void offerToStandard(Handler& h, TouchPhase phase, const TouchSet& touches);
     void applyPending();
     std::vector<Handler*> targeted_;
     std::vector<Handler*> standard_;

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <map>
+
+#include "sdl/sdl_renderer_backend.h"
+
+namespace engine {
+
+// A real SDL window with the accelerated renderer when there is one, else the software one.
+// Mouse and finger events become touches in view coordinates (points, origin top-left);
+// focus loss and minimising send the application to the background, focus and restoring
+// bring it back.
+class SdlWindowBackend : public SdlRendererBackend {
+  public:
+    ~SdlWindowBackend() override;
+    std::string name() const override { return "sdl"; }
+    bool init(const Size& windowPoints, float scale, const std::string& title) override;
+    void endFrame() override;
+    bool saveFrame(const std::string& pngPath) override;
+    void pollEvents(PlatformEventSink& sink) override;
+    bool isInteractive() const override { return true; }
+
+  private:
+    void handleWindowEvent(const SDL_WindowEvent& event, PlatformEventSink& sink);
+    void handleMouse(const SDL_Event& event, PlatformEventSink& sink);
+    void handleFinger(const SDL_TouchFingerEvent& event, PlatformEventSink& sink);
+    void enterBackground(PlatformEventSink& sink);
+    void enterForeground(PlatformEventSink& sink);
+    int touchIdFor(SDL_FingerID finger);
+
+    SDL_Window* window_ = nullptr;
+    bool videoStarted_ = false;
+    bool mouseDown_ = false;
+    bool inBackground_ = false;
+    std::map<SDL_FingerID, int> fingerIds_;  // fingers get ids from 1; the mouse is 0
+};
+
+}  // namespace engine

@@ -1,0 +1,177 @@
+#include "engine/label.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+
+#include "engine/director.h"
+#include "engine/log.h"
+
+namespace engine {
+
+namespace {
+
+struct FontCloser {
+    void operator()(TTF_Font* font) const { TTF_CloseFont(font); }
+};
+using FontPtr = std::unique_ptr<TTF_Font, FontCloser>;
+
+struct SurfaceFreer {
+    void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
+};
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceFreer>;
+
+bool ensureTtf() {
+    if (TTF_WasInit() > 0)
+        return true;
+    if (TTF_Init() == 0)
+        return true;
+    log("Label: TTF_Init failed : %s", TTF_GetError());
+    return false;
+}
+
+std::string lowercase(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+// Code points of a UTF-8 text; invalid bytes are skipped.
+std::vector<std::uint32_t> codePoints(const std::string& text) {
+    std::vector<std::uint32_t> points;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const int extra = lead < 0x80           ? 0
+                          : (lead >> 5) == 0x6  ? 1
+                          : (lead >> 4) == 0xE  ? 2
+                          : (lead >> 3) == 0x1E ? 3
+                                                : -1;
+        if (extra < 0 || i + static_cast<std::size_t>(extra) >= text.size()) {
+            ++i;
+            continue;
+        }
+        std::uint32_t point = extra == 0 ? lead : lead & (0x3F >> extra);
+        for (int k = 1; k <= extra; ++k)
+            point = (point << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        points.push_back(point);
+        i += static_cast<std::size_t>(extra) + 1;
+    }
+    return points;
+}
+
+bool fontCovers(TTF_Font* font, const std::string& text) {
+    for (std::uint32_t point : codePoints(text)) {
+        if (point == '\n' || point == '\r')
+            continue;
+        if (!TTF_GlyphIsProvided32(font, point))
+            return false;
+    }
+    return true;
+}
+
+// Opens the font the name maps to; text the Latin font cannot show (Chinese strings in a
+// Latin-named font) falls back to the Chinese-capable font instead of showing empty boxes.
+FontPtr openFontFor(const std::string& fontName, const std::string& text, int pixelSize) {
+    const std::string file = FontRegistry::fontFileFor(fontName);
+    FontPtr font(TTF_OpenFont(file.c_str(), pixelSize));
+    if (!font) {
+        log("Label: can not open the font %s (%s) : %s", fontName.c_str(), file.c_str(),
+            TTF_GetError());
+        return nullptr;
+    }
+    const std::string cjk = EMBERVALE_FONT_CJK;
+    if (file != cjk && !fontCovers(font.get(), text)) {
+        if (FontPtr fallback{TTF_OpenFont(cjk.c_str(), pixelSize)})
+            return fallback;
+    }
+    return font;
+}
+
+// Renders white text (tinted by the node colour when drawn) into RGBA pixels. Lines are
+// separated by '\n'.
+Image renderText(TTF_Font* font, const std::string& text) {
+    const SDL_Color white{255, 255, 255, 255};
+    const bool multiline = text.find('\n') != std::string::npos;
+    SurfacePtr rendered(multiline ? TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white, 0)
+                                  : TTF_RenderUTF8_Blended(font, text.c_str(), white));
+    if (!rendered)
+        return {};
+    SurfacePtr rgba(SDL_ConvertSurfaceFormat(rendered.get(), SDL_PIXELFORMAT_RGBA32, 0));
+    if (!rgba)
+        return {};
+    Image image;
+    image.width = rgba->w;
+    image.height = rgba->h;
+    const std::size_t rowBytes = static_cast<std::size_t>(rgba->w) * 4;
+    image.rgba.resize(rowBytes * static_cast<std::size_t>(rgba->h));
+    const auto* pixels = static_cast<const std::uint8_t*>(rgba->pixels);
+    for (int row = 0; row < rgba->h; ++row) {
+        std::copy_n(pixels + static_cast<std::size_t>(row) * static_cast<std::size_t>(rgba->pitch),
+                    rowBytes, image.rgba.data() + rowBytes * static_cast<std::size_t>(row));
+    }
+    return image;
+}
+
+}  // namespace
+
+std::string FontRegistry::fontFileFor(const std::string& fontName) {
+    const std::string name = lowercase(fontName);
+    if (name.find("simhei") != std::string::npos)
+        return EMBERVALE_FONT_CJK;
+    if (name.find("bold") != std::string::npos)
+        return EMBERVALE_FONT_SANS_BOLD;
+    return EMBERVALE_FONT_SANS;
+}
+
+Label* Label::create(const std::string& text, const std::string& fontName, float fontSize) {
+    auto* label = new Label();
+    label->text_ = text;
+    label->fontName_ = fontName;
+    label->fontSize_ = fontSize;
+    label->render();
+    label->autorelease();
+    return label;
+}
+
+Label::Label() = default;
+Label::~Label() = default;
+
+void Label::setString(const std::string& text) {
+    if (text == text_ && texture_)
+        return;
+    text_ = text;
+    render();
+}
+
+// Measures and renders the text. The size comes from the font itself, so it is the same
+// with every backend (and without a screen). An empty text has width 0 and the height of one
+// line, so a label waiting for its text keeps its place in a layout.
+void Label::render() {
+    setTexture(nullptr);
+    setTextureRect(Rect());
+    if (!ensureTtf())
+        return;
+    const float scale = std::max(Director::getInstance()->getContentScaleFactor(), 0.01f);
+    const int pixelSize = std::max(1, static_cast<int>(fontSize_ * scale + 0.5f));
+    FontPtr font = openFontFor(fontName_, text_, pixelSize);
+    if (!font)
+        return;
+    if (text_.empty()) {
+        setTextureRect(Rect(0.f, 0.f, 0.f, static_cast<float>(TTF_FontHeight(font.get())) / scale));
+        return;
+    }
+    Image image = renderText(font.get(), text_);
+    if (image.empty()) {
+        log("Label: can not render the text %s : %s", text_.c_str(), TTF_GetError());
+        return;
+    }
+    const Size size(static_cast<float>(image.width) / scale,
+                    static_cast<float>(image.height) / scale);
+    setTexture(Texture2D::createWithImage(std::move(image)));
+    setTextureRect(Rect(Vec2(), size));
+}
+
+}  // namespace engine

@@ -1,0 +1,87 @@
+#include "engine/texture.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstring>
+
+#include "engine/director.h"
+#include "engine/render_backend.h"
+
+namespace engine {
+
+namespace {
+
+// Copies a surface that is already RGBA32 into tightly packed rows (surfaces may pad rows).
+Image copyRgbaSurface(SDL_Surface* rgba) {
+    Image image;
+    image.width = rgba->w;
+    image.height = rgba->h;
+    const std::size_t rowBytes = static_cast<std::size_t>(rgba->w) * 4;
+    image.rgba.resize(rowBytes * static_cast<std::size_t>(rgba->h));
+    SDL_LockSurface(rgba);
+    const auto* source = static_cast<const std::uint8_t*>(rgba->pixels);
+    for (int row = 0; row < rgba->h; ++row) {
+        std::memcpy(image.rgba.data() + rowBytes * static_cast<std::size_t>(row),
+                    source + static_cast<std::size_t>(row) * static_cast<std::size_t>(rgba->pitch),
+                    rowBytes);
+    }
+    SDL_UnlockSurface(rgba);
+    return image;
+}
+
+}  // namespace
+
+Image Image::load(const std::string& fullPath) {
+    SDL_Surface* decoded = IMG_Load(fullPath.c_str());
+    if (!decoded)
+        return {};
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(decoded);
+    if (!rgba)
+        return {};
+    Image image = copyRgbaSurface(rgba);
+    SDL_FreeSurface(rgba);
+    return image;
+}
+
+Texture2D* Texture2D::createWithImage(Image image) {
+    auto* texture = new Texture2D();
+    texture->image_ = std::move(image);
+    texture->autorelease();
+    return texture;
+}
+
+Texture2D::~Texture2D() {
+    invalidateBackendHandle();
+}
+
+Size Texture2D::getContentSize() const {
+    const float scale = Director::getInstance()->getContentScaleFactor();
+    const float divisor = scale > 0.f ? scale : 1.f;
+    return {static_cast<float>(image_.width) / divisor,
+            static_cast<float>(image_.height) / divisor};
+}
+
+void* Texture2D::getBackendHandle(RenderBackend* backend) {
+    if (!backend)
+        return nullptr;
+    if (handleOwner_ != backend) {
+        invalidateBackendHandle();
+        handleOwner_ = backend;
+        handle_ = backend->createTextureHandle(image_);
+    }
+    return handle_;
+}
+
+void Texture2D::invalidateBackendHandle() {
+    // Only the director's current backend is known to be alive; a replaced backend already
+    // freed its textures together with its renderer, so its handles are simply forgotten.
+    if (handle_ && handleOwner_ && handleOwner_ == Director::getInstance()->getBackend()) {
+        handleOwner_->destroyTextureHandle(handle_);
+    }
+    handle_ = nullptr;
+    handleOwner_ = nullptr;
+}
+
+}  // namespace engine

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+namespace host {
+
+// The writable directory where the game keeps its settings (infor/) and saves (temp/).
+class DataDirectory {
+  public:
+    // The desktop default: $XDG_DATA_HOME/embervale when that is an absolute path, else
+    // $HOME/.local/share/embervale, else ./embervale-data. Null arguments mean unset.
+    static std::string defaultPath(const char* xdgDataHome, const char* home);
+    // The default for the running process's environment.
+    static std::string defaultPathFromEnvironment();
+
+    // Creates the directory (and its parents) with infor/ and temp/ inside. Returns false
+    // with a reason in `error` when it cannot.
+    static bool prepare(const std::string& dir, std::string& error);
+
+    // Without trailing slashes (but "/" stays "/").
+    static std::string normalise(std::string dir);
+};
+
+}  // namespace host

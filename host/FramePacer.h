@@ -1,0 +1,51 @@
+#pragma once
+
+#include <chrono>
+
+#include "engine/clock.h"
+
+namespace host {
+
+// How a host's time moves from one frame to the next.
+class FramePacer {
+  public:
+    static constexpr double kFrameSeconds = 1.0 / 60.0;
+
+    virtual ~FramePacer() = default;
+    // The clock the director and the game read.
+    virtual engine::Clock& clock() = 0;
+    // Lets the time of one frame pass and returns it in seconds (the frame's dt).
+    virtual float nextFrame() = 0;
+};
+
+// Virtual time: every frame is exactly 1/60 s and returns at once. The time of frame n is
+// computed from the start rather than summed frame by frame, so long runs do not drift.
+class VirtualFramePacer : public FramePacer {
+  public:
+    VirtualFramePacer() : start_(clock_.now()) {}
+    engine::Clock& clock() override { return clock_; }
+    float nextFrame() override;
+
+  private:
+    engine::VirtualClock clock_;
+    double start_;
+    unsigned long long frames_ = 0;
+};
+
+// Real time at about 60 frames per second: sleeps until the frame is due and returns the time
+// that really passed, capped so a stall (a debugger, a dragged window) does not fast-forward
+// the game.
+class RealTimeFramePacer : public FramePacer {
+  public:
+    RealTimeFramePacer();
+    engine::Clock& clock() override { return clock_; }
+    float nextFrame() override;
+
+  private:
+    using SteadyClock = std::chrono::steady_clock;
+    engine::RealClock clock_;
+    SteadyClock::time_point last_;
+    SteadyClock::time_point due_;
+};
+
+}  // namespace host

@@ -1,0 +1,195 @@
+#include "Host.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "DataDirectory.h"
+#include "GenericScriptCommands.h"
+#include "HostLoop.h"
+#include "ScriptDriver.h"
+#include "ScriptParser.h"
+#include "SdlMessageBoxSink.h"
+#include "engine/audio.h"
+#include "engine/director.h"
+#include "engine/file_utils.h"
+#include "engine/log.h"
+#include "engine/message_box.h"
+#include "engine/render_backend.h"
+
+#ifndef EMBERVALE_DEFAULT_RESOURCES
+#define EMBERVALE_DEFAULT_RESOURCES "Resources"
+#endif
+
+namespace host {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kWindowTitle = "Embervale";
+
+std::string absolutePath(const std::string& dir) {
+    std::error_code ec;
+    const fs::path path = fs::absolute(fs::path(dir), ec);
+    return DataDirectory::normalise(ec ? dir : path.lexically_normal().string());
+}
+
+}  // namespace
+
+Host::Host(HostOptions options, std::ostream& out, std::ostream& err)
+    : options_(std::move(options)), out_(out), err_(err) {
+    addGenericScriptCommands(commands_);
+}
+
+Host::~Host() = default;
+
+std::string Host::rendererName() const {
+    if (!options_.headless)
+        return "sdl";
+    return options_.renderer.empty() ? "offscreen" : options_.renderer;
+}
+
+std::string Host::prepareFiles() {
+    const bool resourcesGiven = !options_.resourcesDir.empty();
+    const std::string resources =
+        absolutePath(resourcesGiven ? options_.resourcesDir : EMBERVALE_DEFAULT_RESOURCES);
+    std::error_code ec;
+    if (!fs::is_directory(resources, ec)) {
+        if (resourcesGiven)
+            return "the resources directory '" + resources + "' does not exist";
+        // The default content may not be assembled yet; an application without content
+        // still runs, and one that needs it logs what it misses.
+        engine::log("Host::prepareFiles Waring : no content directory at %s", resources.c_str());
+    }
+    engine::FileUtils::getInstance()->setResourceRoot(resources);
+
+    const std::string data = absolutePath(
+        options_.dataDir.empty() ? DataDirectory::defaultPathFromEnvironment() : options_.dataDir);
+    std::string error;
+    if (!DataDirectory::prepare(data, error))
+        return error;
+    engine::FileUtils::getInstance()->setWritablePath(data);
+    return {};
+}
+
+std::string Host::prepareEngine() {
+    if (options_.headless) {
+        pacer_ = std::make_unique<VirtualFramePacer>();
+    } else {
+        pacer_ = std::make_unique<RealTimeFramePacer>();
+    }
+    engine::Director* director = engine::Director::getInstance();
+    director->setClock(&pacer_->clock());
+    director->setWinSize(options_.windowSize);
+
+    const std::string renderer = rendererName();
+    std::unique_ptr<engine::RenderBackend> backend = engine::createRenderBackend(renderer);
+    if (!backend || !backend->init(options_.windowSize, 1.f, kWindowTitle)) {
+        return "cannot start the '" + renderer + "' renderer" +
+               (options_.headless ? std::string() : " (no display? try --headless)");
+    }
+    director->setBackend(std::move(backend));
+
+    // Nothing may play from a headless run: the recording backend keeps the calls instead.
+    if (options_.headless) {
+        engine::AudioEngine::getInstance()->setBackend(
+            std::make_unique<engine::RecordingAudioBackend>());
+    } else {
+        engine::AudioEngine::getInstance()->setBackend(engine::createSdlMixerAudioBackend());
+    }
+    if (isInteractive()) {
+        messageBoxSink_ = std::make_unique<SdlMessageBoxSink>();
+        engine::MessageBoxes::addSink(messageBoxSink_.get());
+    }
+    return {};
+}
+
+void Host::shutDownEngine() {
+    engine::Director* director = engine::Director::getInstance();
+    director->reset();
+    director->setBackend(nullptr);
+    engine::AudioEngine::getInstance()->end();
+    engine::AudioEngine::getInstance()->setBackend(nullptr);
+    if (messageBoxSink_) {
+        engine::MessageBoxes::removeSink(messageBoxSink_.get());
+        messageBoxSink_.reset();
+    }
+}
+
+int Host::run(const ApplicationFactory& makeApplication) {
+    // The whole script is read before the engine starts, so a bad one costs nothing.
+    Script script;
+    const bool scripted = !options_.scriptPath.empty();
+    if (scripted) {
+        script = ScriptParser(commands_).parseFile(options_.scriptPath);
+        if (!script.ok())
+            return ScriptDriver::reportParseErrors(script, err_);
+    }
+    if (std::string error = prepareFiles(); !error.empty()) {
+        err_ << "embervale: " << error << '\n';
+        return kExitUsage;
+    }
+    if (std::string error = prepareEngine(); !error.empty()) {
+        err_ << "embervale: " << error << '\n';
+        shutDownEngine();
+        return kExitFailure;
+    }
+    const int verdict = launchAndRun(makeApplication, scripted ? &script : nullptr);
+    shutDownEngine();
+    return verdict;
+}
+
+int Host::launchAndRun(const ApplicationFactory& makeApplication, const Script* script) {
+    std::unique_ptr<engine::Application> application =
+        makeApplication ? makeApplication() : nullptr;
+    if (!application) {
+        err_ << "embervale: no application to run\n";
+        return kExitFailure;
+    }
+    if (!application->run()) {
+        err_ << "embervale: the application did not finish launching\n";
+        engine::Director::getInstance()->reset();
+        return kExitFailure;
+    }
+    int verdict = kExitOk;
+    {
+        HostLoop loop(*application, *pacer_, keys_);
+        if (script) {
+            verdict = ScriptDriver(out_, err_).run(*script, loop);
+        } else {
+            runInteractive(loop);
+        }
+    }
+    // The scenes go before the application that built them.
+    engine::Director::getInstance()->reset();
+    application.reset();
+    return verdict;
+}
+
+void Host::runInteractive(HostLoop& loop) {
+    while (loop.runFrame()) {
+    }
+    loop.touches().cancelAll();
+}
+
+int Host::main(int argc, const char* const* argv, const ApplicationFactory& makeApplication,
+               const std::function<void(Host&)>& configure) {
+    const std::string program =
+        argc > 0 && argv[0] ? fs::path(argv[0]).filename().string() : std::string("embervale");
+    HostOptionParser parser;
+    const HostOptionParser::Result parsed = parser.parse(argc, argv);
+    if (!parsed.ok()) {
+        std::cerr << program << ": " << parsed.error << "\n\n" << parser.usage(program);
+        return kExitUsage;
+    }
+    if (parsed.options.showHelp) {
+        std::cout << parser.usage(program);
+        return kExitOk;
+    }
+    Host host(parsed.options);
+    if (configure)
+        configure(host);
+    return host.run(makeApplication);
+}
+
+}  // namespace host

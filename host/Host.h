@@ -1,0 +1,70 @@
+#pragma once
+
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "FramePacer.h"
+#include "HostOptions.h"
+#include "KeyHandlerRegistry.h"
+#include "ScriptCommandRegistry.h"
+#include "engine/application.h"
+
+namespace host {
+
+class HostLoop;
+class SdlMessageBoxSink;
+struct Script;
+
+using ApplicationFactory = std::function<std::unique_ptr<engine::Application>()>;
+
+// Sets the engine up for a window or a headless run, creates the application, launches it and
+// runs its frames: interactively until the window closes or the director ends, or along a
+// script until its verdict.
+class Host {
+  public:
+    static constexpr int kExitOk = 0;
+    static constexpr int kExitFailure = 1;
+    static constexpr int kExitUsage = 2;
+
+    explicit Host(HostOptions options, std::ostream& out = std::cout,
+                  std::ostream& err = std::cerr);
+    ~Host();
+    Host(const Host&) = delete;
+    Host& operator=(const Host&) = delete;
+
+    // Registries later code fills before run(): keys of the window host and script commands
+    // (the generic commands are already there).
+    KeyHandlerRegistry& keyHandlers() { return keys_; }
+    ScriptCommandRegistry& scriptCommands() { return commands_; }
+    const HostOptions& options() const { return options_; }
+
+    // The process exit code.
+    int run(const ApplicationFactory& makeApplication);
+
+    // The whole command line: options, --help, usage errors, then run(). `configure` may add
+    // key handlers and script commands to the host before it runs.
+    static int main(int argc, const char* const* argv, const ApplicationFactory& makeApplication,
+                    const std::function<void(Host&)>& configure = {});
+
+  private:
+    bool isInteractive() const { return !options_.headless && options_.scriptPath.empty(); }
+    std::string rendererName() const;
+    // Returns an error text, empty on success.
+    std::string prepareFiles();
+    std::string prepareEngine();
+    int launchAndRun(const ApplicationFactory& makeApplication, const Script* script);
+    void runInteractive(HostLoop& loop);
+    void shutDownEngine();
+
+    HostOptions options_;
+    std::ostream& out_;
+    std::ostream& err_;
+    KeyHandlerRegistry keys_;
+    ScriptCommandRegistry commands_;
+    std::unique_ptr<FramePacer> pacer_;
+    std::unique_ptr<SdlMessageBoxSink> messageBoxSink_;
+};
+
+}  // namespace host

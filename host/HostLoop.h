@@ -1,0 +1,50 @@
+#pragma once
+
+#include "FramePacer.h"
+#include "KeyHandlerRegistry.h"
+#include "TouchInjector.h"
+#include "engine/application.h"
+#include "engine/render_backend.h"
+
+namespace host {
+
+// One running application and its frames: pumps the platform's events into the engine and the
+// application, lets the frame's time pass and draws the frame while the director animates.
+// Both the interactive window and the script driver run their frames through it.
+class HostLoop : public engine::PlatformEventSink {
+  public:
+    HostLoop(engine::Application& application, FramePacer& pacer, const KeyHandlerRegistry& keys);
+
+    // Runs one frame; false once the host must stop (quit requested or the director ending).
+    bool runFrame();
+    bool shouldStop() const;
+    void requestQuit() { quitRequested_ = true; }
+
+    // Touches in view points, as the platform would deliver them.
+    TouchInjector::Outcome injectTouch(engine::TouchPhase phase, int id,
+                                       const engine::Vec2& viewPoint);
+    TouchInjector& touches() { return touches_; }
+
+    void enterBackground();
+    void enterForeground();
+
+    engine::Application& application() { return application_; }
+    FramePacer& pacer() { return pacer_; }
+    engine::Size windowSize() const;
+
+    // PlatformEventSink
+    void onTouch(engine::TouchPhase phase, int id, const engine::Vec2& viewPoint) override;
+    void onEnterBackground() override { enterBackground(); }
+    void onEnterForeground() override { enterForeground(); }
+    void onKey(int keycode) override { keys_.handle(keycode); }
+    void onQuit() override { requestQuit(); }
+
+  private:
+    engine::Application& application_;
+    FramePacer& pacer_;
+    const KeyHandlerRegistry& keys_;
+    TouchInjector touches_;
+    bool quitRequested_ = false;
+};
+
+}  // namespace host

@@ -1,0 +1,170 @@
+#include "HostOptions.h"
+
+#include <charconv>
+#include <sstream>
+
+namespace host {
+
+namespace {
+
+// Larger windows than this are typing mistakes, not screens.
+constexpr int kMaxWindowSide = 16384;
+
+bool parseSide(const std::string& text, int& side) {
+    if (text.empty())
+        return false;
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, side);
+    return ec == std::errc() && ptr == end && side > 0 && side <= kMaxWindowSide;
+}
+
+std::string applySize(HostOptions& options, const std::string& value) {
+    engine::Size size;
+    if (!parseWindowSize(value, size)) {
+        return "--size expects WIDTHxHEIGHT in whole positive points (e.g. 1280x800), got '" +
+               value + "'";
+    }
+    options.windowSize = size;
+    return {};
+}
+
+std::string applyRenderer(HostOptions& options, const std::string& value) {
+    if (value != "offscreen" && value != "null") {
+        return "--renderer expects offscreen or null, got '" + value + "'";
+    }
+    options.renderer = value;
+    return {};
+}
+
+std::string requireValue(const std::string& option, const std::string& value) {
+    return value.empty() ? option + " expects a value" : std::string();
+}
+
+}  // namespace
+
+bool parseWindowSize(const std::string& text, engine::Size& size) {
+    const auto cross = text.find('x');
+    if (cross == std::string::npos)
+        return false;
+    int width = 0;
+    int height = 0;
+    if (!parseSide(text.substr(0, cross), width) || !parseSide(text.substr(cross + 1), height)) {
+        return false;
+    }
+    size = engine::Size(static_cast<float>(width), static_cast<float>(height));
+    return true;
+}
+
+HostOptionParser::HostOptionParser() {
+    addOption({"--size", "WxH", "window size in points (default 1024x768)", applySize});
+    addOption({"--headless", "", "run without a window", [](HostOptions& o, const std::string&) {
+                   o.headless = true;
+                   return std::string();
+               }});
+    addOption(
+        {"--renderer", "offscreen|null", "headless renderer (default offscreen)", applyRenderer});
+    addOption({"--script", "FILE", "run an automation script and exit with its verdict",
+               [](HostOptions& o, const std::string& v) {
+                   o.scriptPath = v;
+                   return requireValue("--script", v);
+               }});
+    addOption({"--resources", "DIR", "content directory (default: the built content)",
+               [](HostOptions& o, const std::string& v) {
+                   o.resourcesDir = v;
+                   return requireValue("--resources", v);
+               }});
+    addOption({"--data-dir", "DIR", "writable directory for settings and saves",
+               [](HostOptions& o, const std::string& v) {
+                   o.dataDir = v;
+                   return requireValue("--data-dir", v);
+               }});
+    addOption({"--help", "", "show this help", [](HostOptions& o, const std::string&) {
+                   o.showHelp = true;
+                   return std::string();
+               }});
+}
+
+void HostOptionParser::addOption(Option option) {
+    options_.push_back(std::move(option));
+}
+
+const HostOptionParser::Option* HostOptionParser::find(const std::string& name) const {
+    for (const auto& option : options_)
+        if (option.name == name)
+            return &option;
+    return nullptr;
+}
+
+HostOptionParser::Result HostOptionParser::parse(const std::vector<std::string>& args) const {
+    Result result;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string name = args[i];
+        std::string value;
+        bool inlineValue = false;
+        if (const auto eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
+            value = name.substr(eq + 1);
+            name = name.substr(0, eq);
+            inlineValue = true;
+        }
+        const Option* option = find(name);
+        if (!option) {
+            result.error = "unknown option '" + args[i] + "'";
+            return result;
+        }
+        const bool takesValue = !option->valueName.empty();
+        if (takesValue && !inlineValue) {
+            if (i + 1 >= args.size()) {
+                result.error = name + " expects " + option->valueName;
+                return result;
+            }
+            value = args[++i];
+        } else if (!takesValue && inlineValue) {
+            result.error = name + " takes no value";
+            return result;
+        }
+        result.error = option->apply(result.options, value);
+        if (!result.ok())
+            return result;
+    }
+    if (!result.options.showHelp)
+        result.error = checkCombination(result.options);
+    return result;
+}
+
+HostOptionParser::Result HostOptionParser::parse(int argc, const char* const* argv) const {
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i)
+        args.emplace_back(argv[i]);
+    return parse(args);
+}
+
+// The renderer choice only exists without a window; silently ignoring it would leave the
+// caller believing a window run used the null renderer.
+std::string HostOptionParser::checkCombination(const HostOptions& options) {
+    if (!options.renderer.empty() && !options.headless)
+        return "--renderer needs --headless";
+    return {};
+}
+
+std::string HostOptionParser::usage(const std::string& programName) const {
+    std::ostringstream out;
+    out << "usage: " << programName;
+    for (const auto& option : options_) {
+        out << " [" << option.name;
+        if (!option.valueName.empty())
+            out << ' ' << option.valueName;
+        out << ']';
+    }
+    out << "\n\nWithout options the game plays in a 1024x768 window.\n\n";
+    for (const auto& option : options_) {
+        std::string left = "  " + option.name;
+        if (!option.valueName.empty())
+            left += ' ' + option.valueName;
+        if (left.size() < 30)
+            left.resize(30, ' ');
+        out << left << ' ' << option.help << '\n';
+    }
+    return out.str();
+}
+
+}  // namespace host

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/geometry.h"
+
+namespace host {
+
+// What the command line asks of the host.
+struct HostOptions {
+    bool headless = false;
+    // Empty: the host's default ("sdl" for the window, "offscreen" when headless).
+    std::string renderer;
+    engine::Size windowSize{1024.f, 768.f};
+    std::string scriptPath;
+    // Empty: the assembled content directory the build knows about.
+    std::string resourcesDir;
+    // Empty: the desktop's per-user data directory.
+    std::string dataDir;
+    bool showHelp = false;
+};
+
+// Parses the host's command line against a table of options, so a new option is one more row
+// (addOption) instead of another branch in a hand-written loop. Accepts "--name value" and
+// "--name=value".
+class HostOptionParser {
+  public:
+    // Applies an option's value to the options; returns an error text, empty on success.
+    using Apply = std::function<std::string(HostOptions&, const std::string& value)>;
+
+    struct Option {
+        std::string name;       // "--size"
+        std::string valueName;  // "WxH"; empty for a flag
+        std::string help;
+        Apply apply;
+    };
+
+    struct Result {
+        HostOptions options;
+        // Empty when the command line is usable.
+        std::string error;
+        bool ok() const { return error.empty(); }
+    };
+
+    // A parser that knows the standard options.
+    HostOptionParser();
+
+    void addOption(Option option);
+    Result parse(const std::vector<std::string>& args) const;
+    Result parse(int argc, const char* const* argv) const;
+    // The usage text: the synopsis and one line per option.
+    std::string usage(const std::string& programName) const;
+
+  private:
+    const Option* find(const std::string& name) const;
+    static std::string checkCombination(const HostOptions& options);
+
+    std::vector<Option> options_;
+};
+
+// "1280x800" to a size; false unless both parts are whole positive numbers of sane size.
+bool parseWindowSize(const std::string& text, engine::Size& size);
+
+}  // namespace host

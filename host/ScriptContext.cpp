@@ -1,0 +1,130 @@
+#include "ScriptContext.h"
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "DesignSpace.h"
+#include "engine/action_manager.h"
+#include "engine/director.h"
+#include "engine/texture_cache.h"
+
+namespace host {
+
+namespace fs = std::filesystem;
+
+std::string formatPoint(const engine::Vec2& p) {
+    char text[64];
+    std::snprintf(text, sizeof text, "(%.1f, %.1f)", p.x, p.y);
+    return text;
+}
+
+bool ScriptContext::runFrames(long count) {
+    for (long i = 0; i < count; ++i)
+        if (!host_.runFrame())
+            return false;
+    return !host_.shouldStop();
+}
+
+bool ScriptContext::runFor(double seconds) {
+    return runFrames(std::lround(seconds / FramePacer::kFrameSeconds));
+}
+
+bool ScriptContext::isSettled() {
+    engine::Director* director = engine::Director::getInstance();
+    if (director->getNextScene())
+        return false;
+    if (director->getActionManager()->totalRunningActions() != 0)
+        return false;
+    return director->getTextureCache()->pendingAsyncCount() == 0;
+}
+
+bool ScriptContext::settle() {
+    const long limit = std::lround(kSettleLimitSeconds / FramePacer::kFrameSeconds);
+    // One frame first: a scene swap or a finished load only shows at the next frame.
+    for (long frame = 0; frame < limit; ++frame) {
+        if (!host_.runFrame())
+            return false;
+        if (isSettled())
+            return true;
+    }
+    return false;
+}
+
+engine::Vec2 ScriptContext::designToWorld(const engine::Vec2& design) const {
+    return host::designToWorld(design, host_.windowSize());
+}
+
+StepResult ScriptContext::touchWorld(engine::TouchPhase phase, const engine::Vec2& world) {
+    const engine::Vec2 view = worldToView(world, host_.windowSize());
+    switch (host_.injectTouch(phase, kTouchId, view)) {
+        case TouchInjector::Outcome::Dispatched:
+            return StepResult::ok();
+        case TouchInjector::Outcome::AlreadyDown:
+            return StepResult::fail("the finger up before a touch down",
+                                    "it still down from an earlier command");
+        case TouchInjector::Outcome::NotDown:
+            return StepResult::fail("the finger down (a touch down before this phase)",
+                                    "no touch down");
+    }
+    return StepResult::ok();
+}
+
+StepResult ScriptContext::tapWorld(const engine::Vec2& world) {
+    if (auto down = touchWorld(engine::TouchPhase::Began, world); down.failed())
+        return down;
+    runFrames(1);
+    if (auto up = touchWorld(engine::TouchPhase::Ended, world); up.failed())
+        return up;
+    stepWait();
+    return StepResult::ok();
+}
+
+StepResult ScriptContext::dragWorld(const engine::Vec2& from, const engine::Vec2& to) {
+    if (auto down = touchWorld(engine::TouchPhase::Began, from); down.failed())
+        return down;
+    runFrames(1);
+    for (int step = 1; step <= kDragSteps; ++step) {
+        const float t = static_cast<float>(step) / kDragSteps;
+        const engine::Vec2 point = step == kDragSteps ? to : from + (to - from) * t;
+        if (auto move = touchWorld(engine::TouchPhase::Moved, point); move.failed())
+            return move;
+        runFrames(1);
+    }
+    if (auto up = touchWorld(engine::TouchPhase::Ended, to); up.failed())
+        return up;
+    stepWait();
+    return StepResult::ok();
+}
+
+StepResult ScriptContext::saveScreenshot(const std::string& fileName) {
+    std::error_code ec;
+    const fs::path path = fs::absolute(fs::path(fileName), ec);
+    const std::string shown = "'" + path.string() + "'";
+    if (ec)
+        return StepResult::fail("a screenshot file name", "'" + fileName + "'");
+    if (path.has_parent_path())
+        fs::create_directories(path.parent_path(), ec);
+    if (ec) {
+        return StepResult::fail("a directory for the screenshot " + shown,
+                                "it cannot be created: " + ec.message());
+    }
+    engine::Director* director = engine::Director::getInstance();
+    engine::RenderBackend* backend = director->getBackend();
+    if (!director->saveFrame(path.string())) {
+        const std::string renderer =
+            backend ? "the '" + backend->name() + "' renderer" : "no renderer";
+        return StepResult::fail("the frame saved as " + shown,
+                                renderer +
+                                    " could not save it (screenshots need the offscreen "
+                                    "renderer)");
+    }
+    // A renderer that says it saved but left no picture would pass a broken screenshot off.
+    if (!fs::is_regular_file(path, ec) || fs::file_size(path, ec) == 0) {
+        return StepResult::fail("the frame saved as " + shown, "no picture in that file");
+    }
+    return StepResult::ok();
+}
+
+}  // namespace host

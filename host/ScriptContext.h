@@ -1,0 +1,66 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+
+#include "HostLoop.h"
+#include "ScriptCommandRegistry.h"
+#include "engine/geometry.h"
+
+namespace host {
+
+// What script commands act through: the host's frames and the engine's touch dispatch. A
+// command never calls the game directly, so a script travels the same road as a finger.
+class ScriptContext {
+  public:
+    static constexpr int kTouchId = 0;
+    static constexpr int kDragSteps = 10;
+    static constexpr double kDefaultStepWaitSeconds = 0.6;
+    static constexpr double kSettleLimitSeconds = 10.0;
+
+    ScriptContext(HostLoop& host, std::ostream& out) : host_(host), out_(out) {}
+
+    HostLoop& host() { return host_; }
+    engine::Application& application() { return host_.application(); }
+    // Where commands print what they report (the `state` dump and the like).
+    std::ostream& out() { return out_; }
+
+    // --- time ----------------------------------------------------------------------------
+    // Runs frames; false when the host stopped before all of them ran.
+    bool runFrames(long count);
+    bool runFor(double seconds);
+    // Frames until no action runs, no texture loads and no scene swap waits (at least one
+    // frame, at most kSettleLimitSeconds). True when it settled within the limit.
+    bool settle();
+    // The pause after every command that touches the screen.
+    void stepWait() { runFor(stepWaitSeconds_); }
+    double stepWaitSeconds() const { return stepWaitSeconds_; }
+    void setStepWaitSeconds(double seconds) { stepWaitSeconds_ = seconds; }
+
+    // --- touches -------------------------------------------------------------------------
+    engine::Vec2 designToWorld(const engine::Vec2& design) const;
+    // One phase at a world (GL) point, without the step wait.
+    StepResult touchWorld(engine::TouchPhase phase, const engine::Vec2& world);
+    // Down, one frame, up, then the step wait.
+    StepResult tapWorld(const engine::Vec2& world);
+    // Down, a frame, then kDragSteps moves each followed by a frame (the last one on `to`),
+    // up at `to`, then the step wait.
+    StepResult dragWorld(const engine::Vec2& from, const engine::Vec2& to);
+
+    // --- frames --------------------------------------------------------------------------
+    // Saves the last drawn frame as PNG; relative names are taken from the current directory
+    // and missing parent directories are created.
+    StepResult saveScreenshot(const std::string& fileName);
+
+  private:
+    static bool isSettled();
+
+    HostLoop& host_;
+    std::ostream& out_;
+    double stepWaitSeconds_ = kDefaultStepWaitSeconds;
+};
+
+// "(x, y)" with one decimal, for messages.
+std::string formatPoint(const engine::Vec2& p);
+
+}  // namespace host

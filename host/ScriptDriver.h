@@ -1,0 +1,32 @@
+#pragma once
+
+#include <ostream>
+
+#include "HostLoop.h"
+#include "ScriptParser.h"
+
+namespace host {
+
+// Runs a parsed script line by line on a host and gives its verdict as an exit code. Failures
+// are written as "FILE:LINE: expected ..., found ...".
+class ScriptDriver {
+  public:
+    static constexpr int kPassed = 0;
+    static constexpr int kFailed = 1;
+    static constexpr int kUnusable = 2;
+
+    ScriptDriver(std::ostream& out, std::ostream& err) : out_(out), err_(err) {}
+
+    // kUnusable (after printing every error) when the script did not parse.
+    int run(const Script& script, HostLoop& host);
+    // Prints the parse errors; kUnusable when there are any, kPassed otherwise.
+    static int reportParseErrors(const Script& script, std::ostream& err);
+
+  private:
+    int fail(const Script& script, const ScriptStep& step, const std::string& message);
+
+    std::ostream& out_;
+    std::ostream& err_;
+};
+
+}  // namespace host

@@ -1,0 +1,235 @@
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "common/engine_test_env.h"
+#include "engine/engine.h"
+
+using engine::Texture2D;
+using engine::TextureCache;
+using testing_env::EngineTestEnv;
+
+namespace {
+
+std::string writePicture(const std::string& path, int w, int h) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 200, 100, 50, 255));
+    IMG_SavePNG(surface, path.c_str());
+    SDL_FreeSurface(surface);
+    return path;
+}
+
+// Delivers completions until none is pending; the deadline only keeps a broken loader from
+// hanging the test.
+void settle(TextureCache& cache) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (cache.pendingAsyncCount() > 0 && std::chrono::steady_clock::now() < deadline) {
+        cache.processCompletions();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+class TextureCacheTest : public ::testing::Test {
+  protected:
+    std::string picture(const std::string& name, int w = 8, int h = 6) {
+        return writePicture(env.writableDir() + "/" + name, w, h);
+    }
+    EngineTestEnv env;
+    TextureCache cache;
+};
+
+}  // namespace
+
+TEST_F(TextureCacheTest, AddImageLoadsOnceAndCachesByKey) {
+    const std::string path = picture("a.png", 12, 7);
+    Texture2D* first = cache.addImage(path);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->getPixelsWide(), 12);
+    EXPECT_EQ(first->getPixelsHigh(), 7);
+    EXPECT_EQ(cache.addImage(path), first);
+    EXPECT_EQ(cache.textureForKey(path), first);
+    EXPECT_EQ(cache.cachedCount(), 1u);
+}
+
+TEST_F(TextureCacheTest, MissingOrUndecodablePictureIsLoggedAndGivesNull) {
+    const std::string garbage = env.writableDir() + "/garbage.png";
+    std::ofstream(garbage) << "not a png";
+    for (const std::string& path : {env.writableDir() + "/absent.png", garbage}) {
+        env.log().clear();
+        EXPECT_EQ(cache.addImage(path), nullptr);
+        EXPECT_TRUE(env.log().contains(path)) << path;
+    }
+    EXPECT_EQ(cache.cachedCount(), 0u);
+}
+
+TEST_F(TextureCacheTest, RelativeKeysResolveUnderTheResourceRoot) {
+    engine::FileUtils::getInstance()->setResourceRoot(env.writableDir());
+    picture("relative.png", 5, 3);
+    EXPECT_EQ(TextureCache::fullPathFor("relative.png"), env.writableDir() + "/relative.png");
+    EXPECT_EQ(TextureCache::fullPathFor("/abs/x.png"), "/abs/x.png");
+    Texture2D* texture = cache.addImage("relative.png");
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(cache.textureForKey("relative.png"), texture);
+}
+
+TEST_F(TextureCacheTest, AsyncCompletionsArriveOnTheMainThreadInRequestOrder) {
+    // Pictures of the game's size take long enough to decode that a delivery of an
+    // unfinished request would show.
+    std::vector<std::string> paths;
+    for (int i = 0; i < 6; ++i)
+        paths.push_back(picture("p" + std::to_string(i) + ".png", 700 + i, 560));
+    paths.insert(paths.begin() + 3, env.writableDir() + "/missing.png");
+
+    struct Delivery {
+        std::string path;
+        Texture2D* texture;
+        std::thread::id thread;
+    };
+    std::vector<Delivery> deliveries;
+    for (const std::string& path : paths) {
+        cache.addImageAsync(path, [&deliveries, path](Texture2D* texture) {
+            deliveries.push_back({path, texture, std::this_thread::get_id()});
+        });
+    }
+    EXPECT_EQ(cache.pendingAsyncCount(), paths.size());
+    EXPECT_TRUE(deliveries.empty()) << "nothing is delivered before a frame asks for it";
+    settle(cache);
+
+    ASSERT_EQ(deliveries.size(), paths.size());
+    EXPECT_EQ(cache.pendingAsyncCount(), 0u);
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        EXPECT_EQ(deliveries[i].path, paths[i]);
+        EXPECT_EQ(deliveries[i].thread, std::this_thread::get_id());
+        if (i == 3) {
+            EXPECT_EQ(deliveries[i].texture, nullptr);
+        } else {
+            ASSERT_NE(deliveries[i].texture, nullptr);
+            EXPECT_EQ(deliveries[i].texture, cache.textureForKey(paths[i]));
+        }
+    }
+    EXPECT_EQ(deliveries[4].texture->getPixelsWide(), 703);
+    EXPECT_TRUE(env.log().contains(paths[3]));
+}
+
+TEST_F(TextureCacheTest, AsyncForCachedTextureCompletesAtNextFrameWithThatTexture) {
+    const std::string path = picture("cached.png");
+    Texture2D* cached = cache.addImage(path);
+    Texture2D* delivered = nullptr;
+    int calls = 0;
+    cache.addImageAsync(path, [&](Texture2D* t) {
+        delivered = t;
+        ++calls;
+    });
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(cache.pendingAsyncCount(), 1u);
+    cache.processCompletions();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(delivered, cached);
+}
+
+TEST_F(TextureCacheTest, CompletionMayQueueAnotherLoad) {
+    const std::string first = picture("first.png"), second = picture("second.png");
+    std::vector<std::string> order;
+    cache.addImageAsync(first, [&](Texture2D*) {
+        order.push_back("first");
+        cache.addImageAsync(second, [&](Texture2D* t) { order.push_back(t ? "second" : "none"); });
+    });
+    settle(cache);
+    EXPECT_EQ(order, (std::vector<std::string>{"first", "second"}));
+}
+
+TEST_F(TextureCacheTest, DirectorFrameDeliversBackgroundLoads) {
+    TextureCache& shared = *env.director().getTextureCache();
+    Texture2D* delivered = nullptr;
+    shared.addImageAsync(picture("frame.png"), [&](Texture2D* t) { delivered = t; });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (shared.pendingAsyncCount() > 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        env.runFrames(1);
+    }
+    EXPECT_NE(delivered, nullptr);
+}
+
+TEST_F(TextureCacheTest, DestroyingWithLoadsPendingJoinsTheLoaderAndDropsThem) {
+    const std::string path = picture("big.png", 700, 560);
+    int calls = 0;
+    {
+        TextureCache local;
+        for (int i = 0; i < 20; ++i)
+            local.addImageAsync(path, [&](Texture2D*) { ++calls; });
+    }
+    EXPECT_EQ(calls, 0);
+}
+
+TEST_F(TextureCacheTest, RemovalByKeyByPointerAndAll) {
+    const std::string a = picture("a.png"), b = picture("b.png"), c = picture("c.png");
+    cache.addImage(a);
+    Texture2D* tb = cache.addImage(b);
+    cache.addImage(c);
+    cache.removeTextureForKey(a);
+    EXPECT_EQ(cache.textureForKey(a), nullptr);
+    cache.removeTexture(tb);
+    EXPECT_EQ(cache.textureForKey(b), nullptr);
+    EXPECT_EQ(cache.cachedCount(), 1u);
+    cache.removeTextureForKey("never-added.png");
+    cache.removeTexture(nullptr);
+    EXPECT_EQ(cache.cachedCount(), 1u);
+    cache.removeAllTextures();
+    EXPECT_EQ(cache.cachedCount(), 0u);
+}
+
+TEST_F(TextureCacheTest, RemoveUnusedKeepsOnlyTexturesHeldElsewhere) {
+    const std::string held = picture("held.png"), loose = picture("loose.png");
+    engine::RefPtr<Texture2D> keeper(cache.addImage(held));
+    cache.addImage(loose);
+    engine::AutoreleasePool::instance().drain();
+    cache.removeUnusedTextures();
+    EXPECT_EQ(cache.textureForKey(held), keeper.get());
+    EXPECT_EQ(cache.textureForKey(loose), nullptr);
+    // A removed key loads afresh.
+    Texture2D* again = cache.addImage(loose);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(cache.cachedCount(), 2u);
+}
+
+namespace {
+
+class CountingBackend : public engine::RenderBackend {
+  public:
+    std::string name() const override { return "counting"; }
+    bool init(const engine::Size&, float, const std::string&) override { return true; }
+    void beginFrame(const engine::Color4B&) override {}
+    void drawTriangles(Texture2D*, const engine::Vertex*, int, const int*, int) override {}
+    void endFrame() override {}
+    void* createTextureHandle(const engine::Image&) override {
+        ++created;
+        return this;
+    }
+    void destroyTextureHandle(void*) override { ++destroyed; }
+    int created = 0;
+    int destroyed = 0;
+};
+
+}  // namespace
+
+TEST_F(TextureCacheTest, ReloadAllTexturesRemakesBackendObjectsAtNextUse) {
+    auto owned = std::make_unique<CountingBackend>();
+    CountingBackend* backend = owned.get();
+    env.director().setBackend(std::move(owned));
+    Texture2D* a = cache.addImage(picture("a.png"));
+    Texture2D* b = cache.addImage(picture("b.png"));
+    a->getBackendHandle(backend);
+    b->getBackendHandle(backend);
+    ASSERT_EQ(backend->created, 2);
+    cache.reloadAllTextures();
+    EXPECT_EQ(backend->destroyed, 2);
+    a->getBackendHandle(backend);
+    b->getBackendHandle(backend);
+    EXPECT_EQ(backend->created, 4);
+    cache.removeAllTextures();
+    engine::AutoreleasePool::instance().drain();
+}

@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include "HostOptions.h"
+
+namespace {
+
+using host::HostOptionParser;
+using host::HostOptions;
+
+TEST(HostOptionParser, NoOptionsPlaysInA1024By768Window) {
+    const auto result = HostOptionParser().parse({});
+    ASSERT_TRUE(result.ok()) << result.error;
+    EXPECT_FALSE(result.options.headless);
+    EXPECT_EQ(result.options.windowSize, engine::Size(1024, 768));
+    EXPECT_TRUE(result.options.scriptPath.empty());
+    EXPECT_TRUE(result.options.renderer.empty());
+    EXPECT_FALSE(result.options.showHelp);
+}
+
+TEST(HostOptionParser, ReadsEveryOptionInBothSpellings) {
+    const auto result =
+        HostOptionParser().parse({"--headless", "--renderer=null", "--size", "1280x800", "--script",
+                                  "a b.script", "--resources=/content", "--data-dir", "/tmp/data"});
+    ASSERT_TRUE(result.ok()) << result.error;
+    const HostOptions& o = result.options;
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.renderer, "null");
+    EXPECT_EQ(o.windowSize, engine::Size(1280, 800));
+    EXPECT_EQ(o.scriptPath, "a b.script");
+    EXPECT_EQ(o.resourcesDir, "/content");
+    EXPECT_EQ(o.dataDir, "/tmp/data");
+}
+
+TEST(HostOptionParser, HelpWinsOverAnOtherwiseInvalidCombination) {
+    const auto result = HostOptionParser().parse({"--renderer", "null", "--help"});
+    ASSERT_TRUE(result.ok()) << result.error;
+    EXPECT_TRUE(result.options.showHelp);
+}
+
+struct BadCommandLine {
+    std::vector<std::string> args;
+    std::string errorPart;
+};
+
+class HostOptionParserRejects : public testing::TestWithParam<BadCommandLine> {};
+
+TEST_P(HostOptionParserRejects, WithAMessageNamingTheProblem) {
+    const auto result = HostOptionParser().parse(GetParam().args);
+    EXPECT_FALSE(result.ok());
+    EXPECT_NE(result.error.find(GetParam().errorPart), std::string::npos) << result.error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BadLines, HostOptionParserRejects,
+    testing::Values(BadCommandLine{{"--fullscreen"}, "unknown option '--fullscreen'"},
+                    BadCommandLine{{"script.txt"}, "unknown option 'script.txt'"},
+                    BadCommandLine{{"--script"}, "--script expects FILE"},
+                    BadCommandLine{{"--script="}, "--script expects a value"},
+                    BadCommandLine{{"--headless=yes"}, "--headless takes no value"},
+                    BadCommandLine{{"--size", "1280"}, "--size expects WIDTHxHEIGHT"},
+                    BadCommandLine{{"--size", "0x768"}, "got '0x768'"},
+                    BadCommandLine{{"--size", "-5x768"}, "got '-5x768'"},
+                    BadCommandLine{{"--size", "1024x768x2"}, "got '1024x768x2'"},
+                    BadCommandLine{{"--size", "99999x768"}, "got '99999x768'"},
+                    BadCommandLine{{"--headless", "--renderer", "sdl"},
+                                   "--renderer expects offscreen or null"},
+                    BadCommandLine{{"--renderer", "null"}, "--renderer needs --headless"}));
+
+TEST(HostOptionParser, UsageListsEveryOptionWithItsValue) {
+    const std::string usage = HostOptionParser().usage("embervale");
+    for (const char* part :
+         {"usage: embervale", "--size WxH", "--headless", "--renderer offscreen|null",
+          "--script FILE", "--resources DIR", "--data-dir DIR", "--help"}) {
+        EXPECT_NE(usage.find(part), std::string::npos) << part << " missing from\n" << usage;
+    }
+}
+
+// Later options are rows added to the table; they parse, show in the usage and can fail.
+TEST(HostOptionParser, AnAddedOptionParsesAndAppearsInTheUsage) {
+    HostOptionParser parser;
+    std::string server;
+    parser.addOption(
+        {"--server", "HOST:PORT", "game server", [&server](HostOptions&, const std::string& value) {
+             if (value.find(':') == std::string::npos)
+                 return std::string("no port");
+             server = value;
+             return std::string();
+         }});
+    EXPECT_TRUE(parser.parse({"--headless", "--server", "example.org:9000"}).ok());
+    EXPECT_EQ(server, "example.org:9000");
+    EXPECT_EQ(parser.parse({"--server=example.org"}).error, "no port");
+    EXPECT_NE(parser.usage("embervale").find("--server HOST:PORT"), std::string::npos);
+}
+
+}  // namespace
