@@ -1,0 +1,21 @@
+#pragma once
+
+#include "KroLayer.h"
+
+namespace engine {
+class MenuItem;
+}
+
+// The main menu: a background picture and a menu with a play button and, when a saved game
+// exists, a continue button. The setting and share buttons are built but never offered.
+class MainLayer : public KroLayer {
+  public:
+    // A new menu handed to the autorelease pool, for a caller that adds it to a scene.
+    static MainLayer* create();
+    MainLayer();
+
+    void startItemClicked(engine::MenuItem* sender);
+    void contiueItemClicked(engine::MenuItem* sender);
+    void settingItemClicked(engine::MenuItem* sender);
+    void shareItemClicked(engine::MenuItem* sender);
+};

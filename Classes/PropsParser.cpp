@@ -1,0 +1,213 @@
+#include "PropsParser.h"
+
+#include <utility>
+
+#include "GameAssert.h"
+#include "JsonReading.h"
+#include "KroFileUtiles.h"
+#include "engine/log.h"
+
+namespace {
+
+const char* const kSource = "jni/../../Classes/PropsParser";
+const char* const kPropsFile = "config/props.txt";
+
+struct KindRow {
+    int value;
+    const char* name;
+    const char* picture;
+};
+
+// Every kind with its picture, in value order.
+const KindRow kKinds[] = {
+    {Props_Mask, "Props_Mask", "PKG1_prop_mask_get.png"},
+    {Props_Mask_KuZi, "Props_Mask_KuZi", "PKG1_prop_mask_get.png"},
+    {Props_RMB_5, "Props_RMB_5", "PKG1_prop_RMB_5_get.png"},
+    {Props_RMB_10, "Props_RMB_10", "PKG1_prop_RMB_10_get.png"},
+    {Props_Screwdriver, "Props_Screwdriver", "PKG1_prop_screwdriver_get.png"},
+    {Props_Lighter, "Props_Lighter", "PKG1_prop_lighter_get.png"},
+    {Props_Key, "Props_Key", "PKG1_prop_key_get.png"},
+    {Props_Wanglaoji, "Props_Wanglaoji", "PKG1_prop_wanglaoji_get_ACT1.png"},
+    {Props_Wanglaoji_Empty, "Props_Wanglaoji_Empty", "PKG1_prop_wanglaoji_get_ACT2.png"},
+    {Props_Wanglaoji_Banlangen, "Props_Wanglaoji_Banlangen", "PKG1_prop_wanglaoji_get_ACT2.png"},
+    {Props_Wanglaoji_Ban_Water, "Props_Wanglaoji_Ban_Water", "PKG1_prop_wanglaoji_get_ACT2.png"},
+    {Props_Wanglaoji_Smk, "Props_Wanglaoji_Smk", "PKG1_prop_wanglaoji_get_ACT3.png"},
+    {Props_Wanglaoji_Ring_Pull, "Props_Wanglaoji_Ring_Pull", "PKG1_prop_pull_tab_get.png"},
+    {Props_Paper, "Props_Paper", "PKG1_prop_bumf_get.png"},
+    {Props_Ring_WC, "Props_Ring_WC", "PKG1_prop_ring_get.png"},
+    {Props_Ring_Rubbish, "Props_Ring_Rubbish", "PKG1_prop_ring_get.png"},
+    {Props_Banlangen, "Props_Banlangen", "PKG1_prop_banlangen_get.png"},
+    {Props_Chicken, "Props_Chicken", "PKG1_prop_chicken_get.png"},
+};
+
+constexpr std::size_t kKindCount = 18;
+static_assert(sizeof(kKinds) / sizeof(kKinds[0]) == kKindCount);
+
+}  // namespace
+
+PropsParser* PropsParser::getParser() {
+    static PropsParser* instance = new PropsParser();
+    return instance;
+}
+
+PropsParser::PropsParser() {
+    init();
+    unsigned long size = 0;
+    unsigned char* buffer = KroFileUtiles::getKroFileUtiles()->readResourceFile(kPropsFile, &size);
+    if (size == 0) {
+        delete[] buffer;
+        engine::log("PropsParser::PropsParser --> file [%s] size is 0", kPropsFile);
+        GameAssert::raise(kSource, "PropsParser", 31);
+        return;
+    }
+    if (!buffer) {
+        engine::log("PropsParser::PropsParser --> file [%s] read error! doc == NULL", kPropsFile);
+        GameAssert::raise(kSource, "PropsParser", 37);
+        return;
+    }
+    fileText_.assign(reinterpret_cast<const char*>(buffer), size);
+    delete[] buffer;
+    Json::Value root;
+    if (!JsonReading::parse(fileText_, root) || !(root.isObject() || root.isNull())) {
+        engine::log("PropsParser::PropsParser --> file [%s] json parse Error!", kPropsFile);
+        engine::logText(fileText_);
+        fileText_.clear();
+        GameAssert::raise(kSource, "PropsParser", 45);
+        return;
+    }
+    const Json::Value describs = JsonReading::Fields(root).get("describs");
+    init_image();
+    init_describ(describs);
+}
+
+void PropsParser::init() {
+    valuesByName_.clear();
+    namesByValue_.clear();
+    // Props_Paper goes in before Props_Wanglaoji_Ring_Pull; order does not matter to a map but
+    // is kept as the catalogue has always filled it.
+    auto insert = [this](const KindRow& row) {
+        valuesByName_.emplace(row.name, row.value);
+        namesByValue_.emplace(row.value, row.name);
+    };
+    for (const KindRow& row : kKinds) {
+        if (row.value == Props_Wanglaoji_Ring_Pull)
+            continue;
+        insert(row);
+        if (row.value == Props_Paper)
+            insert(kKinds[Props_Wanglaoji_Ring_Pull]);
+    }
+    if (valuesByName_.size() != kKindCount)
+        GameAssert::raise(kSource, "init", 98);
+    if (namesByValue_.size() != kKindCount)
+        GameAssert::raise(kSource, "init", 102);
+}
+
+void PropsParser::init_image() {
+    images_.clear();
+    for (const KindRow& row : kKinds)
+        images_.emplace(row.value, row.picture);
+    if (images_.size() != kKindCount)
+        GameAssert::raise(kSource, "init_image", 130);
+}
+
+bool PropsParser::init_describ(const Json::Value& describs) {
+    describes_.clear();
+    doubleClickedMsgs_.clear();
+    useItemClickedMsgs_.clear();
+    gettedMsgs_.clear();
+    doubleClickedMusics_.clear();
+    useItemClickedMusics_.clear();
+    gettedMusics_.clear();
+    if (!describs.isArray()) {
+        engine::log("desRoot is null or is not an array!");
+        return false;
+    }
+    const std::pair<const char*, std::map<int, std::string>*> optionalTexts[] = {
+        {"doubleClikedMsg", &doubleClickedMsgs_},
+        {"doubleClikedMusic", &doubleClickedMusics_},
+        {"useItemClikedMsg", &useItemClickedMsgs_},
+        {"useItemClikedMusic", &useItemClickedMusics_},
+        {"gettedMsg", &gettedMsgs_},
+        {"gettedMusic", &gettedMusics_},
+    };
+    for (const Json::Value& element : describs) {
+        JsonReading::Fields fields(element);
+        const std::string enumName = fields.getString("enumName");
+        if (!fields.ok()) {
+            // Without a readable kind the texts cannot be filed; skip the element.
+            engine::log("PropsParser::init_describ --> skip a bad element: %s",
+                        fields.error().c_str());
+            continue;
+        }
+        const int kind = getEnumValueByName(enumName);
+        JsonReading::Fields texts(element);
+        describes_.emplace(kind, texts.getString("desc"));
+        for (const auto& [key, table] : optionalTexts) {
+            if (!texts.has(key))
+                continue;
+            const std::string text = texts.getString(key);
+            if (texts.ok())
+                table->emplace(kind, text);
+        }
+        if (!texts.ok())
+            engine::log("PropsParser::init_describ --> [%s] %s", enumName.c_str(),
+                        texts.error().c_str());
+    }
+    return true;
+}
+
+std::string PropsParser::lookup(const std::map<int, std::string>& table, PropsType type) {
+    const auto found = table.find(type);
+    return found == table.end() ? "" : found->second;
+}
+
+std::string PropsParser::getImageFileName(PropsType type) const {
+    const auto found = images_.find(type);
+    if (found == images_.end()) {
+        GameAssert::raise(kSource, "getImageFileName", 213);
+        return "";
+    }
+    return found->second;
+}
+
+std::string PropsParser::getDescribe(PropsType type) const {
+    const auto found = describes_.find(type);
+    return found == describes_.end() ? "Unkown-Cliked Msg!" : found->second;
+}
+
+std::string PropsParser::getDoubleClickedString(PropsType type) const {
+    return lookup(doubleClickedMsgs_, type);
+}
+std::string PropsParser::getDoubleClickedMusicFile(PropsType type) const {
+    return lookup(doubleClickedMusics_, type);
+}
+std::string PropsParser::getUseItemClickedString(PropsType type) const {
+    return lookup(useItemClickedMsgs_, type);
+}
+std::string PropsParser::getUseItemClickedMusicFile(PropsType type) const {
+    return lookup(useItemClickedMusics_, type);
+}
+std::string PropsParser::getAddString(PropsType type) const {
+    return lookup(gettedMsgs_, type);
+}
+std::string PropsParser::getAddMusicFile(PropsType type) const {
+    return lookup(gettedMusics_, type);
+}
+
+int PropsParser::getEnumValueByName(std::string name) const {
+    const auto found = valuesByName_.find(name);
+    if (found == valuesByName_.end()) {
+        GameAssert::raise(kSource, "getEnumValueByName", 308);
+        return kPropsTypeNone;
+    }
+    return found->second;
+}
+
+std::string PropsParser::getEnumNameByValue(int value) const {
+    const auto found = namesByValue_.find(value);
+    if (found == namesByValue_.end()) {
+        GameAssert::raise(kSource, "getEnumNameByValue", 321);
+        return "";
+    }
+    return found->second;
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+namespace Json {
+class Value;
+}
+
+// The inventory item kinds. The values are fixed: items are compared by value everywhere and
+// saved by name. 18 (one past the last kind) means none.
+enum PropsType {
+    Props_Mask = 0,
+    Props_Mask_KuZi = 1,
+    Props_RMB_5 = 2,
+    Props_RMB_10 = 3,
+    Props_Screwdriver = 4,
+    Props_Lighter = 5,
+    Props_Key = 6,
+    Props_Wanglaoji = 7,
+    Props_Wanglaoji_Empty = 8,
+    Props_Wanglaoji_Banlangen = 9,
+    Props_Wanglaoji_Ban_Water = 10,
+    Props_Wanglaoji_Smk = 11,
+    Props_Wanglaoji_Ring_Pull = 12,
+    Props_Paper = 13,
+    Props_Ring_WC = 14,
+    Props_Ring_Rubbish = 15,
+    Props_Banlangen = 16,
+    Props_Chicken = 17,
+};
+
+// The value no item has; what a failed name lookup gives.
+constexpr int kPropsTypeNone = 18;
+
+// The catalogue of item pictures (fixed), texts and sounds (from "config/props.txt").
+class PropsParser {
+  public:
+    static PropsParser* getParser();
+
+    std::string getImageFileName(PropsType type) const;
+    // "Unkown-Cliked Msg!" when the kind has no entry.
+    std::string getDescribe(PropsType type) const;
+    std::string getDoubleClickedString(PropsType type) const;
+    std::string getDoubleClickedMusicFile(PropsType type) const;
+    std::string getUseItemClickedString(PropsType type) const;
+    std::string getUseItemClickedMusicFile(PropsType type) const;
+    std::string getAddString(PropsType type) const;
+    std::string getAddMusicFile(PropsType type) const;
+
+    // 18 (with the assertion) for an unlisted name.
+    int getEnumValueByName(std::string name) const;
+    // "" (with the assertion) for an unlisted value.
+    std::string getEnumNameByValue(int value) const;
+
+  private:
+    PropsParser();
+    void init();
+    void init_image();
+    bool init_describ(const Json::Value& describs);
+    static std::string lookup(const std::map<int, std::string>& table, PropsType type);
+
+    std::map<int, std::string> images_;
+    std::map<int, std::string> describes_;
+    std::map<int, std::string> doubleClickedMsgs_;
+    std::map<int, std::string> useItemClickedMsgs_;
+    std::map<int, std::string> gettedMsgs_;
+    std::map<int, std::string> doubleClickedMusics_;
+    std::map<int, std::string> useItemClickedMusics_;
+    std::map<int, std::string> gettedMusics_;
+    std::map<std::string, int> valuesByName_;
+    std::map<int, std::string> namesByValue_;
+    std::string fileText_;
+};

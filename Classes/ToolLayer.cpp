@@ -1,0 +1,542 @@
+#include "ToolLayer.h"
+
+#include <json/json.h>
+
+#include "CommunicateLayer.h"
+#include "DeviceAdapter.h"
+#include "GameDirector.h"
+#include "GameRecover.h"
+#include "KroAlert.h"
+#include "Music.h"
+#include "ResourcePathManager.h"
+#include "ToolItem.h"
+#include "engine/action.h"
+#include "engine/director.h"
+#include "engine/layer.h"
+#include "engine/log.h"
+#include "engine/menu.h"
+#include "engine/sprite.h"
+
+bool ToolLayerCallBack::dragedToMe(engine::Vec2, ToolItem*) {
+    return false;
+}
+void ToolLayerCallBack::clickedItem(ToolItem*) {}
+void ToolLayerCallBack::dragedItemToItem(ToolItem*, ToolItem*) {}
+void ToolLayerCallBack::itemAdded(const ToolItem*) {}
+void ToolLayerCallBack::itemRemoved(const ToolItem*) {}
+void ToolLayerCallBack::toolItemDoubleClicked(ToolItem*) {}
+void ToolLayerCallBack::toolItemClickedToUse(ToolItem*) {}
+
+namespace {
+const char* const kCanUseMenuKey = "ToolLayer::canUseMenu";
+// Tag of the slide that sortItems runs on an item, so a new layout replaces an older one.
+constexpr int kSortMoveTag = 0x5051;
+constexpr float kSortSpeed = 1024.f;  // points per second
+constexpr float kItemGap = 20.f;
+constexpr float kBarScale = 0.5f;
+
+std::string path(const char* name) {
+    return ResourcePathManager::getManager()->getPath(name);
+}
+
+engine::MenuItemImage* imageItem(const char* normal, const char* selected,
+                                 engine::MenuHandler handler) {
+    return engine::MenuItemImage::create(path(normal), path(selected), std::move(handler));
+}
+
+void playEffect(const std::string& name) {
+    if (!name.empty())
+        Music::sharedMusicPlayer()->playEffectSound(name, false);
+}
+
+// The kinds that come out of combining items: they join the bar without the close-up.
+bool joinsWithoutCloseUp(PropsType type) {
+    switch (type) {
+        case Props_Wanglaoji_Empty:
+        case Props_Wanglaoji_Banlangen:
+        case Props_Wanglaoji_Ban_Water:
+        case Props_Wanglaoji_Smk:
+        case Props_Wanglaoji_Ring_Pull:
+            return true;
+        default:
+            return false;
+    }
+}
+
+Json::Value itemsJson(const engine::RefArray<ToolItem>& items) {
+    Json::Value array(Json::arrayValue);
+    for (ToolItem* item : items.snapshot()) {
+        Json::Value element;
+        element["enumName"] = PropsParser::getParser()->getEnumNameByValue(item->getType());
+        array.append(element);
+    }
+    return array;
+}
+
+PropsType typeOf(const Json::Value& element) {
+    const std::string name = element.isObject() && element["enumName"].isString()
+                                 ? element["enumName"].asString()
+                                 : std::string();
+    return static_cast<PropsType>(PropsParser::getParser()->getEnumValueByName(name));
+}
+}  // namespace
+
+ToolLayer* ToolLayer::createLayer() {
+    auto* layer = new ToolLayer();
+    layer->autorelease();
+    return layer;
+}
+
+ToolLayer::ToolLayer() {
+    board = engine::Sprite::create(path("packsack_bg.png"));
+    addChild(board);
+    setTouchEnabled(true);
+    board->setPosition(512.f, board->getContentSize().height / 2.f);
+    createMenu();
+    hide(false);
+}
+
+ToolLayer::~ToolLayer() {
+    // Close-up and slide actions call back into this bar; items can outlive it in other hands.
+    for (ToolItem* item : gottenItems.snapshot())
+        item->stopAllActions();
+    for (ToolItem* item : packageItems.snapshot())
+        item->stopAllActions();
+}
+
+float ToolLayer::visibleLeft() {
+    return DeviceAdapter::getAdapter()->getDevelopPoint({0.f, 0.f}).x;
+}
+
+float ToolLayer::leftReference() const {
+    return board->getContentSize().width / 2.f - 512.f + visibleLeft();
+}
+
+float ToolLayer::rightReference() const {
+    return board->getContentSize().width / 2.f + 512.f - visibleLeft();
+}
+
+void ToolLayer::createMenu() {
+    packageButton = imageItem("packsack.png", "packsack_select.png",
+                              [this](engine::MenuItem* s) { packageClicked(s); });
+    restartButton = imageItem("restart.png", "restart_select.png",
+                              [this](engine::MenuItem* s) { restartItemClicked(s); });
+    homeButton = imageItem("home.png", "home_select.png",
+                           [this](engine::MenuItem* s) { homeItemClicked(s); });
+    exitButton = imageItem("exit.png", "exit_select.png",
+                           [this](engine::MenuItem* s) { exitItemClicked(s); });
+
+    const float boardHeight = board->getContentSize().height;
+    const engine::Size package = packageButton->getContentSize();
+    const float packageX = rightReference() - package.width / 2.f - 10.f;
+    packageButton->setPosition(packageX, boardHeight + package.height / 2.f);
+    const float restartY = restartButton->getContentSize().height * 0.8f;
+    restartButton->setPosition(packageX, restartY);
+    // The home button is kept below the board, out of sight.
+    homeButton->setPosition(packageX, -200.f);
+    exitButton->setPosition(packageX, restartY + exitButton->getContentSize().height * 1.2f);
+
+    engine::Menu* menu =
+        engine::Menu::createWith(packageButton, restartButton, homeButton, exitButton);
+    board->addChild(menu, 1, kMenuTag);
+    menu->setPosition(0.f, 0.f);
+}
+
+void ToolLayer::show(bool animated) {
+    board->stopAllActions();
+    sortItems(true);
+    const engine::Vec2 target(board->getPositionX(), board->getContentSize().height / 2.f);
+    if (animated) {
+        board->runAction(engine::MoveTo::create(kFoldSeconds, target));
+    } else {
+        board->setPosition(target);
+    }
+    isShowing = true;
+}
+
+void ToolLayer::hide(bool animated) {
+    board->stopAllActions();
+    const engine::Vec2 target(board->getPositionX(), -board->getContentSize().height / 2.f);
+    if (animated) {
+        board->runAction(engine::MoveTo::create(kFoldSeconds, target));
+    } else {
+        board->setPosition(target);
+    }
+    isShowing = false;
+}
+
+void ToolLayer::sortItems(bool animated) {
+    float x = leftReference();
+    const float y = board->getContentSize().height / 2.f;
+    for (ToolItem* item : packageItems.snapshot()) {
+        const float halfWidth = item->getContentSize().width * item->getScale() / 2.f;
+        x += halfWidth;
+        const engine::Vec2 target(x, y);
+        if (animated) {
+            item->stopActionByTag(kSortMoveTag);
+            const float seconds = item->getPosition().distance(target) / kSortSpeed;
+            engine::Action* slide = engine::MoveTo::create(seconds, target);
+            slide->setTag(kSortMoveTag);
+            item->runAction(slide);
+        } else {
+            item->setPosition(target);
+        }
+        x += halfWidth + kItemGap;
+    }
+}
+
+void ToolLayer::addOne(ToolItem* item) {
+    if (!item)
+        return;
+    unschedule(kCanUseMenuKey);
+    setMenuEnable(false);
+    engine::RefPtr<ToolItem> keep(item);
+    // A new item has no parent; one that still has one is moved rather than shared.
+    if (item->getParent())
+        item->removeFromParent(true);
+    board->addChild(item);
+    gottenItems.push_back(item);
+    playEffect(PropsParser::getParser()->getAddMusicFile(item->getType()));
+    if (CommunicateLayer* bar = GameDirector::getDirector()->getCommunicateLayer())
+        bar->setText(item->getAddString(), true, true);
+    const bool closeUp = !joinsWithoutCloseUp(item->getType());
+    if (closeUp) {
+        addOneWithCloseUp(item);
+    } else {
+        addOneWithoutCloseUp(item);
+    }
+    scheduleOnce(
+        kCanUseMenuKey, [this](float dt) { canUseMenu(dt); }, closeUp ? kCloseUpSeconds : 0.f);
+}
+
+void ToolLayer::addOneWithCloseUp(ToolItem* item) {
+    const engine::Vec2 centre = convertToBoardPoint(convertToWorldSpace({512.f, 384.f}));
+    item->setPosition(centre);
+    item->setScale(0.1f);
+    // Holds the item at the centre for its first 0.1 s, whatever the caller does next.
+    item->runAction(engine::MoveTo::create(0.1f, centre));
+    auto* flyToBar = engine::Spawn::create(
+        engine::MoveTo::create(0.5f, packageButton->getPosition()),
+        engine::ScaleTo::create(0.5f, kBarScale), engine::FadeTo::create(0.5f, 100));
+    item->runAction(engine::Sequence::create(
+        engine::ScaleTo::create(0.4f, 1.2f), engine::ScaleTo::create(0.2f, 0.8f),
+        engine::ScaleTo::create(0.1f, 1.0f), engine::DelayTime::create(0.3f), flyToBar,
+        engine::CallFunc::create([this, item] { closeUpEnd(item); })));
+    playEffect("ding.wav");
+}
+
+void ToolLayer::closeUpEnd(ToolItem* item) {
+    item->setPosition(packageButton->getPositionX(), board->getContentSize().height / 2.f);
+    addOneWithoutCloseUp(item);
+}
+
+void ToolLayer::addOneWithoutCloseUp(ToolItem* item) {
+    item->setScale(kBarScale);
+    item->setOpacity(255);
+    packageItems.push_back(item);
+    sortItems(true);
+    if (callBack)
+        callBack->itemAdded(item);
+}
+
+void ToolLayer::removeOne(ToolItem* item) {
+    if (!item)
+        return;
+    engine::RefPtr<ToolItem> keep(item);
+    if (pickedItem == item)
+        pickedItem = nullptr;
+    if (detailItem == item)
+        detailItem = nullptr;
+    packageItems.remove(item);
+    item->removeFromParent(true);
+    if (callBack)
+        callBack->itemRemoved(item);
+    sortItems(true);
+}
+
+ToolItem* ToolLayer::pickOne(engine::Vec2 point) {
+    return pickOne(point, nullptr);
+}
+
+ToolItem* ToolLayer::pickOne(engine::Vec2 point, ToolItem* except) {
+    for (ToolItem* item : packageItems.snapshot()) {
+        if (item != except && item->pointInMe(point))
+            return item;
+    }
+    return nullptr;
+}
+
+bool ToolLayer::isPropsPickedUp(PropsType type) const {
+    for (ToolItem* item : gottenItems.snapshot()) {
+        if (item->getType() == type)
+            return true;
+    }
+    return false;
+}
+
+bool ToolLayer::isPointInBar(engine::Vec2 point) const {
+    if (!isShowing)
+        return false;
+    return board->getBoundingBox().containsPoint(convertToNodeSpace(point));
+}
+
+engine::Rect ToolLayer::getToolBarRect() const {
+    return board->getBoundingBox();
+}
+
+engine::Vec2 ToolLayer::convertToBoardPoint(engine::Vec2 point) const {
+    return board->convertToNodeSpace(point);
+}
+
+bool ToolLayer::isItemDetailShowing() const {
+    return getChildByTag(kDetailTag) != nullptr;
+}
+
+void ToolLayer::showItemDetail(ToolItem* item, bool usable) {
+    if (!item)
+        return;
+    detailItem = item;
+    engine::Sprite* picture = engine::Sprite::createWithTexture(item->getTexture());
+    engine::Sprite* panel =
+        engine::Sprite::create(path(usable ? "prop_board_available.png" : "prop_board.png"));
+    const engine::Size panelSize = panel->getContentSize();
+    if (usable) {
+        picture->setPosition(panelSize.width / 2.f,
+                             panelSize.height - picture->getContentSize().height / 2.f);
+    } else {
+        picture->setPosition(panelSize.width / 2.f, panelSize.height / 2.f);
+    }
+    panel->addChild(picture);
+    if (usable) {
+        auto* use = imageItem("prop_board_yes.png", "prop_board_yes_select.png",
+                              [this](engine::MenuItem* s) { itemUseClicked(s); });
+        engine::Menu* menu = engine::Menu::createWith(use);
+        panel->addChild(menu, 1);
+        menu->setPosition(0.f, 0.f);
+        use->setPosition(panelSize.width / 2.f, 52.f);
+    }
+    addChild(panel, 1, kDetailTag);
+    panel->setPosition(512.f, 384.f);
+}
+
+void ToolLayer::removeItemDetail() {
+    if (getChildByTag(kDetailTag))
+        removeChildByTag(kDetailTag, true);
+    detailItem = nullptr;
+    if (CommunicateLayer* bar = GameDirector::getDirector()->getCommunicateLayer())
+        bar->setText("", true, false);
+}
+
+void ToolLayer::itemUseClicked(engine::MenuItem*) {
+    if (!detailItem)
+        return;
+    playEffect(PropsParser::getParser()->getUseItemClickedMusicFile(detailItem->getType()));
+    if (callBack)
+        callBack->toolItemClickedToUse(detailItem);
+}
+
+std::string ToolLayer::getToolLayerInforJsonStr() const {
+    Json::Value root;
+    if (!gottenItems.empty())
+        root["gettedProps"] = itemsJson(gottenItems);
+    if (!packageItems.empty())
+        root["packageProps"] = itemsJson(packageItems);
+    Json::StyledWriter writer;
+    return writer.write(root);
+}
+
+bool ToolLayer::initWithJsonFile(std::string text) {
+    if (text.empty())
+        return true;
+    Json::Value root;
+    Json::Reader reader;
+    if (!reader.parse(text, root, true)) {
+        engine::log("Error : ToolLayer::initWithJsonFile --> json parse error!");
+        return false;
+    }
+    if (pickedItem && pickedItem->getParent() == this)
+        pickedItem->removeFromParent(true);
+    pickedItem = nullptr;
+    for (ToolItem* item : packageItems.snapshot())
+        item->stopAllActions();
+    packageItems.clear();
+    gottenItems.clear();
+    board->removeAllChildren(true);
+    createMenu();
+    if (root.isObject() && root["gettedProps"].isArray()) {
+        for (const Json::Value& element : root["gettedProps"])
+            gottenItems.push_back(ToolItem::createItem(typeOf(element)));
+    }
+    if (root.isObject() && root["packageProps"].isArray()) {
+        for (const Json::Value& element : root["packageProps"]) {
+            ToolItem* item = ToolItem::createItem(typeOf(element));
+            packageItems.push_back(item);
+            board->addChild(item);
+            item->setScale(kBarScale);
+        }
+    }
+    sortItems(true);
+    return true;
+}
+
+void ToolLayer::packageClicked(engine::MenuItem*) {
+    if (isShowing) {
+        hide(true);
+    } else {
+        show(true);
+    }
+}
+
+void ToolLayer::homeItemClicked(engine::MenuItem*) {
+    GameRecover::getRecover()->dumpRecoverFile();
+    GameDirector::getDirector()->mainPage();
+}
+
+void ToolLayer::exitItemClicked(engine::MenuItem*) {
+    showConfirmation("exit_board.png", "exit_word_yes.png", "exit_word_yes_select.png", kExitYesTag,
+                     "exit_word_no.png", "exit_word_no_select.png", kExitNoTag);
+}
+
+void ToolLayer::restartItemClicked(engine::MenuItem*) {
+    showConfirmation("resume_board.png", "resume_word_yes.png", "resume_word_yes_select.png",
+                     kRestartYesTag, "resume_word_no.png", "resume_word_no_select.png",
+                     kRestartNoTag);
+}
+
+void ToolLayer::showConfirmation(const char* boardPicture, const char* yesNormal,
+                                 const char* yesSelected, int yesTag, const char* noNormal,
+                                 const char* noSelected, int noTag) {
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    if (!scene) {
+        engine::log("Waring ToolLayer::showConfirmation : no running scene");
+        return;
+    }
+    engine::Sprite* confirmBoard = engine::Sprite::create(path(boardPicture));
+    auto handler = [this](engine::MenuItem* s) { alertItemCliked(s); };
+    auto* yes = imageItem(yesNormal, yesSelected, handler);
+    yes->setTag(yesTag);
+    yes->setPosition(108.f, 72.f);
+    auto* no = imageItem(noNormal, noSelected, handler);
+    no->setTag(noTag);
+    no->setPosition(342.f, 72.f);
+    engine::Menu* menu = engine::Menu::createWith(yes, no);
+    auto* alert = new KroAlert(true);
+    alert->setBaseContainer(confirmBoard, menu, false);
+    confirmBoard->setPosition(512.f, 384.f);
+    scene->addChild(alert, 128, kAlertTag);
+    alert->release();
+}
+
+void ToolLayer::alertItemCliked(engine::MenuItem* sender) {
+    if (!sender)
+        return;
+    const int tag = sender->getTag();
+    // A restart replaces this bar; keep it alive until the handler is done.
+    engine::RefPtr<ToolLayer> keep(this);
+    if (engine::Scene* scene = engine::Director::getInstance()->getRunningScene())
+        scene->removeChildByTag(kAlertTag, true);
+    if (tag == kExitYesTag) {
+        GameRecover::getRecover()->dumpRecoverFile();
+        engine::Director::getInstance()->end();
+    } else if (tag == kRestartYesTag) {
+        GameRecover::getRecover()->removeRecover();
+        GameDirector::getDirector()->makeNewAndJump(true);
+    }
+}
+
+void ToolLayer::setMenuEnable(bool enable) {
+    for (engine::MenuItemImage* button : {homeButton, restartButton, exitButton}) {
+        button->setEnabled(enable);
+        button->setVisible(enable);
+    }
+}
+
+void ToolLayer::canUseMenu(float) {
+    setMenuEnable(true);
+}
+
+void ToolLayer::kroTouchesBegan(engine::Vec2 point) {
+    touchDownPoint = point;
+    if (!board->getBoundingBox().containsPoint(convertToNodeSpace(point))) {
+        hide(true);
+        pickedItem = nullptr;
+        return;
+    }
+    pickedItem = pickOne(point);
+    if (pickedItem) {
+        reparentKeepingScreenPlace(pickedItem, this);
+        pickedItem->log();
+    }
+}
+
+void ToolLayer::kroTouchesMoved(engine::Vec2 point) {
+    const float moved = touchDownPoint.distance(point);
+    if (moved >= kDropDistance)
+        removeItemDetail();
+    if (isItemDetailShowing())
+        return;
+    if (!pickedItem || !pickedItem->getParent())
+        return;
+    pickedItem->setPosition(pickedItem->getParent()->convertToNodeSpace(point));
+    // Dragging an item up off the board folds the bar away to free the scene.
+    if (moved > kDropDistance && isShowing &&
+        pickedItem->getPositionY() > board->getContentSize().height)
+        hide(true);
+}
+
+void ToolLayer::kroTouchesEnded(engine::Vec2 point) {
+    const float moved = touchDownPoint.distance(point);
+    if (moved > kDropDistance && !isItemDetailShowing()) {
+        engine::log("ToolLayer::kroTouchesEnded dis > 20");
+        if (callBack && pickedItem) {
+            if (callBack->dragedToMe(point, pickedItem)) {
+                pickedItem = nullptr;
+                return;
+            }
+            if (pickedItem) {
+                if (ToolItem* target = pickOne(point, pickedItem))
+                    callBack->dragedItemToItem(pickedItem, target);
+            }
+        }
+    }
+    // Whatever the gesture was, an item taken off the board goes back and slides to its place.
+    if (pickedItem && pickedItem->getParent())
+        reparentKeepingScreenPlace(pickedItem, board);
+    if (pickedItem)
+        sortItems(true);
+    pickedItem = nullptr;
+}
+
+void ToolLayer::kroClick(engine::Vec2 point) {
+    ToolItem* item = pickOne(point);
+    if (callBack && item)
+        callBack->clickedItem(item);
+    engine::Node* panel = getChildByTag(kDetailTag);
+    if (panel && !item && !panel->getBoundingBox().containsPoint(convertToNodeSpace(point)))
+        removeItemDetail();
+}
+
+void ToolLayer::kroDoubleClickDown(engine::Vec2 point) {
+    ToolItem* item = pickOne(point);
+    if (!item)
+        return;
+    playEffect(PropsParser::getParser()->getDoubleClickedMusicFile(item->getType()));
+    if (callBack) {
+        item->log();
+        callBack->toolItemDoubleClicked(item);
+    }
+}
+
+void ToolLayer::reparentKeepingScreenPlace(ToolItem* item, engine::Node* newParent) {
+    if (!item || !newParent || item->getParent() == newParent)
+        return;
+    engine::Node* oldParent = item->getParent();
+    const engine::Vec2 world =
+        oldParent ? oldParent->convertToWorldSpace(item->getPosition()) : item->getPosition();
+    engine::RefPtr<ToolItem> keep(item);
+    // Without cleanup: a running slide or close-up goes on after the move.
+    if (oldParent)
+        item->removeFromParent(false);
+    newParent->addChild(item);
+    item->setPosition(newParent->convertToNodeSpace(world));
+}

@@ -1,0 +1,204 @@
+#include "DesktopBridge.h"
+
+#include <SDL.h>
+#include <netdb.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "DataPool.h"
+#include "engine/log.h"
+
+namespace {
+
+constexpr std::size_t kHeadLength = 12;
+// Bodies larger than this are a broken or hostile stream, not a packet.
+constexpr std::uint32_t kMaxBodyLength = 64 * 1024;
+
+bool readFully(int socket, unsigned char* into, std::size_t length) {
+    while (length > 0) {
+        const ssize_t got = ::recv(socket, into, length, 0);
+        if (got <= 0)
+            return false;
+        into += got;
+        length -= static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+bool writeFully(int socket, const unsigned char* from, std::size_t length) {
+    while (length > 0) {
+        const ssize_t sent = ::send(socket, from, length, MSG_NOSIGNAL);
+        if (sent <= 0)
+            return false;
+        from += sent;
+        length -= static_cast<std::size_t>(sent);
+    }
+    return true;
+}
+
+std::uint32_t bodyLengthOf(const unsigned char* head) {
+    return (static_cast<std::uint32_t>(head[8]) << 24) |
+           (static_cast<std::uint32_t>(head[9]) << 16) |
+           (static_cast<std::uint32_t>(head[10]) << 8) | head[11];
+}
+
+bool isWebAddress(const std::string& url) {
+    return url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0;
+}
+
+}  // namespace
+
+std::optional<DesktopBridge::Endpoint> DesktopBridge::parseEndpoint(const std::string& text) {
+    const std::size_t colon = text.rfind(':');
+    if (colon == std::string::npos || colon == 0 || colon + 1 >= text.size())
+        return std::nullopt;
+    const std::string port = text.substr(colon + 1);
+    if (port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    const int number = std::stoi(port);
+    if (number < 1 || number > 65535)
+        return std::nullopt;
+    return Endpoint{text.substr(0, colon), port};
+}
+
+DesktopBridge::DesktopBridge(Endpoint server) : server_(std::move(server)) {
+    writer_ = std::thread([this] { writeLoop(); });
+}
+
+DesktopBridge::~DesktopBridge() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+        if (socket_ >= 0)
+            ::shutdown(socket_, SHUT_RDWR);  // wakes the reader
+    }
+    wake_.notify_all();
+    if (writer_.joinable())
+        writer_.join();
+    if (reader_.joinable())
+        reader_.join();
+    closeSocket();
+}
+
+void DesktopBridge::sendToServer(const unsigned char* head, std::size_t headLength,
+                                 const unsigned char* body, std::size_t bodyLength) {
+    if (!server_) {
+        LoggingPlatformBridge::sendToServer(head, headLength, body, bodyLength);
+        return;
+    }
+    std::vector<unsigned char> packet(head, head + headLength);
+    packet.insert(packet.end(), body, body + bodyLength);
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        outgoing_.push_back(std::move(packet));
+    }
+    wake_.notify_all();
+}
+
+void DesktopBridge::openUrl(const std::string& url) {
+    // Only web pages: another scheme would hand the address to whatever program claims it.
+    if (!isWebAddress(url)) {
+        engine::log("Error : DesktopBridge::openUrl ---> not a web address, not opened: [%s]",
+                    url.c_str());
+        return;
+    }
+    if (SDL_OpenURL(url.c_str()) != 0)
+        engine::log("Error : DesktopBridge::openUrl ---> %s", SDL_GetError());
+}
+
+void DesktopBridge::drainReceived() {
+    std::deque<Packet> packets;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        packets.swap(received_);
+    }
+    for (const Packet& packet : packets)
+        DataPool::getPool()->dealWithPackage(packet.head.data(), packet.head.size(),
+                                             packet.body.data(), packet.body.size());
+}
+
+void DesktopBridge::writeLoop() {
+    for (;;) {
+        std::vector<unsigned char> packet;
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            wake_.wait(lock, [this] { return stopping_ || !outgoing_.empty(); });
+            if (stopping_)
+                return;
+            packet = std::move(outgoing_.front());
+            outgoing_.pop_front();
+        }
+        const int socket = connectToServer();
+        if (socket < 0 || !writeFully(socket, packet.data(), packet.size())) {
+            // The game does not retry a send; the next packet connects again.
+            engine::log("Error : DesktopBridge ---> send to %s:%s failed, packet dropped",
+                        server_->host.c_str(), server_->port.c_str());
+            closeSocket();
+        }
+    }
+}
+
+int DesktopBridge::connectToServer() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (socket_ >= 0)
+            return socket_;
+    }
+    if (reader_.joinable())
+        reader_.join();  // the previous connection's reader has ended with it
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* addresses = nullptr;
+    if (getaddrinfo(server_->host.c_str(), server_->port.c_str(), &hints, &addresses) != 0)
+        return -1;
+    int socket = -1;
+    for (addrinfo* a = addresses; a && socket < 0; a = a->ai_next) {
+        socket = ::socket(a->ai_family, a->ai_socktype, a->ai_protocol);
+        if (socket >= 0 && ::connect(socket, a->ai_addr, a->ai_addrlen) != 0) {
+            ::close(socket);
+            socket = -1;
+        }
+    }
+    freeaddrinfo(addresses);
+    if (socket < 0)
+        return -1;
+    std::lock_guard<std::mutex> lock(mutex_);
+    socket_ = socket;
+    reader_ = std::thread([this, socket] { readLoop(socket); });
+    return socket;
+}
+
+void DesktopBridge::readLoop(int socket) {
+    for (;;) {
+        Packet packet;
+        packet.head.resize(kHeadLength);
+        if (!readFully(socket, packet.head.data(), kHeadLength))
+            break;
+        const std::uint32_t bodyLength = bodyLengthOf(packet.head.data());
+        if (bodyLength > kMaxBodyLength) {
+            engine::log("Error : DesktopBridge ---> body of %u bytes refused, disconnecting",
+                        bodyLength);
+            break;
+        }
+        packet.body.resize(bodyLength);
+        if (!readFully(socket, packet.body.data(), bodyLength))
+            break;
+        std::lock_guard<std::mutex> lock(mutex_);
+        received_.push_back(std::move(packet));
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (socket_ == socket)
+        ::shutdown(socket, SHUT_RDWR);
+}
+
+void DesktopBridge::closeSocket() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (socket_ >= 0) {
+        ::shutdown(socket_, SHUT_RDWR);
+        ::close(socket_);
+        socket_ = -1;
+    }
+}

@@ -1,0 +1,305 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "CommunicateLayer.h"
+#include "DeviceAdapter.h"
+#include "GameDirector.h"
+#include "GameLayerFactory.h"
+#include "GameLogic.h"
+#include "GameScene.h"
+#include "NPC.h"
+#include "PopupLayer.h"
+#include "ToolLayer.h"
+#include "common/game/game_test_env.h"
+#include "engine/director.h"
+#include "engine/menu.h"
+#include "engine/sprite.h"
+
+namespace {
+
+using engine::Vec2;
+
+// Rules that never react, so the director's own behaviour is all that shows.
+class QuietRules : public GameLogic {
+  public:
+    void onGetProps(PopupLayer*, GameWind*, PropsType) override {}
+    void onGameWindowReady(PopupLayer*, GameWind*) override {}
+    void onNPCCreate(PopupLayer*, GameWind*, NPC*) override {}
+    void onClickNPC_Business(PopupLayer*, GameWind*, NPC*) override {}
+    bool onGettedPropsNPC_Business(PopupLayer*, GameWind*, NPC*, ToolItem*, Vec2) override {
+        return false;
+    }
+    void onNPCStateChanged(PopupLayer*, GameWind*, NPC*) override {}
+    void onNPCActiveChanged(PopupLayer*, GameWind*, NPC*) override {}
+    bool canSwapScene(PopupLayer*, GameWind*, GameWind*, NPC*) override { return true; }
+    bool canPopUpWind(PopupLayer*, GameWind*, GameWind*, NPC*) override { return true; }
+    void doubleClikedToolItem(ToolItem*) override {}
+    void onToolItemDragToToolItem(ToolItem*, ToolItem*) override {}
+    void onToolItemClicked(ToolItem*) override {}
+    void onToolItemClickedToUse(ToolItem*) override {}
+    bool onClicked(PopupLayer*, Vec2, GameWind*) override { return false; }
+    bool onClickBegin(PopupLayer*, Vec2, GameWind*) override { return false; }
+    bool onClickMoved(PopupLayer*, Vec2, GameWind*) override { return false; }
+    bool onClickEnd(PopupLayer*, Vec2, GameWind*) override { return false; }
+};
+
+// The director on a 1280 x 800 window: scenes are scaled by 800 / 768 and the 1024-point
+// design width is centred, so 102.4 design points show beyond each side of the design screen.
+class GameDirectorTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        CommunicateLayer::clearPending();
+        GameScene::createScene();  // the screen mapping exists before the director's bars
+        previous = GameLogic::replaceLogic(&rules);
+        director = GameDirector::getDirector();
+        director->clearAllBufferData();
+    }
+    void TearDown() override {
+        director->clearAllBufferData();
+        env.director().reset();
+        GameLogic::replaceLogic(previous);
+        CommunicateLayer::clearPending();
+    }
+    static GameWind* wind(int tag) { return GameLayerFactory::getFactory()->getGameWind(tag); }
+    void show(int tag) {
+        director->swapWind(wind(tag));
+        env.runFrames(1);
+    }
+    engine::Node* child(int tag) { return director->getScene()->getChildByTag(tag); }
+
+    testing_env::GameTestEnv env{
+        testing_env::GameTestEnv::optionsFor("presentation", {1280.f, 800.f})};
+    QuietRules rules;
+    GameLogic* previous = nullptr;
+    GameDirector* director = nullptr;
+};
+
+TEST_F(GameDirectorTest, GameSceneFitsTheDesignHeightAndCentresItsWidth) {
+    GameScene* scene = GameScene::createScene();
+    EXPECT_FLOAT_EQ(scene->getScale(), 800.f / 768.f);
+    const Vec2 origin = scene->convertToWorldSpace({0.f, 0.f});
+    const Vec2 corner = scene->convertToWorldSpace({1024.f, 768.f});
+    EXPECT_NEAR(origin.x, 1280.f - corner.x, 0.01f);
+    EXPECT_NEAR(origin.y, 0.f, 0.01f);
+    EXPECT_NEAR(corner.y, 800.f, 0.01f);
+    EXPECT_NEAR(DeviceAdapter::getAdapter()->getDevelopPoint({0.f, 0.f}).x, -102.4f, 0.01f);
+}
+
+TEST_F(GameDirectorTest, BaseWindowSceneHoldsTheSharedLayersUnderTheirTags) {
+    show(1000003);
+    GameScene* scene = director->getScene();
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(env.director().getRunningScene(), scene);
+    PopupLayer* base = director->getBaseLayer();
+    ASSERT_NE(base, nullptr);
+    EXPECT_EQ(base->getParent(), scene);
+    EXPECT_EQ(base->getZOrder(), 0);
+    EXPECT_EQ(base->getTag(), engine::kNodeTagInvalid);
+    struct Expected {
+        int tag;
+        engine::Node* layer;
+        int zOrder;
+    };
+    for (const Expected& e : {Expected{11111, director->getCommunicateLayer(), 2},
+                              Expected{11112, director->getToolLayer(), 2},
+                              Expected{11113, director->getTouchLayer(), 3}}) {
+        SCOPED_TRACE(e.tag);
+        EXPECT_EQ(child(e.tag), e.layer);
+        EXPECT_EQ(e.layer->getZOrder(), e.zOrder);
+        EXPECT_TRUE(e.layer->isVisible());
+    }
+    EXPECT_EQ(director->getCurrentBaseGameWindTag(), 1000003);
+    EXPECT_EQ(director->getCurrentPopGameWindTag(), -1);
+    EXPECT_FALSE(director->isInMainPage());
+}
+
+TEST_F(GameDirectorTest, BarsStandOnTheRealScreenEdges) {
+    show(1000003);
+    ToolLayer* bar = director->getToolLayer();
+    GameScene* scene = director->getScene();
+    // The fold button's right edge stands 10 design points inside the screen's right edge.
+    engine::Node* fold = bar->getPackageButton();
+    const float rightEdge =
+        fold->getParent()
+            ->convertToWorldSpace({fold->getPositionX() + fold->getContentSize().width / 2.f, 0.f})
+            .x;
+    EXPECT_NEAR(rightEdge, 1280.f - 10.f * scene->getScale(), 0.05f);
+    // Folded, the bar's board lies just below the screen with the button standing on the edge.
+    EXPECT_NEAR(bar->getBoard()->convertToWorldSpace({0.f, 100.f}).y, 0.f, 0.05f);
+    // Items line up from the screen's left edge.
+    bar->addOne(ToolItem::createItem(Props_Wanglaoji_Smk));
+    env.runFor(1.f);
+    ToolItem* item = bar->getPackageItems().at(0);
+    const float itemLeft =
+        bar->getBoard()->convertToWorldSpace({item->getBoundingBox().getMinX(), 0.f}).x;
+    EXPECT_NEAR(itemLeft, 0.f, 0.05f);
+    // The message bar's text starts at the screen's left edge and its frame at the top.
+    CommunicateLayer* messages = director->getCommunicateLayer();
+    messages->setText("Hello", false, false);
+    EXPECT_NEAR(messages->convertToWorldSpace({messages->getCommunicateBarRect().getMaxX(), 0.f}).x,
+                scene->convertToWorldSpace({1024.f, 0.f}).x, 0.05f);
+    EXPECT_NEAR(messages->convertToWorldSpace({0.f, messages->getCommunicateBarRect().getMaxY()}).y,
+                800.f, 0.05f);
+    bool labelChecked = false;
+    for (engine::Node* node : messages->getChildren()) {
+        if (node->getBoundingBox() == messages->getCommunicateBarRect())
+            continue;
+        EXPECT_NEAR(messages->convertToWorldSpace({node->getBoundingBox().getMinX(), 0.f}).x, 0.f,
+                    0.05f);
+        labelChecked = true;
+    }
+    EXPECT_TRUE(labelChecked);
+}
+
+TEST_F(GameDirectorTest, PopUpSitsOverTheBaseAndDismissRestoresTouch) {
+    show(1000003);
+    director->popUp(wind(1100001));
+    engine::Node* pop = child(12345);
+    ASSERT_NE(pop, nullptr);
+    EXPECT_EQ(pop->getZOrder(), 1);
+    EXPECT_EQ(director->getCurrentPopGameWindTag(), 1100001);
+    EXPECT_FALSE(director->getBaseLayer()->isTouchEnabled());
+    director->dissmissPop();
+    EXPECT_EQ(child(12345), nullptr);
+    EXPECT_EQ(director->getCurrentPopGameWindTag(), -1);
+    EXPECT_TRUE(director->getBaseLayer()->isTouchEnabled());
+
+    // Without a pop-up only the base layer's touch comes back.
+    director->getBaseLayer()->setTouchEnabled(false);
+    director->dissmissPop();
+    EXPECT_TRUE(director->getBaseLayer()->isTouchEnabled());
+}
+
+TEST_F(GameDirectorTest, SwappingWhileAPopUpShowsLeavesItWithTheOldScene) {
+    show(1000003);
+    director->popUp(wind(1100001));
+    GameScene* old = director->getScene();
+    engine::RefPtr<GameScene> watch(old);
+    show(1000004);
+    EXPECT_NE(director->getScene(), old);
+    EXPECT_EQ(child(12345), nullptr);
+    EXPECT_EQ(director->getCurrentBaseGameWindTag(), 1000004);
+    EXPECT_EQ(old->getChildByTag(11112), nullptr);  // the shared bar moved on
+    EXPECT_NE(old->getChildByTag(12345), nullptr);
+    EXPECT_EQ(watch->getReferenceCount(), 1u);  // only this test still holds the old scene
+}
+
+TEST_F(GameDirectorTest, MainPageShowsOnlyTheMenuLayer) {
+    show(1000003);
+    director->mainPage();
+    env.runFrames(1);
+    EXPECT_TRUE(director->isInMainPage());
+    EXPECT_EQ(director->getCurrentBaseGameWindTag(), -1);
+    EXPECT_EQ(director->getBaseLayer(), nullptr);
+    GameScene* scene = director->getScene();
+    EXPECT_EQ(env.director().getRunningScene(), scene);
+    ASSERT_EQ(scene->getChildrenCount(), 1u);
+    EXPECT_EQ(scene->getChildren()[0]->getTag(), 111110);
+    EXPECT_EQ(scene->getChildren()[0]->getZOrder(), 0);
+}
+
+TEST_F(GameDirectorTest, MissingWindowsRaiseTheAssertionAndBuildNothing) {
+    show(1000003);
+    GameScene* scene = director->getScene();
+    const std::size_t children = scene->getChildrenCount();
+    director->swapWind(nullptr);
+    director->popUp(nullptr);
+    env.runFrames(1);
+    EXPECT_EQ(director->getScene(), scene);
+    EXPECT_EQ(scene->getChildrenCount(), children);
+    EXPECT_EQ(env.director().getRunningScene(), scene);
+    EXPECT_TRUE(env.messageBoxes().containsText(
+        "jni/../../Classes/GameDirector function:swapWind line:180"));
+    EXPECT_TRUE(
+        env.messageBoxes().containsText("jni/../../Classes/GameDirector function:popUp line:195"));
+
+    director->mainPage();
+    director->makeNewAndJump(false);  // no base window to come back to
+    EXPECT_TRUE(env.messageBoxes().containsText(
+        "jni/../../Classes/GameDirector function:makeNewAndJump line:107"));
+    EXPECT_EQ(director->getScene(), nullptr);
+}
+
+TEST_F(GameDirectorTest, ClearingGivesANewEmptyBarThatTheNextSceneShows) {
+    show(1000003);
+    ToolLayer* old = director->getToolLayer();
+    engine::RefPtr<ToolLayer> watch(old);  // kept alive so its address is not reused
+    old->addOne(ToolItem::createItem(Props_Wanglaoji_Smk));
+    GameLogic::setUsedMaskNum(2);
+    GameLogic::setChessBoard4Opend(true);
+    director->getCommunicateLayer()->setText("left over", false, false);
+    NPC* door = wind(1000003)->getNPC(3100001);
+    door->setAct(true);
+    director->clearAllBufferData();
+    EXPECT_NE(director->getToolLayer(), old);
+    EXPECT_EQ(old->getParent(), nullptr);
+    EXPECT_TRUE(director->getToolLayer()->getGottenItems().empty());
+    EXPECT_EQ(director->getScene(), nullptr);
+    EXPECT_EQ(GameLogic::getUsedMaskNum(), 0);
+    EXPECT_FALSE(GameLogic::isChessBoard4Opened());
+    EXPECT_FALSE(director->getCommunicateLayer()->isShowing());
+    EXPECT_FALSE(door->isAct());
+    show(1000004);
+    EXPECT_EQ(child(11112), director->getToolLayer());
+}
+
+TEST_F(GameDirectorTest, RestartBringsBackTheWindowsWithHotspotsReset) {
+    show(1000003);
+    director->popUp(wind(1100001));
+    NPC* spot = wind(1000003)->getNPC(3100006);
+    spot->nextState(false);
+    director->makeNewAndJump(false);
+    env.runFrames(1);
+    EXPECT_EQ(director->getCurrentBaseGameWindTag(), 1000003);
+    EXPECT_EQ(director->getCurrentPopGameWindTag(), 1100001);
+    EXPECT_EQ(spot->getCurrentState()->getTag(), 5100006);
+
+    director->makeNewAndJump(true);
+    env.runFrames(1);
+    EXPECT_EQ(director->getCurrentBaseGameWindTag(), 1000003);
+    EXPECT_EQ(director->getCurrentPopGameWindTag(), -1);
+}
+
+TEST_F(GameDirectorTest, ConfirmedRestartFromTheBarReplacesTheBarFromInsideItsOwnHandler) {
+    show(1000003);
+    ToolLayer* old = director->getToolLayer();
+    engine::RefPtr<ToolLayer> watch(old);
+    old->restartItemClicked(nullptr);
+    env.runFrames(1);
+    ASSERT_NE(child(ToolLayer::kAlertTag), nullptr);
+    // The yes button stands at (108, 72) on the 450 x 300 board centred on the design screen.
+    GameScene* scene = director->getScene();
+    const Vec2 yes = scene->convertToWorldSpace({512.f - 225.f + 108.f, 384.f - 150.f + 72.f});
+    env.clock().advance(1.0);
+    env.tap(yes);
+    env.runFrames(2);
+    EXPECT_NE(director->getToolLayer(), old);
+    EXPECT_EQ(old->getParent(), nullptr);
+    EXPECT_NE(director->getScene(), scene);
+    EXPECT_EQ(director->getCurrentBaseGameWindTag(), 1000003);
+    EXPECT_EQ(child(ToolLayer::kAlertTag), nullptr);
+    EXPECT_EQ(child(11112), director->getToolLayer());
+}
+
+TEST_F(GameDirectorTest, EachTouchEndRestartsTheMarkerFade) {
+    show(1000003);
+    engine::Sprite* marker = director->getClickMarker();
+    EXPECT_EQ(marker->getParent(), director->getTouchLayer());
+    EXPECT_EQ(marker->getOpacity(), 0);
+    env.clock().advance(1.0);
+    env.tap({640.f, 400.f});
+    EXPECT_EQ(marker->getOpacity(), 255);
+    EXPECT_NEAR(marker->getParent()->convertToWorldSpace(marker->getPosition()).x, 640.f, 0.05f);
+    env.runFor(0.2f);
+    EXPECT_GT(marker->getOpacity(), 0);
+    EXPECT_LT(marker->getOpacity(), 255);
+    env.clock().advance(1.0);
+    env.tap({200.f, 300.f});
+    EXPECT_EQ(marker->getOpacity(), 255);
+    EXPECT_NEAR(marker->getParent()->convertToWorldSpace(marker->getPosition()).y, 300.f, 0.05f);
+    env.runFor(0.35f);
+    EXPECT_EQ(marker->getOpacity(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+#include "GameInforEditer.h"
+#include "JsonReading.h"
+#include "Music.h"
+#include "ResourcePathManager.h"
+#include "common/game/game_test_env.h"
+#include "engine/application.h"
+
+namespace {
+
+const std::string kSource = "jni/../../Classes/GameInforEditer";
+
+Json::Value savedInfor(testing_env::GameTestEnv& env) {
+    Json::Value root;
+    EXPECT_TRUE(JsonReading::parse(env.readWritableFile("infor/infor.txt"), root));
+    return root;
+}
+
+TEST(GameInforEditerTest, TheShippedCopyIsSeededReadAndPushedIntoTheSettings) {
+    testing_env::GameTestEnv env("infor");
+    Music::sharedMusicPlayer()->setEffectiveMute(true);
+    GameInforEditer* infor = GameInforEditer::getGameInfor();
+    EXPECT_TRUE(env.writableFileExists("infor/infor.txt"));
+    EXPECT_TRUE(infor->isFirstRunMe());
+    EXPECT_TRUE(infor->needComments());
+    EXPECT_EQ(infor->getCommentUrl(), "http://example.org/rate");
+    EXPECT_EQ(infor->getClientId(), 77);
+    EXPECT_EQ(infor->getInitLocale(), Locale_Chinese);
+    EXPECT_EQ(ResourcePathManager::getManager()->getLocale(), Locale_Chinese);
+    EXPECT_TRUE(Music::sharedMusicPlayer()->isBackgroundMute());
+    EXPECT_FALSE(Music::sharedMusicPlayer()->isEffectiveMute());
+}
+
+TEST(GameInforEditerTest, AMissingFileKeepsTheInitialValuesAndTheSettings) {
+    testing_env::GameTestEnv env("files");
+    ResourcePathManager::getManager()->setLocale(Locale_English);
+    Music::sharedMusicPlayer()->setBackgroundMute(true);
+    GameInforEditer* infor = GameInforEditer::getGameInfor();
+    EXPECT_TRUE(
+        env.log().contains("\n=======readInforFile---->Load gameInfor->infor/infor.txt fail !"));
+    EXPECT_TRUE(env.log().contains("\n======GameInforEditer construct failed !"));
+    EXPECT_TRUE(infor->isFirstRunMe());
+    EXPECT_FALSE(infor->needComments());
+    EXPECT_EQ(infor->getClientId(), 0);
+    EXPECT_EQ(infor->getInitLocale(), Locale_Other);
+    EXPECT_EQ(ResourcePathManager::getManager()->getLocale(), Locale_English);
+    EXPECT_TRUE(Music::sharedMusicPlayer()->isBackgroundMute());
+}
+
+TEST(GameInforEditerTest, AFileThatIsNotJsonRaisesTheAssertion) {
+    testing_env::GameTestEnv env("files");
+    env.writeWritableFile("infor/infor.txt", "{ \"clientId\" : ");
+    GameInforEditer* infor = GameInforEditer::getGameInfor();
+    EXPECT_TRUE(env.log().contains("\n=======parseInforString---->Parse seasonInfo failed !"));
+    ASSERT_EQ(env.messageBoxes().entries().size(), 1u);
+    EXPECT_EQ(env.messageBoxes().entries()[0].text, kSource + " function:initGameInfor line:115");
+    EXPECT_EQ(infor->getClientId(), 0);
+    EXPECT_FALSE(env.log().contains("GameInforEditer construct failed"));
+}
+
+TEST(GameInforEditerTest, ARatingRequestWithoutUrlIsWrittenBackAsNone) {
+    testing_env::GameTestEnv env("files");
+    env.writeWritableFile("infor/infor.txt", R"({"isFirstRunApp":false,"needCommentGame":true})");
+    GameInforEditer* infor = GameInforEditer::getGameInfor();
+    EXPECT_TRUE(infor->needComments());
+    EXPECT_EQ(infor->getCommentUrl(), "");
+    EXPECT_FALSE(infor->isFirstRunMe());
+    ASSERT_TRUE(infor->saveSessonInforList());
+    const Json::Value saved = savedInfor(env);
+    EXPECT_FALSE(saved["needCommentGame"].asBool());
+    EXPECT_FALSE(saved.isMember("commentUrl"));
+}
+
+TEST(GameInforEditerTest, TheWrittenFileHoldsEveryFieldAndSetting) {
+    testing_env::GameTestEnv env("files");
+    env.writeWritableFile("infor/infor.txt", R"({"clientId":5,"initLocale":2})");
+    GameInforEditer* infor = GameInforEditer::getGameInfor();
+    ResourcePathManager::getManager()->setLocale(Locale_Chinese);
+    Music::sharedMusicPlayer()->setBackgroundMute(false);
+    Music::sharedMusicPlayer()->setEffectiveMute(true);
+    g_SetNeedComment("http://example.org/r");
+    EXPECT_TRUE(infor->needComments());
+    EXPECT_TRUE(env.log().contains("g_SetNeedComment ---> url = [http://example.org/r]"));
+    EXPECT_TRUE(env.log().contains(
+        "GameInforEditer::setNeedComment need = true,url = http://example.org/r"));
+
+    const Json::Value saved = savedInfor(env);
+    EXPECT_EQ(saved.getMemberNames(),
+              (std::vector<std::string>{"backgroundSoundOpen", "clientId", "commentUrl",
+                                        "effctiveSoundOpen", "initLocale", "isFirstRunApp",
+                                        "lastSettedLocale", "needCommentGame"}));
+    EXPECT_FALSE(saved["isFirstRunApp"].asBool());  // absent on reading means false
+    EXPECT_EQ(saved["clientId"].asInt(), 5);
+    EXPECT_EQ(saved["initLocale"].asInt(), Locale_English);
+    EXPECT_EQ(saved["lastSettedLocale"].asInt(), Locale_Chinese);
+    EXPECT_TRUE(saved["backgroundSoundOpen"].asBool());
+    EXPECT_FALSE(saved["effctiveSoundOpen"].asBool());
+    EXPECT_EQ(saved["commentUrl"].asString(), "http://example.org/r");
+    EXPECT_TRUE(saved["needCommentGame"].asBool());
+}
+
+struct LocaleCase {
+    engine::LanguageType device;
+    const char* file;
+    int initLocale;
+};
+
+void PrintTo(const LocaleCase& c, std::ostream* os) {
+    *os << "device " << static_cast<int>(c.device) << ", file " << c.file;
+}
+
+class InitLocaleTest : public ::testing::TestWithParam<LocaleCase> {};
+
+TEST_P(InitLocaleTest, MapsTheStoredOrDeviceLocale) {
+    testing_env::GameTestEnv env("files");
+    engine::Application::setCurrentLanguage(GetParam().device);
+    env.writeWritableFile("infor/infor.txt", GetParam().file);
+    EXPECT_EQ(GameInforEditer::getGameInfor()->getInitLocale(), GetParam().initLocale);
+    engine::Application::resetCurrentLanguage();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Locales, InitLocaleTest,
+    ::testing::Values(
+        LocaleCase{engine::LanguageType::Chinese, "{}", Locale_Chinese},
+        LocaleCase{engine::LanguageType::English, "{}", Locale_English},
+        LocaleCase{engine::LanguageType::German, "{}", Locale_English},
+        LocaleCase{engine::LanguageType::Chinese, R"({"initLocale":0})", Locale_English},
+        LocaleCase{engine::LanguageType::Chinese, R"({"initLocale":3})", Locale_English},
+        LocaleCase{engine::LanguageType::English, R"({"initLocale":1})", Locale_Chinese}));
+
+TEST(GameInforEditerTest, ClientIdIsStoredOnceAndNeverReplaced) {
+    testing_env::GameTestEnv env("files");
+    env.writeWritableFile("infor/infor.txt", R"({"isFirstRunApp":true})");
+    GameInforEditer* infor = GameInforEditer::getGameInfor();
+    infor->setClientId(31);
+    EXPECT_EQ(infor->getClientId(), 31);
+    EXPECT_EQ(savedInfor(env)["clientId"].asInt(), 31);
+
+    // The same id again does not write: a marker text in the file stays.
+    env.writeWritableFile("infor/infor.txt", "untouched");
+    infor->setClientId(31);
+    EXPECT_EQ(env.readWritableFile("infor/infor.txt"), "untouched");
+    EXPECT_TRUE(env.messageBoxes().entries().empty());
+
+    infor->setClientId(32);
+    EXPECT_EQ(infor->getClientId(), 31);
+    infor->setClientId(0);
+    EXPECT_EQ(infor->getClientId(), 31);
+    ASSERT_EQ(env.messageBoxes().entries().size(), 3u);
+    EXPECT_EQ(env.messageBoxes().entries()[0].text, kSource + " function:setClientId line:76");
+    EXPECT_EQ(env.messageBoxes().entries()[1].text, kSource + " function:setClientId line:71");
+    EXPECT_EQ(env.messageBoxes().entries()[2].text, kSource + " function:setClientId line:76");
+    EXPECT_EQ(env.readWritableFile("infor/infor.txt"), "untouched");
+}
+
+TEST(GameInforEditerTest, FirstRunSwitchesSave) {
+    testing_env::GameTestEnv env("files");
+    env.writeWritableFile("infor/infor.txt", R"({"isFirstRunApp":true})");
+    GameInforEditer* infor = GameInforEditer::getGameInfor();
+    infor->firstRunOverApp();
+    EXPECT_FALSE(savedInfor(env)["isFirstRunApp"].asBool());
+    infor->makeNew();
+    EXPECT_TRUE(savedInfor(env)["isFirstRunApp"].asBool());
+}
+
+// Texts that must not change anything: each is refused as a whole, never half applied.
+TEST(GameInforEditerTest, BadTextsChangeNothing) {
+    testing_env::GameTestEnv env("files");
+    env.writeWritableFile("infor/infor.txt", R"({"clientId":9,"initLocale":1})");
+    GameInforEditer* infor = GameInforEditer::getGameInfor();
+    ResourcePathManager::getManager()->setLocale(Locale_English);
+    Music::sharedMusicPlayer()->setBackgroundMute(false);
+    const std::string cases[] = {
+        "",
+        "{\"clientId\":",
+        std::string(100000, '[') + std::string(100000, ']'),
+        "[1,2]",
+        R"({"clientId":"12","lastSettedLocale":1})",
+        R"({"clientId":123456789012345,"backgroundSoundOpen":false})",
+        R"({"clientId":1e999})",
+        R"({"lastSettedLocale":99})",
+        R"({"initLocale":-5,"backgroundSoundOpen":false})",
+        R"({"backgroundSoundOpen":"no","clientId":4})",
+        "{\"commentUrl\":\"\xff\xfe\",\"needCommentGame\":{},\"clientId\":4}",
+    };
+    for (const std::string& text : cases) {
+        SCOPED_TRACE(text.substr(0, 60));
+        env.log().clear();
+        EXPECT_FALSE(infor->parseInforString(text));
+        EXPECT_TRUE(env.log().contains("\n=======parseInforString---->Parse seasonInfo failed !"));
+        EXPECT_EQ(infor->getClientId(), 9);
+        EXPECT_EQ(infor->getInitLocale(), Locale_Chinese);
+        EXPECT_EQ(ResourcePathManager::getManager()->getLocale(), Locale_English);
+        EXPECT_FALSE(Music::sharedMusicPlayer()->isBackgroundMute());
+    }
+    // Invalid UTF-8 in a text of the right type is kept as it stands.
+    EXPECT_TRUE(infor->parseInforString("{\"needCommentGame\":true,\"commentUrl\":\"\xff\"}"));
+    EXPECT_EQ(infor->getCommentUrl(), "\xff");
+}
+
+}  // namespace

@@ -1,0 +1,218 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "GameDirector.h"
+#include "GameLayerFactory.h"
+#include "KroStrings.h"
+#include "LoadingLayer.h"
+#include "Music.h"
+#include "TexturePreLoad.h"
+#include "common/game/game_test_env.h"
+#include "engine/director.h"
+#include "engine/progress_timer.h"
+#include "engine/sprite.h"
+#include "engine/texture_cache.h"
+
+namespace {
+
+class LoadingLayerTest : public ::testing::Test {
+  protected:
+    // The screen in a running scene, owned by that scene.
+    LoadingLayer* show(LoadingIntent intent, int value) {
+        engine::Scene* scene = env.runEmptyScene();
+        auto* layer = new LoadingLayer(intent, value);
+        scene->addChild(layer);
+        layer->release();
+        return layer;
+    }
+    // Frames until the preloader is idle again (decoding runs in real time).
+    void runUntilLoaded() {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (TexturePreLoad::getInstance()->isBusy() &&
+               std::chrono::steady_clock::now() < until) {
+            env.runFrames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    // A save naming `baseTag`, with copies of the fixture windows, as a dump leaves it.
+    void writeSave(int baseTag) {
+        env.writeWritableFile("temp/recover.txt",
+                              R"({"CurrentVersionCode":2,"needReCover":true,"baseWindTag":)" +
+                                  std::to_string(baseTag) + R"(,"popWindTag":-1})");
+        env.writeWritableFile("temp/gettedProps.txt", "");
+        for (const auto& entry : std::filesystem::directory_iterator(
+                 testing_env::GameTestEnv::gameFixture("flow/config"))) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("window_", 0) == 0 || name.rfind("pop_", 0) == 0)
+                std::filesystem::copy_file(entry.path(), env.writableDir() + "/temp/" + name);
+        }
+    }
+    float percentage(LoadingLayer* layer) { return layer->getProgress()->getPercentage(); }
+
+    testing_env::GameTestEnv env{"flow"};
+};
+
+TEST_F(LoadingLayerTest, NothingToLoadFillsAtTheStartAndLeavesSoonAfter) {
+    LoadingLayer* layer = show(Loading_MainPage, -1);
+    env.runFor(0.45f);
+    EXPECT_FLOAT_EQ(percentage(layer), 0.f);
+    EXPECT_EQ(layer->getTaskCount(), 0);
+    env.runFor(0.1f);
+    EXPECT_FLOAT_EQ(percentage(layer), 100.f);
+    EXPECT_EQ(TexturePreLoad::getInstance()->getCallBack(), nullptr);
+    env.runFor(0.1f);
+    EXPECT_EQ(GameDirector::getDirector()->getCurrentBaseGameWindTag(), -1);
+    env.runFor(0.15f);
+    EXPECT_EQ(GameDirector::getDirector()->getCurrentBaseGameWindTag(), 1000003);
+}
+
+TEST_F(LoadingLayerTest, TheLaunchQueuesEveryBackgroundAndEachAddsNinePercent) {
+    LoadingLayer* layer = show(Loading_Start, -1);
+    env.runFor(0.5f);
+    ASSERT_EQ(layer->getTaskCount(), 10);
+    EXPECT_EQ(TexturePreLoad::getInstance()->getPendingTasks(),
+              GameLayerFactory::getFactory()->getAllBgFile());
+    // No completion can have arrived yet: requests made in a frame are delivered the next.
+    EXPECT_FLOAT_EQ(percentage(layer), 0.f);
+    for (int left = 9; left >= 0; --left) {
+        layer->textureLoaded(left, "NULL-Str");
+        EXPECT_FLOAT_EQ(percentage(layer), 9.f * (10 - left)) << left << " left";
+    }
+}
+
+TEST_F(LoadingLayerTest, TheLaunchRisesInStepsToNinetyThenEndsAtAHundred) {
+    LoadingLayer* layer = show(Loading_Start, -1);
+    env.runFor(0.5f);
+    std::vector<float> seen;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (TexturePreLoad::getInstance()->isBusy() && std::chrono::steady_clock::now() < until) {
+        env.runFrames(1);
+        seen.push_back(percentage(layer));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_FALSE(seen.empty());
+    EXPECT_FLOAT_EQ(seen.back(), 100.f);
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        const float step = seen[i] / 9.f;
+        EXPECT_TRUE(seen[i] == 100.f || (step == static_cast<int>(step) && seen[i] <= 90.f))
+            << seen[i];
+        if (i > 0) {
+            EXPECT_GE(seen[i], seen[i - 1]);
+        }
+    }
+    // The sound effects were reloaded from scratch, in their fixed order.
+    std::vector<std::string> expected;
+    for (int i = 0; i < LoadingLayer::kEffectSoundCount; ++i)
+        expected.push_back(Music::soundPath(LoadingLayer::kEffectSounds[i]));
+    std::vector<std::string> preloaded;
+    for (const auto& call : env.audio().callsNamed("preloadEffect"))
+        preloaded.push_back(call.args.at(0));
+    EXPECT_EQ(preloaded, expected);
+    EXPECT_EQ(expected.front(), Music::soundPath("bus.wav"));
+    EXPECT_EQ(expected.back(), Music::soundPath("ding.wav"));
+}
+
+struct EndCase {
+    const char* name;
+    int savedBase;  // 0: no save
+    int expectedWindow;
+};
+
+class LoadingEndTest : public LoadingLayerTest, public ::testing::WithParamInterface<EndCase> {};
+
+TEST_P(LoadingEndTest, TheLaunchResumesASaveOrStartsANewGame) {
+    if (GetParam().savedBase)
+        writeSave(GetParam().savedBase);
+    show(Loading_Start, -1);
+    env.runFor(0.5f);
+    runUntilLoaded();
+    env.runFor(0.3f);
+    EXPECT_EQ(GameDirector::getDirector()->getCurrentBaseGameWindTag(), GetParam().expectedWindow);
+    EXPECT_FALSE(GameDirector::getDirector()->isInMainPage());
+    EXPECT_EQ(KroStrings::getValue("flowKey"), "Loaded.");
+}
+
+INSTANTIATE_TEST_SUITE_P(Launch, LoadingEndTest,
+                         ::testing::Values(EndCase{"NoSave", 0, 1000003},
+                                           EndCase{"SavePending", 1000004, 1000004}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct LookCase {
+    const char* name;
+    int intent;
+    int value;
+    bool built;
+    bool clock;
+    bool asserts;
+};
+
+class LoadingLookTest : public LoadingLayerTest, public ::testing::WithParamInterface<LookCase> {};
+
+TEST_P(LoadingLookTest, TheIntentChoosesTheScreen) {
+    const LookCase& c = GetParam();
+    LoadingLayer* layer = show(static_cast<LoadingIntent>(c.intent), c.value);
+    EXPECT_EQ(layer->getProgress() != nullptr, c.built);
+    EXPECT_EQ(layer->getNeedle() != nullptr, c.clock);
+    EXPECT_EQ(layer->getChildrenCount() > 0, c.built);
+    if (c.built && !c.clock) {
+        // The outer screen shows the picture only; its bar is hidden.
+        EXPECT_FALSE(layer->getProgress()->isVisible());
+        EXPECT_EQ(layer->getProgress()->getType(), engine::ProgressTimer::Type::Bar);
+    }
+    if (c.clock) {
+        EXPECT_EQ(layer->getProgress()->getType(), engine::ProgressTimer::Type::Radial);
+    }
+    EXPECT_EQ(env.messageBoxes().containsText(
+                  "jni/../../Classes/LoadingLayer.cpp function:LoadingLayer line:42"),
+              c.asserts);
+    env.runFor(0.6f);
+    runUntilLoaded();
+    EXPECT_FALSE(TexturePreLoad::getInstance()->isBusy());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Intents, LoadingLookTest,
+    ::testing::Values(LookCase{"Start", Loading_Start, -1, true, false, false},
+                      LookCase{"Section", Loading_Section, 2, true, true, false},
+                      LookCase{"SectionWithoutValue", Loading_Section, -1, true, true, true},
+                      LookCase{"SectionPage", Loading_SectionPage, -1, true, true, false},
+                      LookCase{"SeasonPage", Loading_SeasonPage, -1, true, true, false},
+                      LookCase{"Unknown", 7, -1, false, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LoadingLayerTest, TheNeedleSweepsWithTheClockFace) {
+    LoadingLayer* layer = show(Loading_Section, 1);
+    engine::ProgressTimer* face = layer->getProgress();
+    const float radius = face->getContentSize().width / 4;
+    ASSERT_GT(radius, 0.f);
+    struct Case {
+        float percent, degrees, dx, dy;
+    };
+    for (const Case& c : {Case{25.f, 90.f, radius, 0.f}, Case{50.f, 180.f, 0.f, -radius}}) {
+        face->setPercentage(c.percent);
+        env.runFrames(1);
+        EXPECT_NEAR(layer->getNeedle()->getRotation(), c.degrees, 1e-3f);
+        EXPECT_NEAR(layer->getNeedle()->getPositionX(), face->getPositionX() + c.dx, 1e-3f);
+        EXPECT_NEAR(layer->getNeedle()->getPositionY(), face->getPositionY() + c.dy, 1e-3f);
+    }
+}
+
+TEST_F(LoadingLayerTest, AScreenReplacedDuringItsLoadHearsNoMoreReports) {
+    show(Loading_Start, -1);
+    env.runFor(0.5f);
+    ASSERT_TRUE(TexturePreLoad::getInstance()->isBusy());
+    env.director().replaceScene(engine::Scene::create());
+    env.runFrames(2);
+    EXPECT_EQ(TexturePreLoad::getInstance()->getCallBack(), nullptr);
+    runUntilLoaded();
+    env.runFor(0.5f);
+    EXPECT_FALSE(TexturePreLoad::getInstance()->isBusy());
+    EXPECT_EQ(GameDirector::getDirector()->getCurrentBaseGameWindTag(), -1);
+}
+
+}  // namespace

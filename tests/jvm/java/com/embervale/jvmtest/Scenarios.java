@@ -1,0 +1,269 @@
+package com.embervale.jvmtest;
+
+import com.crash.JNICrashHandler;
+import com.embervale.game.GameRenderer;
+import com.embervale.game.KroHelper;
+import com.embervale.game.PacketReceiver;
+import com.embervale.game.ServerTransport;
+import com.embervale.game.TcpServerTransport;
+import com.ovra.ad.AdManager;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.nio.file.Paths;
+import java.util.ArrayList;
+import java.util.Arrays;
+import java.util.List;
+
+/**
+ * One scenario per child JVM (run under -Xcheck:jni by JvmTestRunner): the game is loaded into
+ * this VM and driven through the Java classes. A failed check prints "FAIL: ..." and exits 1.
+ */
+public final class Scenarios {
+    static final byte[] LOGIN_HEAD_ID_0 = bytes(0x52, 0x9E, 0, 1, 0, 0, 0, 0, 0, 0, 0, 6);
+    static final byte[] LOGIN_BODY_ID_0 = bytes(0, 0, 0, 0, 0, 0);
+
+    /** Keeps every packet the game sends, delivering nothing back unless told to. */
+    static final class RecordingTransport implements ServerTransport {
+        final List<byte[][]> sent = new ArrayList<>();
+        PacketReceiver receiver;
+
+        @Override
+        public void start(PacketReceiver packetReceiver) {
+            receiver = packetReceiver;
+        }
+
+        @Override
+        public synchronized void send(byte[] head, byte[] body) {
+            sent.add(new byte[][] {head.clone(), body.clone()});
+        }
+
+        @Override
+        public void close() {}
+    }
+
+    private final Path dataDir = Paths.get(System.getProperty("embervale.data"));
+    private final GameRenderer renderer = new GameRenderer(
+            System.getProperty("embervale.resources"), dataDir.toString(), true);
+    private final List<String> openedUrls = new ArrayList<>();
+
+    public static void main(String[] args) throws Exception {
+        new Scenarios().run(args[0]);
+        System.out.println("SCENARIO DONE");
+        System.exit(0);
+    }
+
+    void run(String name) throws Exception {
+        switch (name) {
+            case "onload": onLoad(); break;
+            case "launch": launch(); break;
+            case "second_init": secondInit(); break;
+            case "pause": pause(); break;
+            case "login": login(); break;
+            case "bad_packets": badPackets(); break;
+            case "urls": urls(); break;
+            case "ads": ads(); break;
+            case "ads_missing": adsMissing(); break;
+            case "java_exception": javaException(); break;
+            case "crash": crash(); break;
+            default: fail("unknown scenario " + name);
+        }
+    }
+
+    void onLoad() {
+        check(NativeProbe.vmStored(), "the VM is stored when the library loads");
+        check(NativeProbe.onLoadVersion() == 0x00010004, "JNI_OnLoad answers JNI 1.4");
+    }
+
+    RecordingTransport launchWithRecorder() {
+        RecordingTransport transport = new RecordingTransport();
+        new KroHelper(renderer, transport, openedUrls::add).ready();
+        renderer.onSurfaceCreated(1024, 768);
+        return transport;
+    }
+
+    void launch() {
+        check(NativeProbe.applicationAddress() == 0, "no application before the surface");
+        RecordingTransport transport = launchWithRecorder();
+        check(NativeProbe.applicationAddress() != 0, "the first surface creates the application");
+        check(transport.sent.size() == 1, "one packet sent at launch, got " + transport.sent.size());
+        check(Arrays.equals(transport.sent.get(0)[0], LOGIN_HEAD_ID_0),
+                "login head " + hex(transport.sent.get(0)[0]));
+        check(Arrays.equals(transport.sent.get(0)[1], LOGIN_BODY_ID_0),
+                "login body " + hex(transport.sent.get(0)[1]));
+        for (int i = 0; i < 10; i++) {
+            renderer.drawFrame(1f / 60f);
+        }
+        check(NativeProbe.isAnimating(), "the game keeps running frames");
+    }
+
+    void secondInit() {
+        RecordingTransport transport = launchWithRecorder();
+        long application = NativeProbe.applicationAddress();
+        NativeProbe.watchForeground();
+        renderer.drawFrame(1f / 60f);
+        renderer.onSurfaceCreated(1024, 768);
+        renderer.drawFrame(1f / 60f);
+        check(NativeProbe.applicationAddress() == application, "no second application");
+        check(NativeProbe.foregroundPosts() == 1,
+                "one foreground notification, got " + NativeProbe.foregroundPosts());
+        check(transport.sent.size() == 1, "the game does not launch (log in) again");
+    }
+
+    void pause() throws Exception {
+        launchWithRecorder();
+        Path infor = dataDir.resolve("infor/infor.txt");
+        Files.deleteIfExists(infor);
+        check(NativeProbe.isAnimating(), "running before the pause");
+        KroHelper.gameActivityOnPause();
+        check(!NativeProbe.isAnimating(), "the pause stops the frames");
+        check(Files.exists(infor), "the pause writes the game information file");
+        check(new String(Files.readAllBytes(infor), "UTF-8").contains("\"clientId\""),
+                "the written file holds the client id");
+    }
+
+    void login() throws Exception {
+        KroHelper helper = new KroHelper(renderer, TcpServerTransport.fromSettings(), null);
+        helper.ready();
+        renderer.onSurfaceCreated(1024, 768);
+        long deadline = System.currentTimeMillis() + 10000;
+        while (!NativeProbe.loginSucceeded() && System.currentTimeMillis() < deadline) {
+            renderer.drawFrame(1f / 60f);
+            Thread.sleep(10);
+        }
+        check(NativeProbe.loginSucceeded(), "the server's login response arrived");
+        System.out.println("CLIENT_ID=" + NativeProbe.clientId());
+        helper.close();
+    }
+
+    void badPackets() {
+        launchWithRecorder();
+        byte[] loginHead = bytes(0x52, 0x9E, 0, 1, 0, 1, 0, 0, 0, 0, 0, 4);
+        byte[] goodBody = bytes(0, 0, 0x30, 0x39);
+        Object[][] refused = {
+            {"null head", null, goodBody},
+            {"null body", loginHead, null},
+            {"empty head", new byte[0], goodBody},
+            {"short head", Arrays.copyOf(loginHead, 11), goodBody},
+            {"body shorter than the head says", loginHead, bytes(0, 0)},
+            {"login body under 4 bytes", bytes(0x52, 0x9E, 0, 1, 0, 1, 0, 0, 0, 0, 0, 3),
+                bytes(0, 0, 0x30)},
+            {"empty body for a login response", bytes(0x52, 0x9E, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0),
+                new byte[0]},
+        };
+        for (Object[] c : refused) {
+            boolean handled = KroHelper.recevedDataFromServer((byte[]) c[1], 0, (byte[]) c[2]);
+            check(!handled, c[0] + " is refused");
+            check(NativeProbe.clientId() == 0, c[0] + " stores no id");
+        }
+        check(!NativeProbe.loginSucceeded(), "no refused packet counts as a login");
+        check(KroHelper.recevedDataFromServer(bytes(0x52, 0x9E, 0, 1, 0, 2, 0, 0, 0, 0, 0, 0), 0,
+                      new byte[0]),
+                "an unknown command with an empty body is acknowledged");
+        check(KroHelper.recevedDataFromServer(loginHead, 0, goodBody), "a login response is handled");
+        check(NativeProbe.clientId() == 12345, "00 00 30 39 stores 12345");
+    }
+
+    void urls() {
+        launchWithRecorder();
+        String[] direct = {
+            "https://embervale.example/comment?id=7&x=a b",
+            "https://例え.jp/ü/😀",
+        };
+        for (String url : direct) {
+            NativeProbe.openUrl(url);
+        }
+        NativeProbe.share(1, "abc");
+        NativeProbe.share(0, "hi");
+        NativeProbe.share(4, "t%20x");
+        NativeProbe.share(5, "nothing");
+        List<String> expected = Arrays.asList(direct[0], direct[1],
+                "https://twitter.com/intent/tweet?text=abc",
+                "https://www.facebook.com/sharer/sharer.php?s=100&p[title]=Skerry Lamp"
+                        + "&p[summary]=hi&p[url]=https://embervale.example/",
+                "https://share.v.t.qq.com/index.php?c=share&a=index&url=t%20x");
+        check(openedUrls.equals(expected), "opened " + openedUrls);
+        NativeProbe.shareDefault(2);
+        String weibo = openedUrls.get(openedUrls.size() - 1);
+        check(weibo.startsWith("https://service.weibo.com/share/share.php?title=%E5")
+                        && weibo.contains("Embervale"),
+                "the default text reaches Java as it stands: " + weibo);
+    }
+
+    void ads() {
+        check(!NativeProbe.isAvilable(), "no ad manager before it is ready");
+        new AdManager().ready();
+        check(NativeProbe.isAvilable(), "the ad manager is available once ready");
+        check(!NativeProbe.isInterstitialAdReady(), "no network: no interstitial ad");
+        AdManager.setNetwork(() -> true);
+        check(NativeProbe.isInterstitialAdReady(), "the network's true answer comes through");
+        AdManager.setNetwork(() -> false);
+        check(!NativeProbe.isInterstitialAdReady(), "the network's false answer comes through");
+        NativeProbe.callEveryAd();
+        AdManager.interstitialAdClosed();
+        check(NativeProbe.adClosedCount() == 0, "no callback hears nothing");
+        NativeProbe.setAdCallback();
+        AdManager.interstitialAdClosed();
+        AdManager.interstitialAdClosed();
+        check(NativeProbe.adClosedCount() == 2, "the callback stays set, heard "
+                + NativeProbe.adClosedCount());
+    }
+
+    void adsMissing() {
+        check(!NativeProbe.isInterstitialAdReady(), "a missing ad class answers false");
+        NativeProbe.callEveryAd();
+        NativeProbe.openUrl("https://embervale.example/");
+        NativeProbe.sendToServer(LOGIN_HEAD_ID_0, LOGIN_BODY_ID_0);
+        check(NativeProbe.vmStored(), "the VM keeps running after the failed lookups");
+    }
+
+    void javaException() {
+        RecordingTransport transport = new RecordingTransport();
+        new KroHelper(renderer, transport, url -> {
+            if (url.contains("throw")) {
+                throw new IllegalStateException("browser broke");
+            }
+            openedUrls.add(url);
+        }).ready();
+        NativeProbe.openUrl("https://embervale.example/throw");
+        NativeProbe.openUrl("https://embervale.example/after");
+        check(openedUrls.equals(Arrays.asList("https://embervale.example/after")),
+                "the call after a throwing one still works: " + openedUrls);
+    }
+
+    void crash() {
+        new JNICrashHandler().ready();
+        launchWithRecorder();
+        System.out.println("ABOUT TO CRASH");
+        System.out.flush();
+        NativeProbe.crashNow();
+        fail("the process survived a native crash");
+    }
+
+    static void check(boolean condition, String what) {
+        if (!condition) {
+            fail(what);
+        }
+    }
+
+    static void fail(String what) {
+        System.out.println("FAIL: " + what);
+        System.out.flush();
+        System.exit(1);
+    }
+
+    static byte[] bytes(int... values) {
+        byte[] out = new byte[values.length];
+        for (int i = 0; i < values.length; i++) {
+            out[i] = (byte) values[i];
+        }
+        return out;
+    }
+
+    static String hex(byte[] data) {
+        StringBuilder out = new StringBuilder();
+        for (byte b : data) {
+            out.append(String.format("%02X ", b & 0xFF));
+        }
+        return out.toString().trim();
+    }
+}
