@@ -6,6 +6,7 @@
 #include "GameLogic.h"
 #include "GameScene.h"
 #include "KroLayer.h"
+#include "MainLayer.h"
 #include "NPC.h"
 #include "PopupLayer.h"
 #include "ResourcePathManager.h"
@@ -36,6 +37,10 @@ GameDirector* GameDirector::getDirector() {
 
 GameDirector::GameDirector() {
     engine::log("GameDirector --> construct!");
+    // The bars lay themselves out from the screen edges in design space, which needs the
+    // world offset that a game scene sets. The first game scene is built only later, so a
+    // throw-away one sets it now; otherwise every launch would raise the adapter's assertion.
+    GameScene::createScene();
     toolLayer = ToolLayer::createLayer();
     communicateLayer = CommunicateLayer::createLayer();
     touchLayer = KroLayer::create();
@@ -129,8 +134,7 @@ void GameDirector::mainPage() {
     scene = next;
     sceneRef = next;
     baseLayer = nullptr;
-    // The main menu proper is built by the menu screen; this placeholder marks the scene.
-    engine::Layer* menu = engine::Layer::create();
+    MainLayer* menu = MainLayer::create();
     next->addChild(menu, 0, kMainMenuTag);
     runScene(next);
 }

@@ -303,3 +303,18 @@ TEST_F(GameDirectorTest, EachTouchEndRestartsTheMarkerFade) {
 }
 
 }  // namespace
+
+// At launch the director is built before any game scene exists; building it must not raise the
+// screen adapter's "no world offset" assertion, and the bars must still find the screen edges.
+TEST(GameDirectorLaunchTest, BuildingTheDirectorFirstRaisesNoAssertion) {
+    testing_env::GameTestEnv env{
+        testing_env::GameTestEnv::optionsFor("presentation", {1280.f, 800.f})};
+    GameDirector* director = GameDirector::getDirector();
+    // (The fixture holds only a few of the game's windows, so the registry's own assertions
+    // about the missing files are expected here.)
+    EXPECT_FALSE(env.messageBoxes().containsText("DeviceAdapter"));
+    EXPECT_NEAR(DeviceAdapter::getAdapter()->getDevelopPoint({0.f, 0.f}).x, -102.4f, 0.01f);
+    EXPECT_EQ(director->getScene(), nullptr);
+    director->clearAllBufferData();
+    env.director().reset();
+}

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -98,9 +99,11 @@ TEST_F(LoadingLayerTest, TheLaunchRisesInStepsToNinetyThenEndsAtAHundred) {
     ASSERT_FALSE(seen.empty());
     EXPECT_FLOAT_EQ(seen.back(), 100.f);
     for (std::size_t i = 0; i < seen.size(); ++i) {
+        // Each completion adds 9 %: the value is a whole number of steps (up to float rounding
+        // of the division) until the end sets 100 %.
         const float step = seen[i] / 9.f;
-        EXPECT_TRUE(seen[i] == 100.f || (step == static_cast<int>(step) && seen[i] <= 90.f))
-            << seen[i];
+        const bool wholeSteps = std::fabs(step - std::round(step)) < 1e-3f;
+        EXPECT_TRUE(seen[i] == 100.f || (wholeSteps && seen[i] <= 90.f)) << seen[i];
         if (i > 0) {
             EXPECT_GE(seen[i], seen[i - 1]);
         }
