@@ -30,16 +30,23 @@
 
 namespace rules_test {
 
-inline std::string msgOf(int stateTag) { return "msg " + std::to_string(stateTag); }
-inline std::string notNeededOf(int stateTag) { return "not needed " + std::to_string(stateTag); }
-inline std::string stringOf(const std::string& key) { return "string " + key; }
+inline std::string msgOf(int stateTag) {
+    return "msg " + std::to_string(stateTag);
+}
+inline std::string notNeededOf(int stateTag) {
+    return "not needed " + std::to_string(stateTag);
+}
+inline std::string stringOf(const std::string& key) {
+    return "string " + key;
+}
 
 // The board as the player sees it: the tile on each cell 1 to 9 (index 0 unused), 0 = free.
 using Layout = std::array<int, 10>;
 
 inline Layout layoutOf(const Chessboard& board) {
     Layout layout{};
-    for (int i = 0; i < Chessboard::kTileCount; ++i) layout[board.getItem(i).id] = i + 1;
+    for (int i = 0; i < Chessboard::kTileCount; ++i)
+        layout[board.getItem(i).id] = i + 1;
     return layout;
 }
 
@@ -48,10 +55,14 @@ inline std::vector<int> neighbours(int cell) {
     const int row = (cell - 1) / 3;
     const int column = (cell - 1) % 3;
     std::vector<int> out;
-    if (column > 0) out.push_back(cell - 1);
-    if (column < 2) out.push_back(cell + 1);
-    if (row > 0) out.push_back(cell - 3);
-    if (row < 2) out.push_back(cell + 3);
+    if (column > 0)
+        out.push_back(cell - 1);
+    if (column < 2)
+        out.push_back(cell + 1);
+    if (row > 0)
+        out.push_back(cell - 3);
+    if (row < 2)
+        out.push_back(cell + 3);
     return out;
 }
 
@@ -65,17 +76,21 @@ inline std::vector<int> shortestSolution(const Layout& start) {
     while (!open.empty()) {
         const Layout now = open.front();
         open.pop();
-        if (now == solved) break;
+        if (now == solved)
+            break;
         int space = 1;
-        while (now[space] != 0) ++space;
+        while (now[space] != 0)
+            ++space;
         for (int cell : neighbours(space)) {
             Layout next = now;
             std::swap(next[cell], next[space]);
-            if (cameFrom.emplace(next, std::make_pair(now, cell)).second) open.push(next);
+            if (cameFrom.emplace(next, std::make_pair(now, cell)).second)
+                open.push(next);
         }
     }
     std::vector<int> moves;
-    if (!cameFrom.count(solved)) return moves;
+    if (!cameFrom.count(solved))
+        return moves;
     for (Layout at = solved; at != start; at = cameFrom[at].first)
         moves.insert(moves.begin(), cameFrom[at].second);
     return moves;
@@ -84,7 +99,8 @@ inline std::vector<int> shortestSolution(const Layout& start) {
 // The sprite of the tile on a cell, or null when the cell is free.
 inline engine::Sprite* tileOn(const Chessboard& board, int cell) {
     for (int i = 0; i < Chessboard::kTileCount; ++i)
-        if (board.getItem(i).id == cell) return board.getItem(i).sprite;
+        if (board.getItem(i).id == cell)
+            return board.getItem(i).sprite;
     return nullptr;
 }
 
@@ -130,7 +146,8 @@ class RulesTest : public ::testing::Test {
     PopupLayer* show(int tag) {
         GameWind* target = wind(tag);
         EXPECT_NE(target, nullptr) << "window " << tag;
-        if (!target) return nullptr;
+        if (!target)
+            return nullptr;
         if (target->getType() == New_Pop) {
             director()->swapWind(wind(GameDirector::kStartWindTag));
             env.runFrames(1);
@@ -164,17 +181,20 @@ class RulesTest : public ::testing::Test {
     static int carried(PropsType type) {
         int count = 0;
         for (ToolItem* item : bar()->getPackageItems().snapshot())
-            if (item->getType() == type) ++count;
+            if (item->getType() == type)
+                ++count;
         return count;
     }
     static ToolItem* carriedItem(PropsType type) {
         for (ToolItem* item : bar()->getPackageItems().snapshot())
-            if (item->getType() == type) return item;
+            if (item->getType() == type)
+                return item;
         return nullptr;
     }
     // Takes the first carried item of the kind out of the bar (spent, given away).
     static void removeOneFromBar(PropsType type) {
-        if (ToolItem* item = carriedItem(type)) bar()->removeOne(item);
+        if (ToolItem* item = carriedItem(type))
+            bar()->removeOne(item);
     }
     // The prop pictures of the layer that can be picked up, by kind.
     static bool placed(PopupLayer* layer, PropsType type) {

@@ -61,8 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
         // The clerk: busy, then the fee, then done.
         DropCase{"clerk_busy", 1000005, 4000001, 6000001, Props_RMB_5, false, msgOf(6000001),
                  6000001, true, kNone},
-        DropCase{"clerk_fee", 1000005, 4000001, 5000009, Props_RMB_5, true, msgOf(5000010),
-                 7000511, false, kNone},
+        DropCase{"clerk_fee", 1000005, 4000001, 5000009, Props_RMB_5, true, msgOf(5000010), 7000511,
+                 false, kNone},
         DropCase{"clerk_fee_other", 1000005, 4000001, 5000009, Props_RMB_10, false,
                  notNeededOf(5000009), 5000009, true, kNone},
         DropCase{"clerk_registered", 1000005, 4000001, 5000010, Props_RMB_5, false,
@@ -85,8 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
         // The old lady collects three rings of any of the three kinds.
         DropCase{"lady_sorting", 1000006, 4000003, 6000001, Props_Ring_WC, false, msgOf(6000001),
                  6000001, true, kNone},
-        DropCase{"lady_first_ring", 1000006, 4000003, 5000015, Props_Ring_WC, true,
-                 msgOf(5000016), 5000016, false, kNone},
+        DropCase{"lady_first_ring", 1000006, 4000003, 5000015, Props_Ring_WC, true, msgOf(5000016),
+                 5000016, false, kNone},
         DropCase{"lady_second_ring", 1000006, 4000003, 5000016, Props_Wanglaoji_Ring_Pull, true,
                  msgOf(5000017), 5000017, false, kNone},
         DropCase{"lady_last_ring", 1000006, 4000003, 5000017, Props_Ring_Rubbish, true,
@@ -95,17 +95,17 @@ INSTANTIATE_TEST_SUITE_P(
                  notNeededOf(5000015), 5000015, true, kNone},
         DropCase{"lady_last_not_a_ring", 1000006, 4000003, 5000017, Props_Paper, false,
                  notNeededOf(5000017), 5000017, true, kNone},
-        DropCase{"lady_done", 1000006, 4000003, 5000018, Props_Ring_WC, false,
-                 notNeededOf(5000018), 5000018, true, kNone},
+        DropCase{"lady_done", 1000006, 4000003, 5000018, Props_Ring_WC, false, notNeededOf(5000018),
+                 5000018, true, kNone},
         // The cubicle wants paper and gives a ring.
-        DropCase{"cubicle_occupied", 1000008, 4000004, 6000001, Props_Paper, false,
-                 msgOf(6000001), 6000001, true, kNone},
+        DropCase{"cubicle_occupied", 1000008, 4000004, 6000001, Props_Paper, false, msgOf(6000001),
+                 6000001, true, kNone},
         DropCase{"cubicle_paper", 1000008, 4000004, 5000007, Props_Paper, true, msgOf(7000812),
                  7000812, false, Props_Ring_WC},
-        DropCase{"cubicle_other", 1000008, 4000004, 5000007, Props_Key, false,
-                 notNeededOf(5000007), 5000007, true, kNone},
-        DropCase{"cubicle_done", 1000008, 4000004, 7000811, Props_Paper, false, "-", 7000811,
-                 true, kNone},
+        DropCase{"cubicle_other", 1000008, 4000004, 5000007, Props_Key, false, notNeededOf(5000007),
+                 5000007, true, kNone},
+        DropCase{"cubicle_done", 1000008, 4000004, 7000811, Props_Paper, false, "-", 7000811, true,
+                 kNone},
         // The doctor looks the chicken over three times and takes it the fourth.
         DropCase{"doctor_busy", 1000007, 4000005, 6000001, Props_Chicken, false, msgOf(6000001),
                  6000001, true, kNone},
@@ -119,12 +119,12 @@ INSTANTIATE_TEST_SUITE_P(
                  msgOf(50000063), 50000063, true, kNone},
         DropCase{"doctor_look_other", 1000007, 4000005, 50000061, Props_Key, false,
                  notNeededOf(50000061), 50000061, true, kNone},
-        DropCase{"doctor_takes_it", 1000007, 4000005, 50000063, Props_Chicken, true,
-                 msgOf(7000711), 7000712, false, Props_Banlangen},
+        DropCase{"doctor_takes_it", 1000007, 4000005, 50000063, Props_Chicken, true, msgOf(7000711),
+                 7000712, false, Props_Banlangen},
         DropCase{"doctor_takes_only_chicken", 1000007, 4000005, 50000063, Props_Key, false,
                  notNeededOf(50000063), 50000063, true, kNone},
-        DropCase{"doctor_done", 1000007, 4000005, 7000711, Props_Chicken, false, "-", 7000711,
-                 true, kNone},
+        DropCase{"doctor_done", 1000007, 4000005, 7000711, Props_Chicken, false, "-", 7000711, true,
+                 kNone},
         // The hot-water tap fills only the can with the remedy in it, only while running.
         DropCase{"tap_fills", 1100010, 4000008, 5000011, Props_Wanglaoji_Banlangen, true,
                  stringOf("addWater"), 5000011, false, Props_Wanglaoji_Ban_Water},
@@ -138,8 +138,8 @@ INSTANTIATE_TEST_SUITE_P(
         DropCase{"cabinet_scrambled", 1100007, 4000007, 7000721, Props_Key, false, "-", 7000721,
                  true, kNone},
         // A hotspot no rule names.
-        DropCase{"unnamed_hotspot", 1100002, 2000201, 7000201, Props_Key, false, "-", 7000201,
-                 true, kNone}),
+        DropCase{"unnamed_hotspot", 1100002, 2000201, 7000201, Props_Key, false, "-", 7000201, true,
+                 kNone}),
     [](const ::testing::TestParamInfo<DropCase>& info) { return std::string(info.param.name); });
 
 using ItemRulesTest = RulesTest;
@@ -212,13 +212,16 @@ class ItemClickTest : public RulesTest, public ::testing::WithParamInterface<Cli
 
 bool detailOffersUse(ToolLayer* bar) {
     engine::Node* detail = bar->getChildByTag(ToolLayer::kDetailTag);
-    if (!detail) return false;
+    if (!detail)
+        return false;
     std::vector<engine::Node*> open{detail};
     while (!open.empty()) {
         engine::Node* node = open.back();
         open.pop_back();
-        if (dynamic_cast<engine::Menu*>(node)) return true;
-        for (engine::Node* child : node->getChildren()) open.push_back(child);
+        if (dynamic_cast<engine::Menu*>(node))
+            return true;
+        for (engine::Node* child : node->getChildren())
+            open.push_back(child);
     }
     return false;
 }
@@ -241,14 +244,12 @@ TEST_P(ItemClickTest, ClickAndDoubleClickOpenTheDetailWithTheUseButtonOnlyForUsa
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, ItemClickTest,
-                         ::testing::Values(ClickCase{Props_Mask, true},
-                                           ClickCase{Props_Mask_KuZi, true},
-                                           ClickCase{Props_Wanglaoji, true},
-                                           ClickCase{Props_Wanglaoji_Smk, true},
-                                           ClickCase{Props_Key, false},
-                                           ClickCase{Props_Wanglaoji_Empty, false},
-                                           ClickCase{Props_Chicken, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, ItemClickTest,
+    ::testing::Values(ClickCase{Props_Mask, true}, ClickCase{Props_Mask_KuZi, true},
+                      ClickCase{Props_Wanglaoji, true}, ClickCase{Props_Wanglaoji_Smk, true},
+                      ClickCase{Props_Key, false}, ClickCase{Props_Wanglaoji_Empty, false},
+                      ClickCase{Props_Chicken, false}));
 
 TEST_F(ItemRulesTest, ASecondClickReplacesTheOpenDetail) {
     show(1000003);
@@ -259,7 +260,8 @@ TEST_F(ItemRulesTest, ASecondClickReplacesTheOpenDetail) {
     EXPECT_EQ(bar()->getDetailItem(), key);
     int details = 0;
     for (engine::Node* child : bar()->getChildren())
-        if (child->getTag() == ToolLayer::kDetailTag) ++details;
+        if (child->getTag() == ToolLayer::kDetailTag)
+            ++details;
     EXPECT_EQ(details, 1);
     EXPECT_FALSE(detailOffersUse(bar()));
 }
@@ -335,7 +337,8 @@ TEST_P(CombineTest, ItemOnItemMakesTheNewItem) {
     EXPECT_EQ(message(), c.message);
     settle();
     std::vector<PropsType> kinds;
-    for (ToolItem* item : bar()->getPackageItems().snapshot()) kinds.push_back(item->getType());
+    for (ToolItem* item : bar()->getPackageItems().snapshot())
+        kinds.push_back(item->getType());
     EXPECT_EQ(kinds, c.carriedAfter);
     // Items made here come with no window, so no hotspot advances for them.
     EXPECT_EQ(stateOf(1000006, 4000003), 5000017);
@@ -343,18 +346,28 @@ TEST_P(CombineTest, ItemOnItemMakesTheNewItem) {
 
 INSTANTIATE_TEST_SUITE_P(
     Pairs, CombineTest,
-    ::testing::Values(
-        CombineCase{"remedy_into_can", Props_Banlangen, Props_Wanglaoji_Empty,
-                    stringOf("addBanlangen"), {Props_Wanglaoji_Banlangen}},
-        CombineCase{"warm_the_filled_can", Props_Lighter, Props_Wanglaoji_Ban_Water,
-                    stringOf("canDrink"), {Props_Wanglaoji_Smk}},
-        CombineCase{"warm_dry_powder", Props_Lighter, Props_Wanglaoji_Banlangen,
-                    stringOf("xianJiaShui"), {Props_Wanglaoji_Banlangen, Props_Lighter}},
-        CombineCase{"reversed_pair", Props_Wanglaoji_Empty, Props_Banlangen, "-",
-                    {Props_Banlangen, Props_Wanglaoji_Empty}},
-        CombineCase{"unrelated_pair", Props_Key, Props_Paper, "-", {Props_Paper, Props_Key}}),
-    [](const ::testing::TestParamInfo<CombineCase>& info) {
-        return std::string(info.param.name);
-    });
+    ::testing::Values(CombineCase{"remedy_into_can",
+                                  Props_Banlangen,
+                                  Props_Wanglaoji_Empty,
+                                  stringOf("addBanlangen"),
+                                  {Props_Wanglaoji_Banlangen}},
+                      CombineCase{"warm_the_filled_can",
+                                  Props_Lighter,
+                                  Props_Wanglaoji_Ban_Water,
+                                  stringOf("canDrink"),
+                                  {Props_Wanglaoji_Smk}},
+                      CombineCase{"warm_dry_powder",
+                                  Props_Lighter,
+                                  Props_Wanglaoji_Banlangen,
+                                  stringOf("xianJiaShui"),
+                                  {Props_Wanglaoji_Banlangen, Props_Lighter}},
+                      CombineCase{"reversed_pair",
+                                  Props_Wanglaoji_Empty,
+                                  Props_Banlangen,
+                                  "-",
+                                  {Props_Banlangen, Props_Wanglaoji_Empty}},
+                      CombineCase{
+                          "unrelated_pair", Props_Key, Props_Paper, "-", {Props_Paper, Props_Key}}),
+    [](const ::testing::TestParamInfo<CombineCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

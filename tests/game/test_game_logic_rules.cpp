@@ -140,8 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
         TapCase{"cubicle_waiting_stays", 1000008, 4000004, 5000007, 5000007, msgOf(5000007)},
         TapCase{"doctor_busy", 1000007, 4000005, 6000001, 5000005, msgOf(5000005)},
         TapCase{"doctor_registered", 1000007, 4000005, 6000002, 5000006, msgOf(5000006)},
-        TapCase{"doctor_register_first_stays", 1000007, 4000005, 5000005, 5000005,
-                msgOf(5000005)},
+        TapCase{"doctor_register_first_stays", 1000007, 4000005, 5000005, 5000005, msgOf(5000005)},
         TapCase{"patient_hint", 1000004, 4100009, 7100091, 7100092, msgOf(7100092)},
         TapCase{"patient_last_hint_stays", 1000004, 4100009, 7100093, 7100093, msgOf(7100093)},
         TapCase{"nurse_hint", 1000004, 4100010, 7100101, 7100102, msgOf(7100102)},
@@ -205,7 +204,8 @@ class ExitTest : public RulesTest, public ::testing::WithParamInterface<ExitCase
 TEST_P(ExitTest, GuardWantsTwoMasksAndTheFare) {
     const ExitCase& c = GetParam();
     GameLogic::setUsedMaskNum(c.masksWorn);
-    if (c.fareEverHeld) removeOneFromBar(give(Props_RMB_5)->getType());  // spent since
+    if (c.fareEverHeld)
+        removeOneFromBar(give(Props_RMB_5)->getType());  // spent since
     PopupLayer* layer = show(1000010);
     layer->kroClick(onScreen(layer, kHotspotCentre));
     env.runFrames(2);
@@ -263,18 +263,14 @@ INSTANTIATE_TEST_SUITE_P(
     Kinds, PropGotTest,
     ::testing::Values(
         PropGotCase{"trouser_mask", 1100004, Props_Mask_KuZi, 3000005, 7000401, 7000402},
-        PropGotCase{"pillow_mask_advances_nothing", 1100004, Props_Mask, 3000005, 7000401,
-                    7000401},
+        PropGotCase{"pillow_mask_advances_nothing", 1100004, Props_Mask, 3000005, 7000401, 7000401},
         PropGotCase{"note", 1100003, Props_RMB_5, 3000004, 5000025, 7000301},
         PropGotCase{"lighter", 1000006, Props_Lighter, 4000003, 5000018, 7000601},
         PropGotCase{"paper", 1100007, Props_Paper, 4000007, 7000721, 7000722},
         PropGotCase{"remedy", 1000007, Props_Banlangen, 4000005, 7000711, 7000712},
         PropGotCase{"chicken", 1000011, Props_Chicken, 4000002, 5000022, 7001101},
-        PropGotCase{"kind_of_another_window", 1000011, Props_Lighter, 4000002, 5000019,
-                    5000019}),
-    [](const ::testing::TestParamInfo<PropGotCase>& info) {
-        return std::string(info.param.name);
-    });
+        PropGotCase{"kind_of_another_window", 1000011, Props_Lighter, 4000002, 5000019, 5000019}),
+    [](const ::testing::TestParamInfo<PropGotCase>& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------- the rating request
 
@@ -292,7 +288,8 @@ class RatingTest : public RulesTest {
     // The alert on the ending window's layer, or null.
     static KroAlert* alertOn(PopupLayer* layer) {
         for (engine::Node* child : layer->getChildren())
-            if (auto* alert = dynamic_cast<KroAlert*>(child)) return alert;
+            if (auto* alert = dynamic_cast<KroAlert*>(child))
+                return alert;
         return nullptr;
     }
     static engine::MenuItem* button(KroAlert* alert, int tag) {
