@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "ContentCheck.h"
 #include "DataDirectory.h"
 #include "GenericScriptCommands.h"
 #include "HostLoop.h"
@@ -117,6 +118,12 @@ void Host::shutDownEngine() {
 }
 
 int Host::run(const ApplicationFactory& makeApplication) {
+    if (options_.checkContent) {
+        return runContentCheck(
+            absolutePath(options_.resourcesDir.empty() ? EMBERVALE_DEFAULT_RESOURCES
+                                                       : options_.resourcesDir),
+            out_, err_);
+    }
     // The whole script is read before the engine starts, so a bad one costs nothing.
     Script script;
     const bool scripted = !options_.scriptPath.empty();

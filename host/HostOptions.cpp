@@ -78,6 +78,11 @@ HostOptionParser::HostOptionParser() {
                    o.dataDir = v;
                    return requireValue("--data-dir", v);
                }});
+    addOption({"--check-content", "", "check the content (windows, pictures, sounds) and exit",
+               [](HostOptions& o, const std::string&) {
+                   o.checkContent = true;
+                   return std::string();
+               }});
     addOption({"--help", "", "show this help", [](HostOptions& o, const std::string&) {
                    o.showHelp = true;
                    return std::string();
@@ -143,6 +148,9 @@ HostOptionParser::Result HostOptionParser::parse(int argc, const char* const* ar
 std::string HostOptionParser::checkCombination(const HostOptions& options) {
     if (!options.renderer.empty() && !options.headless)
         return "--renderer needs --headless";
+    // The check runs nothing, so a script given with it would silently not run.
+    if (options.checkContent && !options.scriptPath.empty())
+        return "--check-content cannot be combined with --script";
     return {};
 }
 

@@ -20,6 +20,8 @@ struct HostOptions {
     // Empty: the desktop's per-user data directory.
     std::string dataDir;
     bool showHelp = false;
+    // Check the content tree and exit instead of playing.
+    bool checkContent = false;
 };
 
 // Parses the host's command line against a table of options, so a new option is one more row

@@ -7,11 +7,15 @@
 #if __has_include("GameApplicationFactory.h")
 #include "GameApplicationFactory.h"
 #include "GameScriptCommands.h"
+#include "OutlineOverlay.h"
 
 int main(int argc, char** argv) {
     return host::Host::main(
         argc, argv, [] { return createGameApplication(); },
-        [](host::Host& host) { host::registerGameScriptCommands(host.scriptCommands()); });
+        [](host::Host& host) {
+            host::registerGameScriptCommands(host.scriptCommands());
+            host::OutlineOverlay::registerKeys(host.keyHandlers());
+        });
 }
 #else
 #include "DemoApplication.h"

@@ -161,9 +161,9 @@ SoundSpec parseSound(const Json::Value& entry) {
 
 // Parses one array of entries; `parse` validates a single entry. Also refuses two entries
 // writing the same file, since the later one would silently replace the earlier.
-template <typename Spec, typename Parse>
+template <typename Entry, typename Parse>
 std::string parseEntries(const Json::Value& root, const char* key, const std::string& name,
-                         std::map<std::string, std::string>& claimedFiles, std::vector<Spec>& out,
+                         std::map<std::string, std::string>& claimedFiles, std::vector<Entry>& out,
                          Parse parse) {
     if (!root.isMember(key)) {
         return {};
@@ -182,12 +182,12 @@ std::string parseEntries(const Json::Value& root, const char* key, const std::st
             if (!entry.isObject()) {
                 fail("must be an object");
             }
-            Spec spec = parse(entry);
-            const auto [previous, inserted] = claimedFiles.emplace(spec.file, label);
+            Entry parsed = parse(entry);
+            const auto [previous, inserted] = claimedFiles.emplace(parsed.file, label);
             if (!inserted) {
                 fail("same file as " + previous->second);
             }
-            out.push_back(std::move(spec));
+            out.push_back(std::move(parsed));
         } catch (const EntryProblem& problem) {
             return prefix + problem.what + " in " + quoted(key);
         }

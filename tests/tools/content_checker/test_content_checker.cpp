@@ -1,0 +1,342 @@
+#include <gtest/gtest.h>
+#include <json/json.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "AssetCatalogue.h"
+#include "ContentCheck.h"
+#include "ContentChecker.h"
+#include "HostOptions.h"
+
+namespace fs = std::filesystem;
+using content_checker::AssetCatalogue;
+using content_checker::ContentChecker;
+using content_checker::Problem;
+
+namespace {
+
+Json::Value readJsonFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    Json::Value root;
+    Json::CharReaderBuilder builder;
+    std::string errors;
+    EXPECT_TRUE(Json::parseFromStream(builder, in, &root, &errors)) << path << errors;
+    return root;
+}
+
+void writeJsonFile(const fs::path& path, const Json::Value& root) {
+    std::ofstream(path, std::ios::binary) << Json::StyledWriter().write(root);
+}
+
+void writeBytes(const fs::path& path, const std::string& bytes) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// The signature and IHDR chunk of a PNG of the given size: all the checker reads of a picture.
+std::string pngHeader(std::uint32_t width, std::uint32_t height) {
+    std::string bytes = "\x89PNG\r\n\x1a\n";
+    bytes += std::string("\0\0\0\x0d", 4) + "IHDR";
+    for (std::uint32_t value : {width, height}) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            bytes += static_cast<char>((value >> shift) & 0xff);
+    }
+    bytes += std::string("\x08\x06\0\0\0", 5);
+    return bytes;
+}
+
+// A private copy of the shipped content (windows, props, strings and the manifest) in a
+// temporary directory, so each test breaks exactly one thing of content known to be clean.
+class ContentTree {
+  public:
+    ContentTree() {
+        root_ = fs::temp_directory_path() /
+                ("embervale_content_" +
+                 std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root_);
+        fs::create_directories(root_ / "config");
+        const fs::path source = EMBERVALE_SOURCE_RESOURCES;
+        fs::copy(source / "config", root_ / "config", fs::copy_options::recursive);
+        fs::copy_file(source / "manifest.json", root_ / "manifest.json");
+    }
+    ~ContentTree() {
+        std::error_code ec;
+        fs::remove_all(root_, ec);
+    }
+
+    const fs::path& root() const { return root_; }
+
+    void editJson(const std::string& relative, const std::function<void(Json::Value&)>& edit) {
+        Json::Value root = readJsonFile(root_ / relative);
+        edit(root);
+        writeJsonFile(root_ / relative, root);
+    }
+
+    void editWindow(const std::string& file, const std::function<void(Json::Value&)>& edit) {
+        editJson("config/" + file, edit);
+    }
+
+    void setManifestPictureSize(const std::string& picture, int width, int height) {
+        editJson("manifest.json", [&](Json::Value& manifest) {
+            for (Json::Value& entry : manifest["pictures"]) {
+                if (entry["file"].asString() == "normal/" + picture) {
+                    entry["width"] = width;
+                    entry["height"] = height;
+                }
+            }
+        });
+    }
+
+    // Turns the tree into an assembled one: a PNG header per manifest picture under normal/,
+    // an empty file per sound under sounds/, and no manifest.
+    void assemble() {
+        const Json::Value manifest = readJsonFile(root_ / "manifest.json");
+        for (const Json::Value& entry : manifest["pictures"]) {
+            writeBytes(root_ / entry["file"].asString(),
+                       pngHeader(entry["width"].asUInt(), entry["height"].asUInt()));
+        }
+        for (const Json::Value& entry : manifest["sounds"])
+            writeBytes(root_ / entry["file"].asString(), "RIFF");
+        fs::remove(root_ / "manifest.json");
+    }
+
+    std::vector<std::string> problems() const {
+        std::vector<std::string> lines;
+        for (const Problem& problem : ContentChecker(root_.string()).check())
+            lines.push_back(problem.toString());
+        return lines;
+    }
+
+  private:
+    fs::path root_;
+};
+
+Json::Value& hotspot(Json::Value& window, int tag) {
+    for (Json::Value& npc : window["npc_vec"])
+        if (npc["tag"].asInt() == tag)
+            return npc;
+    ADD_FAILURE() << "fixture has no hotspot " << tag;
+    static Json::Value none;
+    return none;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\n";
+    return text;
+}
+
+}  // namespace
+
+TEST(ContentChecker, ShippedContentIsCleanInBothForms) {
+    ContentTree tree;
+    EXPECT_EQ(joined(tree.problems()), "");
+    tree.assemble();
+    EXPECT_EQ(joined(tree.problems()), "");
+}
+
+// One fault in the content: every line reported must name its file and key, and one of them
+// must say what is wrong (a too small picture may fail several fixed points at once).
+struct FaultCase {
+    const char* name;
+    std::function<void(ContentTree&)> breakContent;
+    const char* expectedStart;  // "file: key"
+    const char* expectedText;   // a part of the message
+};
+
+class ContentFault : public ::testing::TestWithParam<FaultCase> {};
+
+TEST_P(ContentFault, IsTheOneProblemReportedWithFileAndKey) {
+    for (const bool assembled : {false, true}) {
+        SCOPED_TRACE(assembled ? "assembled tree" : "source tree");
+        ContentTree tree;
+        GetParam().breakContent(tree);
+        if (assembled)
+            tree.assemble();
+        const std::vector<std::string> problems = tree.problems();
+        ASSERT_FALSE(problems.empty());
+        bool explained = false;
+        for (const std::string& line : problems) {
+            EXPECT_EQ(line.rfind(GetParam().expectedStart, 0), 0u) << line;
+            explained = explained || line.find(GetParam().expectedText) != std::string::npos;
+        }
+        EXPECT_TRUE(explained) << joined(problems);
+    }
+}
+
+const FaultCase kFaults[] = {
+    {"MissingHotspotTag",
+     [](ContentTree& t) {
+         t.editWindow("pop_Clock.txt", [](Json::Value& w) { w["npc_vec"].clear(); });
+     },
+     "config/pop_Clock.txt: npc_vec", "no hotspot 3000004"},
+    {"WrongStateOrder",
+     [](ContentTree& t) {
+         t.editWindow("pop_Guizi.txt", [](Json::Value& w) {
+             Json::Value& states = hotspot(w, 3000003)["NPC_State"];
+             std::swap(states[0], states[1]);
+         });
+     },
+     "config/pop_Guizi.txt: hotspot 3000003 NPC_State", "states 5000001,7000501"},
+    {"WrongWindowType",
+     [](ContentTree& t) {
+         t.editWindow("pop_Baoi.txt", [](Json::Value& w) { w["NewWindType"] = "New_Base"; });
+     },
+     "config/pop_Baoi.txt: NewWindType", "New_Pop"},
+    {"UnboundTarget",
+     [](ContentTree& t) {
+         t.editWindow("window_start.txt", [](Json::Value& w) {
+             hotspot(w, 2000002)["NPC_State"][0]["gWindTag"] = 1000099;
+         });
+     },
+     "config/window_start.txt: hotspot 2000002 state 7020002 gWindTag", "1000099"},
+    {"MissingPicture",
+     [](ContentTree& t) {
+         t.editWindow("pop_Guizi.txt", [](Json::Value& w) {
+             hotspot(w, 3000003)["NPC_State"][1]["sleepFileName"] = "no_such_picture.png";
+         });
+     },
+     "config/pop_Guizi.txt: hotspot 3000003 state 5000001 sleepFileName", "no_such_picture.png"},
+    {"MissingSound",
+     [](ContentTree& t) {
+         t.editWindow("window_start.txt", [](Json::Value& w) { w["effectFile"] = "nope.wav"; });
+     },
+     "config/window_start.txt: effectFile", "nope.wav"},
+    {"BoardOffItsPopUpPicture",
+     [](ContentTree& t) {
+         // The cabinet background is 720 wide: a board from 500 to 840 leaves it.
+         t.editWindow("pop_Guizi.txt",
+                      [](Json::Value& w) { hotspot(w, 3000003)["myBoarder_x"] = 500; });
+     },
+     "config/pop_Guizi.txt: hotspot 3000003 myBoarder", "leaves its picture of 720 x 560"},
+    {"BoardOffTheBaseWindow",
+     [](ContentTree& t) {
+         t.editWindow("window_start.txt",
+                      [](Json::Value& w) { hotspot(w, 2000002)["myBoarder_h"] = 600; });
+     },
+     "config/window_start.txt: hotspot 2000002 myBoarder", "1024 x 768"},
+    {"BoardUnderTheInventoryBar",
+     [](ContentTree& t) {
+         t.editWindow("window_start.txt",
+                      [](Json::Value& w) { hotspot(w, 2000001)["myBoarder_y"] = 119; });
+     },
+     "config/window_start.txt: hotspot 2000001 myBoarder", "under the inventory bar (y < 120)"},
+    {"PopUpTooSmallForItsTileGrid",
+     [](ContentTree& t) {
+         // The grid's right column reaches x 646; one point less cannot hold it.
+         t.setManifestPictureSize("pop_locker_bg.png", 645, 560);
+     },
+     "config/pop_ZouLangXiangzi.txt: bg_file", "cannot hold PKG1_SCE_4_SL_2_cabinet_3.png"},
+    {"MissingRuleText",
+     [](ContentTree& t) {
+         t.editJson("config/strings.txt", [](Json::Value& s) {
+             for (Json::Value& element : s["strings"])
+                 if (element["key"] == "needKey")
+                     element["value"] = "";
+         });
+     },
+     "config/strings.txt: needKey", "has none"},
+};
+
+INSTANTIATE_TEST_SUITE_P(OneFaultEach, ContentFault, ::testing::ValuesIn(kFaults),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ContentChecker, ReportsEveryProblemAtOnce) {
+    ContentTree tree;
+    tree.editWindow("pop_Clock.txt", [](Json::Value& w) { w["npc_vec"].clear(); });
+    tree.editWindow("window_start.txt",
+                    [](Json::Value& w) { hotspot(w, 2000001)["myBoarder_y"] = 0; });
+    fs::remove(tree.root() / "config" / "props.txt");
+    const std::string report = joined(tree.problems());
+    EXPECT_NE(report.find("config/pop_Clock.txt: npc_vec"), std::string::npos) << report;
+    EXPECT_NE(report.find("config/window_start.txt: hotspot 2000001 myBoarder"), std::string::npos)
+        << report;
+    EXPECT_NE(report.find("config/props.txt: file: missing"), std::string::npos) << report;
+}
+
+TEST(ContentChecker, ADuplicateWindowTagIsReportedWithTheBindingItBreaks) {
+    ContentTree tree;
+    tree.editWindow("pop_Baoi.txt", [](Json::Value& w) { w["tag"] = 1100003; });
+    EXPECT_EQ(joined(tree.problems()),
+              "config/pop_Baoi.txt: tag: 1100003 is also the tag of config/pop_Clock.txt\n"
+              "config/window_hospital.txt: hotspot 2000404 state 7020010 gWindTag: 1100001 is "
+              "the tag of no window\n"
+              "config/pop_Baoi.txt: tag: 1100003, the rules need 1100001\n");
+}
+
+TEST(ContentChecker, MalformedEntriesAreReportedWithoutStoppingTheCheck) {
+    ContentTree tree;
+    tree.editWindow("window_start.txt", [](Json::Value& w) {
+        w["npc_vec"].append("not a hotspot");
+        hotspot(w, 2000002)["NPC_State"][0]["gWindTag"] = "1000004";
+    });
+    std::ofstream(tree.root() / "config" / "pop_Kuzi.txt") << "{ not json";
+    const std::string report = joined(tree.problems());
+    EXPECT_NE(report.find("config/window_start.txt: hotspot 2000002 state 7020002 gWindTag: must "
+                          "be -1 or a window tag"),
+              std::string::npos)
+        << report;
+    EXPECT_NE(report.find("config/pop_Kuzi.txt: file: not a JSON object"), std::string::npos)
+        << report;
+    // The pop-up that failed to load is not there to be a target.
+    EXPECT_NE(report.find("1100004 is the tag of no window"), std::string::npos) << report;
+}
+
+TEST(ContentChecker, PictureSizesComeFromThePngHeaders) {
+    ContentTree tree;
+    const fs::path picture = tree.root() / "normal" / "a.png";
+    writeBytes(picture, pngHeader(720, 561));
+    const auto size = AssetCatalogue::readPngSize(picture.string());
+    ASSERT_TRUE(size.has_value());
+    EXPECT_EQ(size->width, 720.f);
+    EXPECT_EQ(size->height, 561.f);
+
+    writeBytes(picture, "GIF89a not a png at all, but long enough");
+    EXPECT_FALSE(AssetCatalogue::readPngSize(picture.string()).has_value());
+    writeBytes(picture, pngHeader(720, 561).substr(0, 20));
+    EXPECT_FALSE(AssetCatalogue::readPngSize(picture.string()).has_value());
+}
+
+TEST(ContentChecker, AnAssembledPictureTooSmallForTheLockerDoorIsReported) {
+    ContentTree tree;
+    tree.assemble();
+    // Wide enough for the tiles only from x 166: the door at x 105 needs its own room.
+    writeBytes(tree.root() / "normal" / "PKG1_SCE_4_SL_2_cabinet_4_door.png", pngHeader(220, 300));
+    const std::string report = joined(tree.problems());
+    EXPECT_NE(report.find("config/pop_ZouLangXiangzi.txt: bg_file: background of 720 x 560 "
+                          "cannot hold PKG1_SCE_4_SL_2_cabinet_4_door.png"),
+              std::string::npos)
+        << report;
+}
+
+TEST(CheckContentCommand, ExitCodesAndOneLinePerProblem) {
+    ContentTree tree;
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(host::runContentCheck(tree.root().string(), out, err), 0) << out.str();
+
+    tree.editWindow("pop_Clock.txt", [](Json::Value& w) { w["npc_vec"].clear(); });
+    tree.editWindow("window_start.txt", [](Json::Value& w) { w["effectFile"] = "nope.wav"; });
+    out.str("");
+    EXPECT_EQ(host::runContentCheck(tree.root().string(), out, err), 1);
+    EXPECT_EQ(out.str(),
+              "config/window_start.txt: effectFile: sound \"nope.wav\" is not in the manifest\n"
+              "config/pop_Clock.txt: npc_vec: no hotspot 3000004, which the rules name\n");
+
+    EXPECT_EQ(host::runContentCheck((tree.root() / "absent").string(), out, err), 2);
+}
+
+TEST(CheckContentCommand, ParsesAsAFlagAndRefusesAScript) {
+    host::HostOptionParser parser;
+    const auto plain = parser.parse({"--check-content", "--resources", "/tmp/x"});
+    ASSERT_TRUE(plain.ok()) << plain.error;
+    EXPECT_TRUE(plain.options.checkContent);
+    EXPECT_EQ(plain.options.resourcesDir, "/tmp/x");
+    EXPECT_FALSE(parser.parse({"--check-content=yes"}).ok());
+    EXPECT_FALSE(parser.parse({"--check-content", "--script", "a.txt"}).ok());
+}

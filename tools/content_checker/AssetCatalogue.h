@@ -1,0 +1,40 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "engine/geometry.h"
+
+namespace content_checker {
+
+// The pictures and sounds a content tree offers, by plain resource name ("bed.png",
+// "bus.wav"). An assembled tree offers its files under "normal/" and "sounds/", with picture
+// sizes read from the PNG headers; the source tree offers what its manifest will generate.
+class AssetCatalogue {
+  public:
+    // Reads "manifest.json" in `root` when there is one (the source tree), otherwise the files.
+    // Returns false with `error` set when neither can be read.
+    bool load(const std::string& root, std::string& error);
+    bool fromManifest() const { return fromManifest_; }
+
+    bool hasPicture(const std::string& name) const;
+    bool hasSound(const std::string& name) const;
+    // The picture's size in points, or nothing when it is missing or its header is unreadable.
+    std::optional<engine::Size> pictureSize(const std::string& name) const;
+
+    // Width and height from the IHDR chunk of a PNG file; nothing unless it is a PNG.
+    static std::optional<engine::Size> readPngSize(const std::string& path);
+
+  private:
+    bool loadManifest(const std::string& path, std::string& error);
+    void loadFiles(const std::string& root);
+
+    bool fromManifest_ = false;
+    // A picture without a readable size is still present.
+    std::map<std::string, std::optional<engine::Size>> pictures_;
+    std::set<std::string> sounds_;
+};
+
+}  // namespace content_checker

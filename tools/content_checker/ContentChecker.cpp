@@ -1,0 +1,372 @@
+#include "ContentChecker.h"
+
+#include <json/json.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+namespace content_checker {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kConfigFolder = "config/";
+constexpr const char* kPropsFile = "config/props.txt";
+constexpr const char* kStringsFile = "config/strings.txt";
+constexpr int kNoTarget = -1;
+constexpr int kLowestWindowTag = 1000000;
+
+const char* const kStateSoundKeys[] = {"npcActiveMusicFile", "npcSleepMusicFile", "musicFile",
+                                       "npcClickedMusicFile"};
+const char* const kWindowSoundKeys[] = {"bgMp3File", "effectFile"};
+const char* const kPropsSoundKeys[] = {"doubleClikedMusic", "useItemClikedMusic", "gettedMusic"};
+
+// Content is untrusted input: a member of something that is not an object reads as null, and a
+// value of the wrong type reads as the empty default, so one malformed entry cannot stop the
+// check of the rest (jsoncpp would throw on such access).
+const Json::Value& field(const Json::Value& value, const char* key) {
+    static const Json::Value null;
+    return value.isObject() ? value[key] : null;
+}
+
+std::string textOf(const Json::Value& value) {
+    return value.isString() ? value.asString() : std::string();
+}
+
+int intOf(const Json::Value& value) {
+    return value.isInt() ? value.asInt() : 0;
+}
+
+float floatOf(const Json::Value& value) {
+    return value.isNumeric() ? value.asFloat() : 0.f;
+}
+
+std::string joinTags(const std::vector<int>& tags) {
+    std::ostringstream out;
+    for (std::size_t i = 0; i < tags.size(); ++i)
+        out << (i ? "," : "") << tags[i];
+    return out.str();
+}
+
+std::string hotspotKey(const Json::Value& npc) {
+    return "hotspot " + std::to_string(intOf(field(npc, "tag")));
+}
+
+std::string stateKey(const Json::Value& npc, const Json::Value& state) {
+    return hotspotKey(npc) + " state " + std::to_string(intOf(field(state, "tag")));
+}
+
+const Json::Value& hotspotsOf(const Json::Value& window) {
+    static const Json::Value none(Json::arrayValue);
+    const Json::Value& hotspots = window["npc_vec"];
+    return hotspots.isArray() ? hotspots : none;
+}
+
+const Json::Value& statesOf(const Json::Value& npc) {
+    static const Json::Value none(Json::arrayValue);
+    const Json::Value& states = field(npc, "NPC_State");
+    return states.isArray() ? states : none;
+}
+
+std::string describeRect(const engine::Rect& rect) {
+    std::ostringstream out;
+    out << '(' << rect.origin.x << ", " << rect.origin.y << ", " << rect.size.width << " x "
+        << rect.size.height << ')';
+    return out.str();
+}
+
+std::string describeSize(const engine::Size& size) {
+    std::ostringstream out;
+    out << size.width << " x " << size.height;
+    return out.str();
+}
+
+bool insideSpace(const engine::Rect& rect, const engine::Size& space) {
+    return rect.origin.x >= 0.f && rect.origin.y >= 0.f &&
+           rect.origin.x + rect.size.width <= space.width &&
+           rect.origin.y + rect.size.height <= space.height;
+}
+
+engine::Rect boardOf(const Json::Value& npc) {
+    return engine::Rect(floatOf(field(npc, "myBoarder_x")), floatOf(field(npc, "myBoarder_y")),
+                        floatOf(field(npc, "myBoarder_w")), floatOf(field(npc, "myBoarder_h")));
+}
+
+}  // namespace
+
+std::string Problem::toString() const {
+    return file + ": " + key + ": " + text;
+}
+
+ContentChecker::ContentChecker(std::string root) : root_(std::move(root)) {}
+
+void ContentChecker::report(std::string file, std::string key, std::string text) {
+    problems_.push_back({std::move(file), std::move(key), std::move(text)});
+}
+
+std::vector<Problem> ContentChecker::check() {
+    problems_.clear();
+    windows_.clear();
+    std::string error;
+    if (!assets_.load(root_, error))
+        report("manifest.json", "pictures", error);
+    loadWindows();
+    checkUniqueTags();
+    for (const Window& window : windows_) {
+        for (const WindowContract& contract : ContentContract::windows()) {
+            if (window.file == kConfigFolder + contract.fileName)
+                checkContract(contract, window);
+        }
+        checkTargets(window);
+        checkWindowAssets(window);
+        checkBoards(window);
+    }
+    checkFixedPlacements();
+    checkCodePictures();
+    checkProps();
+    checkStrings();
+    return problems_;
+}
+
+bool ContentChecker::readJson(const std::string& relativePath, Json::Value& root) {
+    std::ifstream in(fs::path(root_) / relativePath, std::ios::binary);
+    if (!in) {
+        report(relativePath, "file", "missing or unreadable");
+        return false;
+    }
+    Json::CharReaderBuilder builder;
+    std::string errors;
+    if (!Json::parseFromStream(builder, in, &root, &errors) || !root.isObject()) {
+        std::replace(errors.begin(), errors.end(), '\n', ' ');
+        report(relativePath, "file", "not a JSON object " + errors);
+        return false;
+    }
+    return true;
+}
+
+void ContentChecker::loadWindows() {
+    for (const WindowContract& contract : ContentContract::windows()) {
+        Window window;
+        window.file = kConfigFolder + contract.fileName;
+        if (!readJson(window.file, window.root))
+            continue;
+        const Json::Value& type = window.root["NewWindType"];
+        if (type != "New_Pop" && type != "New_Base")
+            report(window.file, "NewWindType", "must be New_Pop or New_Base");
+        if (!window.root["tag"].isInt())
+            report(window.file, "tag", "must be an integer");
+        window.tag = intOf(window.root["tag"]);
+        window.popUp = type == "New_Pop";
+        windows_.push_back(std::move(window));
+    }
+}
+
+void ContentChecker::checkUniqueTags() {
+    std::map<int, std::string> seen;
+    for (const Window& window : windows_) {
+        const auto [found, inserted] = seen.emplace(window.tag, window.file);
+        if (!inserted)
+            report(window.file, "tag",
+                   std::to_string(window.tag) + " is also the tag of " + found->second);
+    }
+}
+
+void ContentChecker::checkContract(const WindowContract& contract, const Window& window) {
+    if (window.tag != contract.tag)
+        report(window.file, "tag",
+               std::to_string(window.tag) + ", the rules need " + std::to_string(contract.tag));
+    if (window.popUp != contract.popUp)
+        report(window.file, "NewWindType",
+               std::string("the rules need ") + (contract.popUp ? "New_Pop" : "New_Base"));
+    for (const HotspotContract& hotspot : contract.hotspots) {
+        const Json::Value* found = nullptr;
+        for (const Json::Value& npc : hotspotsOf(window.root)) {
+            if (field(npc, "tag").isInt() && intOf(field(npc, "tag")) == hotspot.tag) {
+                found = &npc;
+                break;
+            }
+        }
+        if (!found) {
+            report(window.file, "npc_vec",
+                   "no hotspot " + std::to_string(hotspot.tag) + ", which the rules name");
+            continue;
+        }
+        checkStateOrder(window, hotspot, *found);
+    }
+}
+
+void ContentChecker::checkStateOrder(const Window& window, const HotspotContract& hotspot,
+                                     const Json::Value& npc) {
+    const Json::Value& states = statesOf(npc);
+    if (states.empty()) {
+        report(window.file, hotspotKey(npc) + " NPC_State", "needs at least one state");
+        return;
+    }
+    if (hotspot.stateOrder.empty())
+        return;
+    std::vector<int> tags;
+    for (const Json::Value& state : states)
+        tags.push_back(intOf(field(state, "tag")));
+    if (tags != hotspot.stateOrder)
+        report(window.file, hotspotKey(npc) + " NPC_State",
+               "states " + joinTags(tags) + ", the rules need " + joinTags(hotspot.stateOrder));
+}
+
+const ContentChecker::Window* ContentChecker::windowByTag(int tag) const {
+    for (const Window& window : windows_)
+        if (window.tag == tag)
+            return &window;
+    return nullptr;
+}
+
+void ContentChecker::checkTargets(const Window& window) {
+    for (const Json::Value& npc : hotspotsOf(window.root)) {
+        for (const Json::Value& state : statesOf(npc)) {
+            const Json::Value& target = field(state, "gWindTag");
+            const std::string key = stateKey(npc, state) + " gWindTag";
+            if (!target.isInt()) {
+                report(window.file, key, "must be -1 or a window tag");
+                continue;
+            }
+            const int tag = target.asInt();
+            if (tag == kNoTarget)
+                continue;
+            if (tag <= kLowestWindowTag || !windowByTag(tag))
+                report(window.file, key, std::to_string(tag) + " is the tag of no window");
+        }
+    }
+}
+
+void ContentChecker::requirePicture(const std::string& file, const std::string& key,
+                                    const std::string& name) {
+    if (name.empty() || assets_.hasPicture(name))
+        return;
+    report(file, key,
+           "picture \"" + name + "\" is not in " +
+               (assets_.fromManifest() ? "the manifest" : "normal/"));
+}
+
+void ContentChecker::requireSound(const std::string& file, const std::string& key,
+                                  const std::string& name) {
+    if (name.empty() || assets_.hasSound(name))
+        return;
+    report(file, key,
+           "sound \"" + name + "\" is not in " +
+               (assets_.fromManifest() ? "the manifest" : "sounds/"));
+}
+
+void ContentChecker::checkWindowAssets(const Window& window) {
+    const std::string background = textOf(field(window.root, "bg_file"));
+    if (background.empty())
+        report(window.file, "bg_file", "a window needs a background picture");
+    requirePicture(window.file, "bg_file", background);
+    for (const char* key : kWindowSoundKeys)
+        requireSound(window.file, key, textOf(field(window.root, key)));
+    for (const Json::Value& npc : hotspotsOf(window.root)) {
+        for (const Json::Value& state : statesOf(npc)) {
+            const std::string key = stateKey(npc, state);
+            requirePicture(window.file, key + " fileName", textOf(field(state, "fileName")));
+            requirePicture(window.file, key + " sleepFileName",
+                           textOf(field(state, "sleepFileName")));
+            for (const char* soundKey : kStateSoundKeys)
+                requireSound(window.file, key + " " + soundKey, textOf(field(state, soundKey)));
+        }
+    }
+}
+
+float ContentChecker::inventoryBarHeight() const {
+    const auto size = assets_.pictureSize(ContentContract::kInventoryBarPicture);
+    return size ? size->height : 0.f;
+}
+
+void ContentChecker::checkBoards(const Window& window) {
+    engine::Size space(ContentContract::kBaseWidth, ContentContract::kBaseHeight);
+    if (window.popUp) {
+        const auto background = assets_.pictureSize(textOf(field(window.root, "bg_file")));
+        // A missing background is reported already; there is no space to measure against.
+        if (!background)
+            return;
+        space = *background;
+    }
+    const float barHeight = inventoryBarHeight();
+    for (const Json::Value& npc : hotspotsOf(window.root)) {
+        const engine::Rect board = boardOf(npc);
+        const std::string key = hotspotKey(npc) + " myBoarder";
+        if (board.size.width <= 0.f || board.size.height <= 0.f)
+            report(window.file, key, "board " + describeRect(board) + " is empty");
+        else if (!insideSpace(board, space))
+            report(
+                window.file, key,
+                "board " + describeRect(board) + " leaves its picture of " + describeSize(space));
+        if (!window.popUp && board.origin.y < barHeight) {
+            std::ostringstream text;
+            text << "board " << describeRect(board) << " reaches under the inventory bar (y < "
+                 << barHeight << ")";
+            report(window.file, key, text.str());
+        }
+    }
+}
+
+void ContentChecker::checkFixedPlacements() {
+    for (const FixedPlacement& placement : ContentContract::fixedPlacements()) {
+        const Window* window = windowByTag(placement.windowTag);
+        if (!window)
+            continue;  // the missing window is reported by the contract
+        const auto background = assets_.pictureSize(textOf(field(window->root, "bg_file")));
+        if (!background)
+            continue;
+        const engine::Size size =
+            assets_.pictureSize(placement.picture).value_or(placement.minimumSize);
+        const engine::Rect drawn(placement.centre.x - size.width / 2.f,
+                                 placement.centre.y - size.height / 2.f, size.width, size.height);
+        if (insideSpace(drawn, *background))
+            continue;
+        const std::string what =
+            placement.picture.empty() ? std::string("the free tile cell") : placement.picture;
+        report(window->file, "bg_file",
+               "background of " + describeSize(*background) + " cannot hold " + what + " at " +
+                   describeRect(drawn));
+    }
+    for (const FixedPlacement& placement : ContentContract::fixedPlacements())
+        requirePicture("code", "fixed picture", placement.picture);
+}
+
+void ContentChecker::checkCodePictures() {
+    for (const std::string& picture : ContentContract::codePictures())
+        requirePicture("code", "fixed picture", picture);
+}
+
+void ContentChecker::checkProps() {
+    Json::Value root;
+    if (!readJson(kPropsFile, root))
+        return;
+    const Json::Value& describs = root["describs"];
+    if (!describs.isArray()) {
+        report(kPropsFile, "describs", "must be an array");
+        return;
+    }
+    for (const Json::Value& element : describs) {
+        const std::string kind = textOf(field(element, "enumName"));
+        for (const char* key : kPropsSoundKeys)
+            requireSound(kPropsFile, kind + " " + key, textOf(field(element, key)));
+    }
+}
+
+void ContentChecker::checkStrings() {
+    Json::Value root;
+    if (!readJson(kStringsFile, root))
+        return;
+    std::set<std::string> keys;
+    for (const Json::Value& element : root["strings"])
+        if (!textOf(field(element, "value")).empty())
+            keys.insert(textOf(field(element, "key")));
+    for (const std::string& key : ContentContract::stringKeys())
+        if (!keys.count(key))
+            report(kStringsFile, key, "the rules show this text, but it has none");
+}
+
+}  // namespace content_checker
