@@ -1,5 +1,7 @@
 #include "DesktopBridge.h"
 
+#include "ServerEndpoint.h"
+
 #include <SDL.h>
 #include <netdb.h>
 #include <sys/socket.h>
@@ -51,16 +53,10 @@ bool isWebAddress(const std::string& url) {
 }  // namespace
 
 std::optional<DesktopBridge::Endpoint> DesktopBridge::parseEndpoint(const std::string& text) {
-    const std::size_t colon = text.rfind(':');
-    if (colon == std::string::npos || colon == 0 || colon + 1 >= text.size())
+    const std::optional<host::ServerEndpoint> parsed = host::parseServerEndpoint(text);
+    if (!parsed)
         return std::nullopt;
-    const std::string port = text.substr(colon + 1);
-    if (port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos)
-        return std::nullopt;
-    const int number = std::stoi(port);
-    if (number < 1 || number > 65535)
-        return std::nullopt;
-    return Endpoint{text.substr(0, colon), port};
+    return Endpoint{parsed->host, parsed->port};
 }
 
 DesktopBridge::DesktopBridge(Endpoint server) : server_(std::move(server)) {

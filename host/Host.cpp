@@ -161,6 +161,7 @@ int Host::launchAndRun(const ApplicationFactory& makeApplication, const Script* 
     int verdict = kExitOk;
     {
         HostLoop loop(*application, *pacer_, keys_);
+        loop.setFrameHooks(&frameHooks_);
         if (script) {
             verdict = ScriptDriver(out_, err_).run(*script, loop);
         } else {

@@ -4,6 +4,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "FramePacer.h"
 #include "HostOptions.h"
@@ -38,6 +39,9 @@ class Host {
     // (the generic commands are already there).
     KeyHandlerRegistry& keyHandlers() { return keys_; }
     ScriptCommandRegistry& scriptCommands() { return commands_; }
+    // Work run on the main thread at the start of every frame (the desktop bridge hands the
+    // packets it received to the game there).
+    void addFrameHook(std::function<void()> hook) { frameHooks_.push_back(std::move(hook)); }
     const HostOptions& options() const { return options_; }
 
     // The process exit code.
@@ -63,6 +67,7 @@ class Host {
     std::ostream& err_;
     KeyHandlerRegistry keys_;
     ScriptCommandRegistry commands_;
+    std::vector<std::function<void()>> frameHooks_;
     std::unique_ptr<FramePacer> pacer_;
     std::unique_ptr<SdlMessageBoxSink> messageBoxSink_;
 };

@@ -18,6 +18,9 @@ bool HostLoop::runFrame() {
     engine::Director* director = engine::Director::getInstance();
     if (engine::RenderBackend* backend = director->getBackend())
         backend->pollEvents(*this);
+    if (frameHooks_)
+        for (const FrameHook& hook : *frameHooks_)
+            hook();
     // Time passes whether or not frames are drawn: a game sent to the background still sees
     // the wall clock move when it comes back.
     const float dt = pacer_.nextFrame();

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <vector>
+
 #include "FramePacer.h"
 #include "KeyHandlerRegistry.h"
 #include "TouchInjector.h"
@@ -13,7 +16,12 @@ namespace host {
 // Both the interactive window and the script driver run their frames through it.
 class HostLoop : public engine::PlatformEventSink {
   public:
+    using FrameHook = std::function<void()>;
+
     HostLoop(engine::Application& application, FramePacer& pacer, const KeyHandlerRegistry& keys);
+
+    // Work to do on the main thread at the start of every frame (not owned; may be null).
+    void setFrameHooks(const std::vector<FrameHook>* hooks) { frameHooks_ = hooks; }
 
     // Runs one frame; false once the host must stop (quit requested or the director ending).
     bool runFrame();
@@ -44,6 +52,7 @@ class HostLoop : public engine::PlatformEventSink {
     FramePacer& pacer_;
     const KeyHandlerRegistry& keys_;
     TouchInjector touches_;
+    const std::vector<FrameHook>* frameHooks_ = nullptr;
     bool quitRequested_ = false;
 };
 

@@ -1,5 +1,7 @@
 #include "HostOptions.h"
 
+#include "ServerEndpoint.h"
+
 #include <charconv>
 #include <sstream>
 
@@ -81,6 +83,13 @@ HostOptionParser::HostOptionParser() {
     addOption({"--check-content", "", "check the content (windows, pictures, sounds) and exit",
                [](HostOptions& o, const std::string&) {
                    o.checkContent = true;
+                   return std::string();
+               }});
+    addOption({"--server", "HOST:PORT", "game server for the login exchange (default: none)",
+               [](HostOptions& o, const std::string& v) {
+                   o.server = v;
+                   if (!parseServerEndpoint(v))
+                       return std::string("--server expects HOST:PORT with a port of 1 to 65535");
                    return std::string();
                }});
     addOption({"--help", "", "show this help", [](HostOptions& o, const std::string&) {

@@ -22,6 +22,8 @@ struct HostOptions {
     bool showHelp = false;
     // Check the content tree and exit instead of playing.
     bool checkContent = false;
+    // "HOST:PORT" of the game server; empty: the login is logged and dropped.
+    std::string server;
 };
 
 // Parses the host's command line against a table of options, so a new option is one more row

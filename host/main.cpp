@@ -5,17 +5,37 @@
 // The executable plays the game when the game library is linked in; a build of the hosts
 // without the game (no Classes/ sources) still runs the demo application.
 #if __has_include("GameApplicationFactory.h")
+#include "DesktopBridge.h"
 #include "GameApplicationFactory.h"
 #include "GameScriptCommands.h"
 #include "OutlineOverlay.h"
+#include "PlatformBridge.h"
+
+namespace {
+
+// The game reaches the platform (server, browser) through the desktop bridge; with --server it
+// speaks to that game server, otherwise the login is logged and dropped.
+std::unique_ptr<DesktopBridge> makeDesktopBridge(const std::string& server) {
+    if (const auto endpoint = DesktopBridge::parseEndpoint(server))
+        return std::make_unique<DesktopBridge>(*endpoint);
+    return std::make_unique<DesktopBridge>();
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-    return host::Host::main(
+    std::unique_ptr<DesktopBridge> bridge;
+    const int verdict = host::Host::main(
         argc, argv, [] { return createGameApplication(); },
-        [](host::Host& host) {
+        [&bridge](host::Host& host) {
             host::registerGameScriptCommands(host.scriptCommands());
             host::OutlineOverlay::registerKeys(host.keyHandlers());
+            bridge = makeDesktopBridge(host.options().server);
+            PlatformBridge::setCurrent(bridge.get());
+            host.addFrameHook([&bridge] { bridge->drainReceived(); });
         });
+    PlatformBridge::setCurrent(nullptr);
+    return verdict;
 }
 #else
 #include "DemoApplication.h"

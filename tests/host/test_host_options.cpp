@@ -18,9 +18,9 @@ TEST(HostOptionParser, NoOptionsPlaysInA1024By768Window) {
 }
 
 TEST(HostOptionParser, ReadsEveryOptionInBothSpellings) {
-    const auto result =
-        HostOptionParser().parse({"--headless", "--renderer=null", "--size", "1280x800", "--script",
-                                  "a b.script", "--resources=/content", "--data-dir", "/tmp/data"});
+    const auto result = HostOptionParser().parse(
+        {"--headless", "--renderer=null", "--size", "1280x800", "--script", "a b.script",
+         "--resources=/content", "--data-dir", "/tmp/data", "--server", "127.0.0.1:7000"});
     ASSERT_TRUE(result.ok()) << result.error;
     const HostOptions& o = result.options;
     EXPECT_TRUE(o.headless);
@@ -29,6 +29,7 @@ TEST(HostOptionParser, ReadsEveryOptionInBothSpellings) {
     EXPECT_EQ(o.scriptPath, "a b.script");
     EXPECT_EQ(o.resourcesDir, "/content");
     EXPECT_EQ(o.dataDir, "/tmp/data");
+    EXPECT_EQ(o.server, "127.0.0.1:7000");
 }
 
 TEST(HostOptionParser, HelpWinsOverAnOtherwiseInvalidCombination) {
@@ -64,7 +65,12 @@ INSTANTIATE_TEST_SUITE_P(
                     BadCommandLine{{"--size", "99999x768"}, "got '99999x768'"},
                     BadCommandLine{{"--headless", "--renderer", "sdl"},
                                    "--renderer expects offscreen or null"},
-                    BadCommandLine{{"--renderer", "null"}, "--renderer needs --headless"}));
+                    BadCommandLine{{"--renderer", "null"}, "--renderer needs --headless"},
+                    BadCommandLine{{"--server", "localhost"}, "--server expects HOST:PORT"},
+                    BadCommandLine{{"--server", ":7000"}, "--server expects HOST:PORT"},
+                    BadCommandLine{{"--server", "localhost:0"}, "--server expects HOST:PORT"},
+                    BadCommandLine{{"--server", "localhost:65536"}, "--server expects HOST:PORT"},
+                    BadCommandLine{{"--server", "localhost:70a0"}, "--server expects HOST:PORT"}));
 
 TEST(HostOptionParser, UsageListsEveryOptionWithItsValue) {
     const std::string usage = HostOptionParser().usage("embervale");
@@ -78,18 +84,18 @@ TEST(HostOptionParser, UsageListsEveryOptionWithItsValue) {
 // Later options are rows added to the table; they parse, show in the usage and can fail.
 TEST(HostOptionParser, AnAddedOptionParsesAndAppearsInTheUsage) {
     HostOptionParser parser;
-    std::string server;
+    std::string level;
     parser.addOption(
-        {"--server", "HOST:PORT", "game server", [&server](HostOptions&, const std::string& value) {
-             if (value.find(':') == std::string::npos)
-                 return std::string("no port");
-             server = value;
+        {"--level", "NAME", "start level", [&level](HostOptions&, const std::string& value) {
+             if (value.empty())
+                 return std::string("no name");
+             level = value;
              return std::string();
          }});
-    EXPECT_TRUE(parser.parse({"--headless", "--server", "example.org:9000"}).ok());
-    EXPECT_EQ(server, "example.org:9000");
-    EXPECT_EQ(parser.parse({"--server=example.org"}).error, "no port");
-    EXPECT_NE(parser.usage("embervale").find("--server HOST:PORT"), std::string::npos);
+    EXPECT_TRUE(parser.parse({"--headless", "--level", "ward"}).ok());
+    EXPECT_EQ(level, "ward");
+    EXPECT_EQ(parser.parse({"--level="}).error, "no name");
+    EXPECT_NE(parser.usage("embervale").find("--level NAME"), std::string::npos);
 }
 
 }  // namespace
