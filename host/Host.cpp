@@ -162,6 +162,7 @@ int Host::launchAndRun(const ApplicationFactory& makeApplication, const Script* 
     {
         HostLoop loop(*application, *pacer_, keys_);
         loop.setFrameHooks(&frameHooks_);
+        loop.setBusyChecks(&busyChecks_);
         if (script) {
             verdict = ScriptDriver(out_, err_).run(*script, loop);
         } else {

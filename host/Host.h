@@ -42,6 +42,9 @@ class Host {
     // Work run on the main thread at the start of every frame (the desktop bridge hands the
     // packets it received to the game there).
     void addFrameHook(std::function<void()> hook) { frameHooks_.push_back(std::move(hook)); }
+    // Work under way that scripts' `settle` must wait for, beyond running actions and loading
+    // textures (the game's loading screen).
+    void addBusyCheck(std::function<bool()> busy) { busyChecks_.push_back(std::move(busy)); }
     const HostOptions& options() const { return options_; }
 
     // The process exit code.
@@ -68,6 +71,7 @@ class Host {
     KeyHandlerRegistry keys_;
     ScriptCommandRegistry commands_;
     std::vector<std::function<void()>> frameHooks_;
+    std::vector<std::function<bool()>> busyChecks_;
     std::unique_ptr<FramePacer> pacer_;
     std::unique_ptr<SdlMessageBoxSink> messageBoxSink_;
 };

@@ -29,6 +29,14 @@ bool HostLoop::runFrame() {
     return !shouldStop();
 }
 
+bool HostLoop::isApplicationBusy() const {
+    if (busyChecks_)
+        for (const BusyCheck& busy : *busyChecks_)
+            if (busy())
+                return true;
+    return false;
+}
+
 TouchInjector::Outcome HostLoop::injectTouch(engine::TouchPhase phase, int id,
                                              const engine::Vec2& viewPoint) {
     return touches_.inject(phase, id, viewPoint);

@@ -22,6 +22,11 @@ class HostLoop : public engine::PlatformEventSink {
 
     // Work to do on the main thread at the start of every frame (not owned; may be null).
     void setFrameHooks(const std::vector<FrameHook>* hooks) { frameHooks_ = hooks; }
+    // What the application reports as work under way that the engine cannot see (a loading
+    // screen between its loads, say); `settle` waits while any of them answers true.
+    using BusyCheck = std::function<bool()>;
+    void setBusyChecks(const std::vector<BusyCheck>* checks) { busyChecks_ = checks; }
+    bool isApplicationBusy() const;
 
     // Runs one frame; false once the host must stop (quit requested or the director ending).
     bool runFrame();
@@ -53,6 +58,7 @@ class HostLoop : public engine::PlatformEventSink {
     const KeyHandlerRegistry& keys_;
     TouchInjector touches_;
     const std::vector<FrameHook>* frameHooks_ = nullptr;
+    const std::vector<BusyCheck>* busyChecks_ = nullptr;
     bool quitRequested_ = false;
 };
 

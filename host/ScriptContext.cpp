@@ -31,7 +31,9 @@ bool ScriptContext::runFor(double seconds) {
     return runFrames(std::lround(seconds / FramePacer::kFrameSeconds));
 }
 
-bool ScriptContext::isSettled() {
+bool ScriptContext::isSettled() const {
+    if (host_.isApplicationBusy())
+        return false;
     engine::Director* director = engine::Director::getInstance();
     if (director->getNextScene())
         return false;

@@ -29,8 +29,9 @@ class ScriptContext {
     // Runs frames; false when the host stopped before all of them ran.
     bool runFrames(long count);
     bool runFor(double seconds);
-    // Frames until no action runs, no texture loads and no scene swap waits (at least one
-    // frame, at most kSettleLimitSeconds). True when it settled within the limit.
+    // Frames until no action runs, no texture loads, no scene swap waits and the application
+    // reports no work under way (at least one frame, at most kSettleLimitSeconds). True when
+    // it settled within the limit.
     bool settle();
     // The pause after every command that touches the screen.
     void stepWait() { runFor(stepWaitSeconds_); }
@@ -53,7 +54,7 @@ class ScriptContext {
     StepResult saveScreenshot(const std::string& fileName);
 
   private:
-    static bool isSettled();
+    bool isSettled() const;
 
     HostLoop& host_;
     std::ostream& out_;

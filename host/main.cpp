@@ -8,8 +8,12 @@
 #include "DesktopBridge.h"
 #include "GameApplicationFactory.h"
 #include "GameScriptCommands.h"
+#include "LoadingLayer.h"
 #include "OutlineOverlay.h"
 #include "PlatformBridge.h"
+#include "TexturePreLoad.h"
+#include "engine/director.h"
+#include "engine/layer.h"
 
 namespace {
 
@@ -19,6 +23,20 @@ std::unique_ptr<DesktopBridge> makeDesktopBridge(const std::string& server) {
     if (const auto endpoint = DesktopBridge::parseEndpoint(server))
         return std::make_unique<DesktopBridge>(*endpoint);
     return std::make_unique<DesktopBridge>();
+}
+
+// A loading screen counts as work under way from the moment it shows, also in the half second
+// before it starts its loads, so `settle` at launch waits for the game to appear.
+bool isLoadingScreenShown() {
+    if (TexturePreLoad::getInstance()->isBusy())
+        return true;
+    const engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    if (!scene)
+        return false;
+    for (const engine::Node* child : scene->getChildren())
+        if (dynamic_cast<const LoadingLayer*>(child))
+            return true;
+    return false;
 }
 
 }  // namespace
@@ -33,6 +51,7 @@ int main(int argc, char** argv) {
             bridge = makeDesktopBridge(host.options().server);
             PlatformBridge::setCurrent(bridge.get());
             host.addFrameHook([&bridge] { bridge->drainReceived(); });
+            host.addBusyCheck(isLoadingScreenShown);
         });
     PlatformBridge::setCurrent(nullptr);
     return verdict;
