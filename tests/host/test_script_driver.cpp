@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "Host.h"
@@ -53,6 +54,8 @@ class HostScriptRun : public testing::Test {
         options_.scriptPath = scriptPath_;
         Host host(options_, out_, err_);
         addTestCommands(host);
+        for (const auto& busy : busyChecks_)
+            host.addBusyCheck(busy);
         auto recording = recording_;
         return host.run(
             [recording] { return std::make_unique<host_test::RecordingApplication>(recording); });
@@ -106,6 +109,7 @@ class HostScriptRun : public testing::Test {
     std::string writable_;
     std::string resources_;
     bool recordingAudio_ = false;
+    std::vector<std::function<bool()>> busyChecks_;
 };
 
 TEST_F(HostScriptRun, TapIsDownOneFrameUpAtTheMappedGlPointThenTheStepWait) {
@@ -183,6 +187,15 @@ TEST_F(HostScriptRun, SettleRunsAtLeastOneFrameAndGivesUpAfterTenSecondsWithoutF
     ASSERT_EQ(run("settle\nnote busy\n"), 0) << err_.str();
     EXPECT_NEAR(since("busy"), 10.0, kTimeTolerance);
     EXPECT_EQ(recording_->event("busy")->runningActions, 1u);
+}
+
+TEST_F(HostScriptRun, SettleWaitsWhileTheApplicationReportsWorkUnderWay) {
+    // The application reports work under way for 90 frames (1.5 s) although nothing runs that
+    // the engine sees, as a loading screen does before it starts its loads.
+    busyChecks_.push_back([frames = 0]() mutable { return ++frames <= 90; });
+    ASSERT_EQ(run("settle\nnote settled\n"), 0) << err_.str();
+    EXPECT_GE(since("settled"), 1.5 - kTimeTolerance);
+    EXPECT_LE(since("settled"), 1.5 + 2 * kFrame);
 }
 
 TEST_F(HostScriptRun, BackgroundAndForegroundReachTheApplicationAndFramesPauseBetween) {
