@@ -2,6 +2,7 @@
 
 #include <json/json.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <utility>
@@ -238,6 +239,39 @@ std::string describeBar() {
     return text.empty() ? "an empty bar" : "a bar holding " + text;
 }
 
+// An item flying into the bar (its close-up) is on the board but not yet in the bar's list.
+bool isItemFlying() {
+    ToolLayer* toolBar = bar();
+    if (!toolBar)
+        return false;
+    const std::vector<ToolItem*> carried = toolBar->getPackageItems().snapshot();
+    for (ToolItem* item : toolBar->getGottenItems().snapshot()) {
+        const bool inBar = std::find(carried.begin(), carried.end(), item) != carried.end();
+        if (!inBar && item->getParent() == toolBar->getBoard())
+            return true;
+    }
+    return false;
+}
+
+// Items slide to their places whenever the bar is re-sorted; a tap aimed at a sliding item
+// would miss it by the time the finger lifts.
+bool isItemSliding() {
+    for (ToolItem* item : barItems()) {
+        if (item->numberOfRunningActions() != 0)
+            return true;
+    }
+    return false;
+}
+
+// A player sees a new item land before reaching for it: commands on bar items, and
+// expectations on them, first let any close-up and slide end (a close-up lasts a second and a
+// half, a slide across the screen about one second).
+void letItemsLand(ScriptContext& context) {
+    const long limit = static_cast<long>((ToolLayer::kCloseUpSeconds + 1.5f) * 60.f);
+    for (long frame = 0; frame < limit && (isItemFlying() || isItemSliding()); ++frame)
+        context.runFrames(1);
+}
+
 ToolItem* firstBarItem(int kind, const ToolItem* except = nullptr) {
     for (ToolItem* item : barItems()) {
         if (item != except && item->getType() == kind)
@@ -347,12 +381,14 @@ StepResult findBarItem(int kind, const ToolItem* except, ToolItem*& item) {
 }
 
 StepResult clickItem(ScriptContext& context, int kind) {
+    letItemsLand(context);
     ToolItem* item = nullptr;
     if (auto result = findBarItem(kind, nullptr, item); result.failed())
         return result;
     if (auto result = openBarIfNeeded(context); result.failed())
         return result;
-    // Opening the bar re-sorts it; look again for where the item now stands.
+    // Opening the bar re-sorts it; look again for where the item stands once still.
+    letItemsLand(context);
     if (auto result = findBarItem(kind, nullptr, item); result.failed())
         return result;
     return context.tapWorld(centreInWorld(item));
@@ -374,6 +410,7 @@ StepResult useItem(ScriptContext& context, int kind) {
 }
 
 StepResult dragItemToHotspot(ScriptContext& context, int kind, int tag) {
+    letItemsLand(context);
     ToolItem* item = nullptr;
     if (auto result = findBarItem(kind, nullptr, item); result.failed())
         return result;
@@ -382,12 +419,14 @@ StepResult dragItemToHotspot(ScriptContext& context, int kind, int tag) {
         return result;
     if (auto result = openBarIfNeeded(context); result.failed())
         return result;
+    letItemsLand(context);
     if (auto result = findBarItem(kind, nullptr, item); result.failed())
         return result;
     return context.dragWorld(centreInWorld(item), target);
 }
 
 StepResult dragItemToItem(ScriptContext& context, int kind, int targetKind) {
+    letItemsLand(context);
     ToolItem* item = nullptr;
     ToolItem* target = nullptr;
     if (auto result = findBarItem(kind, nullptr, item); result.failed())
@@ -396,6 +435,7 @@ StepResult dragItemToItem(ScriptContext& context, int kind, int targetKind) {
         return result;
     if (auto result = openBarIfNeeded(context); result.failed())
         return result;
+    letItemsLand(context);
     if (auto result = findBarItem(kind, nullptr, item); result.failed())
         return result;
     if (auto result = findBarItem(targetKind, item, target); result.failed())
@@ -543,7 +583,8 @@ StepResult expectPop(const ScriptArgs& args) {
     return StepResult::fail(name(wanted), name(found));
 }
 
-StepResult expectItem(const ScriptArgs& args) {
+StepResult expectItem(ScriptContext& context, const ScriptArgs& args) {
+    letItemsLand(context);
     const int kind = args.integer(0);
     int count = 0;
     for (ToolItem* item : barItems())
@@ -693,10 +734,11 @@ std::vector<ScriptCommand> expectationCommands() {
          [](ScriptContext&, const ScriptArgs& args) { return expectPop(args); }},
         {"expect-item", "expect-item KIND [N]",
          [](const ScriptTokens& t, ScriptArgs& a) { return parseKindAndCount(t, a, true); },
-         [](ScriptContext&, const ScriptArgs& args) { return expectItem(args); }},
+         [](ScriptContext& context, const ScriptArgs& args) { return expectItem(context, args); }},
         {"expect-no-item", "expect-no-item KIND",
          [](const ScriptTokens& t, ScriptArgs& a) { return parseKindAndCount(t, a, false); },
-         [](ScriptContext&, const ScriptArgs& args) {
+         [](ScriptContext& context, const ScriptArgs& args) {
+             letItemsLand(context);
              if (!firstBarItem(args.integer(0)))
                  return StepResult::ok();
              return StepResult::fail("no " + kindName(args.integer(0)) + " in the bar",
