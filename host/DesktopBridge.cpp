@@ -100,6 +100,11 @@ void DesktopBridge::openUrl(const std::string& url) {
                     url.c_str());
         return;
     }
+    // A headless run has nobody at a browser: the page is logged instead of opened.
+    if (!browserEnabled_) {
+        engine::log("DesktopBridge::openUrl ---> headless, not opened: [%s]", url.c_str());
+        return;
+    }
     if (SDL_OpenURL(url.c_str()) != 0)
         engine::log("Error : DesktopBridge::openUrl ---> %s", SDL_GetError());
 }

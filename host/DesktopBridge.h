@@ -38,6 +38,10 @@ class DesktopBridge : public LoggingPlatformBridge {
                       std::size_t bodyLength) override;
     void openUrl(const std::string& url) override;
 
+    // Whether web pages open in the system browser (the window host) or are only logged
+    // (headless runs). On by default.
+    void setBrowserEnabled(bool enabled) { browserEnabled_ = enabled; }
+
     // Hands every packet received so far to the server session; main thread only.
     void drainReceived();
 
@@ -51,6 +55,7 @@ class DesktopBridge : public LoggingPlatformBridge {
     void closeSocket();
 
     std::optional<Endpoint> server_;
+    bool browserEnabled_ = true;
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<std::vector<unsigned char>> outgoing_;

@@ -49,6 +49,7 @@ int main(int argc, char** argv) {
             host::registerGameScriptCommands(host.scriptCommands());
             host::OutlineOverlay::registerKeys(host.keyHandlers());
             bridge = makeDesktopBridge(host.options().server);
+            bridge->setBrowserEnabled(!host.options().headless);
             PlatformBridge::setCurrent(bridge.get());
             host.addFrameHook([&bridge] { bridge->drainReceived(); });
             host.addBusyCheck(isLoadingScreenShown);

@@ -131,6 +131,16 @@ TEST(DesktopBridge, WithoutAServerTheLoginIsLoggedAndDropped) {
     EXPECT_TRUE(env.log().contains("DataPool::login ---> id = 7"));
 }
 
+TEST(DesktopBridge, WithTheBrowserOffAWebPageIsLoggedNotOpened) {
+    testing_env::GameTestEnv env;
+    DesktopBridge bridge;
+    bridge.setBrowserEnabled(false);
+    bridge.openUrl("https://embervale.example/rate");
+    bridge.openUrl("file:///etc/passwd");
+    EXPECT_TRUE(env.log().contains("headless, not opened: [https://embervale.example/rate]"));
+    EXPECT_TRUE(env.log().contains("not a web address, not opened: [file:///etc/passwd]"));
+}
+
 TEST(DesktopBridge, ParsesOnlyHostAndPortEndpoints) {
     EXPECT_TRUE(DesktopBridge::parseEndpoint("127.0.0.1:7000"));
     EXPECT_EQ(DesktopBridge::parseEndpoint("game.example:80")->host, "game.example");
