@@ -1,0 +1,296 @@
+// Launch to the first playable window, headless: the game's application object started with
+// the null renderer and a virtual clock, frames of 1/60 s run until the start window of a new
+// game is on screen (the window files read and parsed, the backgrounds preloaded on the loader
+// thread, the scene built). The game's singletons live for the process, so every launch runs
+// in a process of its own: the program runs itself with --launch-once per repetition and times
+// that child's report. Beside it: reading and parsing the same window files with jsoncpp and
+// decoding the same backgrounds with IMG_Load, alone.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <benchmark/benchmark.h>
+#include <json/json.h>
+#include <time.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "GameApplicationFactory.h"
+#include "GameDirector.h"
+#include "GameLayerFactory.h"
+#include "GameScene.h"
+#include "bench_report.h"
+#include "engine/engine.h"
+#include "headless_game.h"
+
+namespace {
+
+constexpr const char* kLaunchOnceFlag = "--launch-once";
+constexpr const char* kResultPrefix = "launch-result";
+constexpr int kPlayableWindTag = 1000003;
+// A launch that has not reached the window after this much virtual or real time has failed.
+constexpr int kFrameLimit = 60 * 600;
+constexpr auto kRealTimeLimit = std::chrono::seconds(60);
+// How long the main thread idles before a frame while the loader thread still decodes.
+constexpr auto kDecodeWait = std::chrono::milliseconds(1);
+
+double processCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// Counts the preloads that gave up on textures still outstanding, so a launch whose loader
+// was cut short by the virtual deadline shows in the figures.
+class IgnoredLoadCounter : public engine::LogSink {
+  public:
+    IgnoredLoadCounter() { engine::Log::addSink(this); }
+    ~IgnoredLoadCounter() override { engine::Log::removeSink(this); }
+    void write(const std::string& line) override {
+        ignored_ += line.find("timeToIgnoreTheRestImage") != std::string::npos;
+    }
+    int ignored() const { return ignored_; }
+
+  private:
+    int ignored_ = 0;
+};
+
+struct LaunchResult {
+    double wallMs = 0.0;
+    double cpuMs = 0.0;
+    int frames = 0;
+    int backgroundsCached = 0;
+    int backgrounds = 0;
+    int ignoredLoads = 0;
+};
+
+// Whether the game has put its playable window up. The game director is only asked once a game
+// scene runs, so the check itself builds nothing while the launch screen is still up.
+bool playableWindowShown() {
+    if (!dynamic_cast<GameScene*>(engine::Director::getInstance()->getRunningScene()))
+        return false;
+    return GameDirector::getDirector()->getCurrentBaseGameWindTag() == kPlayableWindTag;
+}
+
+// Virtual frames cost next to nothing, so without a pause hundreds of them would pass while the
+// loader thread decodes one picture: the preloader's deadline (counted in virtual time) would
+// then give up on textures that a real device would have waited for. Idling a little while
+// decodes are in flight keeps the frames near the pace of the loader, as on a device.
+void waitWhileTexturesDecode() {
+    if (engine::Director::getInstance()->getTextureCache()->pendingAsyncCount() > 0)
+        std::this_thread::sleep_for(kDecodeWait);
+}
+
+int countCachedBackgrounds(const std::vector<std::string>& backgrounds) {
+    engine::TextureCache* cache = engine::Director::getInstance()->getTextureCache();
+    int cached = 0;
+    for (const std::string& name : backgrounds)
+        cached += cache->textureForKey(name) != nullptr;
+    return cached;
+}
+
+// One launch in this process; prints its result line and returns the exit status.
+int launchOnce() {
+    HeadlessGame game(EMBERVALE_RESOURCES_DIR);
+    if (!game.ready()) {
+        std::fprintf(stderr, "launch_bench: the headless engine could not be set up\n");
+        return 1;
+    }
+    IgnoredLoadCounter ignoredLoads;
+    const auto wallStart = std::chrono::steady_clock::now();
+    const double cpuStart = processCpuSeconds();
+
+    std::unique_ptr<engine::Application> application = createGameApplication();
+    if (!application->run()) {
+        std::fprintf(stderr, "launch_bench: the application did not finish launching\n");
+        return 1;
+    }
+    LaunchResult result;
+    while (!playableWindowShown() && result.frames < kFrameLimit &&
+           std::chrono::steady_clock::now() - wallStart < kRealTimeLimit) {
+        waitWhileTexturesDecode();
+        game.runFrame();
+        ++result.frames;
+    }
+
+    const double cpuEnd = processCpuSeconds();
+    const auto wallEnd = std::chrono::steady_clock::now();
+    if (!playableWindowShown()) {
+        std::fprintf(stderr, "launch_bench: window %d not shown after %d frames\n",
+                     kPlayableWindTag, result.frames);
+        return 1;
+    }
+    result.wallMs = std::chrono::duration<double, std::milli>(wallEnd - wallStart).count();
+    result.cpuMs = (cpuEnd - cpuStart) * 1e3;
+    const std::vector<std::string> backgrounds = GameLayerFactory::getFactory()->getAllBgFile();
+    result.backgrounds = static_cast<int>(backgrounds.size());
+    result.backgroundsCached = countCachedBackgrounds(backgrounds);
+    result.ignoredLoads = ignoredLoads.ignored();
+    std::printf("%s %.6f %.6f %d %d %d %d\n", kResultPrefix, result.wallMs, result.cpuMs,
+                result.frames, result.backgroundsCached, result.backgrounds, result.ignoredLoads);
+    std::fflush(stdout);
+    // The scenes go before the application that built them.
+    engine::Director::getInstance()->reset();
+    application.reset();
+    return 0;
+}
+
+// This program's own file, quoted for the shell; empty when it cannot be quoted safely.
+std::string quotedSelfPath() {
+    std::error_code error;
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe", error).string();
+    if (error || self.empty() || self.find('\'') != std::string::npos)
+        return {};
+    return "'" + self + "'";
+}
+
+// Runs this program again with the launch flag and reads the child's result line.
+bool launchInChild(LaunchResult& result, std::string& problem) {
+    static const std::string self = quotedSelfPath();
+    if (self.empty()) {
+        problem = "cannot name this program to run it again";
+        return false;
+    }
+    const std::string command = self + " " + kLaunchOnceFlag;
+    std::FILE* child = ::popen(command.c_str(), "r");
+    if (!child) {
+        problem = "cannot start the launch process";
+        return false;
+    }
+    char line[512];
+    bool parsed = false;
+    const std::string prefix = std::string(kResultPrefix) + " ";
+    while (std::fgets(line, sizeof line, child)) {
+        if (std::strncmp(line, prefix.c_str(), prefix.size()) != 0)
+            continue;
+        parsed = std::sscanf(line + prefix.size(), "%lf %lf %d %d %d %d", &result.wallMs,
+                             &result.cpuMs, &result.frames, &result.backgroundsCached,
+                             &result.backgrounds, &result.ignoredLoads) == 6;
+    }
+    const int status = ::pclose(child);
+    if (status != 0 || !parsed) {
+        problem = "the launch process failed (status " + std::to_string(status) + ")";
+        return false;
+    }
+    return true;
+}
+
+void BM_LaunchToPlayableWindow(benchmark::State& state) {
+    for (auto _ : state) {
+        LaunchResult result;
+        std::string problem;
+        if (!launchInChild(result, problem)) {
+            state.SkipWithError(problem.c_str());
+            break;
+        }
+        state.SetIterationTime(result.wallMs / 1e3);
+        state.counters["cpu_ms"] = result.cpuMs;
+        state.counters["frames"] = result.frames;
+        state.counters["bg_cached"] = result.backgroundsCached;
+        state.counters["bg_total"] = result.backgrounds;
+        state.counters["ignored_loads"] = result.ignoredLoads;
+    }
+}
+BENCHMARK(BM_LaunchToPlayableWindow)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->Unit(benchmark::kMillisecond);
+
+// The files a launch reads and decodes, named by the game's own window registry.
+struct LaunchFiles {
+    std::vector<std::string> windows;
+    std::vector<std::string> backgrounds;
+    std::string problem;
+};
+
+LaunchFiles launchFiles() {
+    LaunchFiles files;
+    HeadlessGame game(EMBERVALE_RESOURCES_DIR);
+    engine::FileUtils* fileUtils = engine::FileUtils::getInstance();
+    for (const std::string& name : GameLayerFactory::getConfigFileNames())
+        files.windows.push_back(fileUtils->fullPathForFilename("config/" + name));
+    for (const std::string& name : GameLayerFactory::getFactory()->getAllBgFile())
+        files.backgrounds.push_back(fileUtils->fullPathForFilename(name));
+    if (files.windows.size() != GameLayerFactory::getConfigFileNames().size() ||
+        files.backgrounds.size() != files.windows.size())
+        files.problem = "the content does not give one background per window";
+    return files;
+}
+
+bool parseWindowFile(const std::string& path, Json::CharReaderBuilder& builder) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    Json::Value root;
+    std::string errors;
+    return reader->parse(text.data(), text.data() + text.size(), &root, &errors) && root.isObject();
+}
+
+bool decodePicture(const std::string& path) {
+    SDL_Surface* surface = IMG_Load(path.c_str());
+    if (!surface)
+        return false;
+    benchmark::DoNotOptimize(surface->pixels);
+    SDL_FreeSurface(surface);
+    return true;
+}
+
+void BM_ReadAndDecodeAlone(benchmark::State& state) {
+    static const LaunchFiles files = launchFiles();
+    if (!files.problem.empty()) {
+        state.SkipWithError(files.problem.c_str());
+        return;
+    }
+    Json::CharReaderBuilder builder;
+    for (auto _ : state) {
+        bool ok = true;
+        for (const std::string& path : files.windows)
+            ok = parseWindowFile(path, builder) && ok;
+        for (const std::string& path : files.backgrounds)
+            ok = decodePicture(path) && ok;
+        if (!ok) {
+            state.SkipWithError("a window file or a background could not be read");
+            break;
+        }
+    }
+    state.counters["files"] = static_cast<double>(files.windows.size() + files.backgrounds.size());
+}
+BENCHMARK(BM_ReadAndDecodeAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void printSummary(const bench::RatioReporter& reporter) {
+    const std::string launch = "BM_LaunchToPlayableWindow";
+    const double wall = reporter.millisPerIteration(launch);
+    const double alone = reporter.millisPerIteration("BM_ReadAndDecodeAlone");
+    if (wall <= 0.0 || alone <= 0.0) {
+        std::printf("launch: not measured (see the errors above)\n");
+        return;
+    }
+    std::printf(
+        "launch: %.1f ms wall (%.1f ms CPU, %.0f frames) to window %d vs %.1f ms reading and "
+        "decoding alone, ratio %.2f\n",
+        wall, reporter.counter(launch, "cpu_ms"), reporter.counter(launch, "frames"),
+        kPlayableWindTag, alone, wall / alone);
+    std::printf("launch: %.1f of %.0f backgrounds cached on arrival, %.1f preloads cut short\n",
+                reporter.counter(launch, "bg_cached"), reporter.counter(launch, "bg_total"),
+                reporter.counter(launch, "ignored_loads"));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], kLaunchOnceFlag) == 0)
+        return launchOnce();
+    return bench::runWithRatios(
+        argc, argv, {{"BM_LaunchToPlayableWindow", "BM_ReadAndDecodeAlone"}}, printSummary);
+}
