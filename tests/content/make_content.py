@@ -21,12 +21,66 @@ POP_SIZE = (720, 560)
 # Picture registry: every picture the content names, with its size and look.
 
 
+# How the picture generator lays out a caption: DejaVu Sans, centred in the picture less an
+# inset of a twentieth of the shorter side (plus the border or frame), starting at two thirds
+# of that height (at most 64 px) and shrinking by a tenth until the wrapped text is no taller
+# than the area. Only the height drives the shrinking, so on a narrow, tall board a word wider
+# than the board is cut in two. fitted_caption() pads such captions with empty lines above and
+# below: the taller block makes the generator shrink the text until every word fits.
+CAPTION_LINE_HEIGHT = 1.17  # line skip of DejaVu Sans, in em
+CAPTION_LARGEST = 64
+CAPTION_SMALLEST = 6
+
+
+def caption_em(text):
+    """A generous width estimate of `text` in DejaVu Sans, in em."""
+    wide = set("ABCDGHKMNOQRUVWXYmw")
+    narrow = set(" ()-'.,:;!?ijlrtf1I")
+    return sum(0.82 if c in wide else 0.4 if c in narrow else 0.64 for c in text)
+
+
+def caption_area(width, height, border, shape):
+    inset = max(1, min(width, height) // 20)
+    if shape == "frame":
+        inset += 6
+    elif border:
+        inset += 3
+    return width - 2 * inset, height - 2 * inset
+
+
+def wrapped_lines(text, size, area_width):
+    lines, current = 0, ""
+    for word in text.split():
+        candidate = (current + " " + word).strip()
+        if current and caption_em(candidate) * size > area_width:
+            lines, current = lines + 1, word
+        else:
+            current = candidate
+    return lines + 1
+
+
+def fitted_caption(caption, width, height, border, shape):
+    if not caption or shape == "ellipse":
+        return caption
+    area_width, area_height = caption_area(width, height, border, shape)
+    start = max(CAPTION_SMALLEST, min(CAPTION_LARGEST, area_height * 2 // 3))
+    longest = max(caption.split(), key=caption_em)
+    size = int(area_width / caption_em(longest))
+    if size >= start or size < CAPTION_SMALLEST:
+        return caption
+    # One line more than fits at `size`, so every larger size overflows the height.
+    total = int(area_height / (CAPTION_LINE_HEIGHT * size)) + 1
+    padding = max(0, total - wrapped_lines(caption, size, area_width))
+    return "\n" * (padding // 2) + caption + "\n" * (padding - padding // 2)
+
+
 class Pictures:
     def __init__(self):
         self.entries = {}
 
     def add(self, name, width, height, color, caption, text_color=None, border=None, shape=None):
         entry = {"file": "normal/" + name, "width": width, "height": height, "color": color}
+        caption = fitted_caption(caption, width, height, border, shape)
         if caption:
             entry["caption"] = caption
         if text_color:
@@ -41,12 +95,14 @@ class Pictures:
         self.entries.setdefault(name, entry)
 
     def hotspot_pair(self, stem, width, height, hue, caption, shape=None):
-        """The active and inactive pictures of one hotspot look: bright with a border when
-        selected, dim without when not, so a screenshot shows which hotspot was hit."""
+        """The active and inactive pictures of one hotspot look: bright with a border and dark
+        text when selected, dim with light text when not, so a screenshot shows which hotspot
+        was hit. Both carry the same caption: a suffix on the selected one would only make the
+        text smaller on the small boards."""
         active = stem + "_on.png"
         sleep = stem + "_off.png"
         bright, dim = hue
-        self.add(active, width, height, bright, caption + " (selected)", text_color="#000000",
+        self.add(active, width, height, bright, caption, text_color="#000000",
                  border="#ffff33", shape=shape)
         self.add(sleep, width, height, dim, caption, text_color="#e8e8e8", shape=shape)
         return active, sleep
@@ -155,10 +211,9 @@ def ward():
     clock = (500, 470, 120, 120)
     trousers = (650, 140, 170, 220)
     return window("New_Base", 1000003, "bg_ward.png",
-                  "Ward 3 - bed, pillow, bedside cabinet, wall clock, trousers, door", "#3a4a5a", [
+                  "Ward 3", "#3a4a5a", [
         nav(2000001, bed,
-            "You wake in ward 3, burning with fever. To get out: see the doctor, take your "
-            "medicine, mask up. Poke around!", "ward_bed", "Bed", GREY, hot=True),
+            "Fever! See the doctor, find two masks, get out!", "ward_bed", "Bed", GREY, hot=True),
         nav(2000002, door, "Into the hospital hall. Mind the coughing crowd.", "ward_door",
             "Door to the hall", DOOR, target=1000004),
         nav(2000003, pillow, "You lift the pillow...", "ward_pillow", "Pillow", GREY,
@@ -174,26 +229,26 @@ def ward():
 
 def hall():
     return window("New_Base", 1000004, "bg_hall.png",
-                  "Hospital hall - ward door, registration, corridor, bench, patient, nurse",
+                  "Hospital hall",
                   "#4a4a3a", [
         nav(2000401, (30, 200, 140, 380), "Back to ward 3. Your bed misses you.", "hall_to_ward",
             "To ward 3", DOOR, target=1000003),
         nav(2000402, (220, 330, 180, 300), "The registration hall. Bring cash.",
             "hall_to_registration", "To registration", DOOR, target=1000005),
-        nav(2000403, (840, 260, 160, 380), "The corridor: washroom, courtyard and a lot of junk.",
+        nav(2000403, (840, 260, 160, 380), "The corridor: washroom, courtyard, lots of junk.",
             "hall_to_corridor", "To the corridor", DOOR, target=1000006),
         nav(2000404, (440, 150, 200, 100), "Someone left a newspaper on the bench.",
             "hall_newspaper", "Newspaper on a bench", GREY, target=1100001,
             clicked="newspaper.wav"),
         talker(4100009, (660, 150, 150, 300), "hall_patient", "Old patient", GREEN, 7009091, [
-            "'Cough... In flu season nobody gets out without a mask. Two, these days.'",
-            "'Short of cash? Old clocks hide more than the time. Mine did.'",
-            "'The doctor is mad about chicken. Rumour has it he trades for one.'",
+            "'Cough... The gate guard wants TWO masks.'",
+            "'Short of cash? Old clocks hide more than time.'",
+            "'The doctor is mad about chicken. He trades!'",
         ]),
         talker(4100010, (440, 330, 150, 300), "hall_nurse", "Nurse", PINK, 7009101, [
-            "'Out of bed? Then at least register. The desk is through the next door.'",
-            "'No hot water in the washroom? Someone keeps shutting the valve on the pipe.'",
-            "'Granny in the corridor trades anything for rings. Anything!'",
+            "'Out of bed? Then register: the desk is next door.'",
+            "'No hot water? Someone keeps shutting the valve.'",
+            "'Granny in the corridor trades for rings. Anything!'",
         ], hot=True),
     ], music="music_hall.wav", effect="open door.wav")
 
@@ -206,10 +261,9 @@ def talker(tag, board, stem, caption, hue, first_tag, lines, hot=False):
 
 def ending():
     return window("New_Base", 1000009, "bg_ending.png",
-                  "The end - the bus pulls away from the hospital", "#205040", [
+                  "The end", "#205040", [
         nav(2000901, (262, 250, 500, 300),
-            "The bus rattles off, the hospital shrinking behind you. Fever beaten, flu dodged: "
-            "you escaped! Thanks for playing.", "ending_bus", "Bus leaving", GOLD, hot=True),
+            "The bus rattles off. You escaped! Thanks for playing.", "ending_bus", "Bus leaving", GOLD, hot=True),
     ], music="music_ending.wav", effect="motor.wav")
 
 
@@ -218,12 +272,12 @@ def clock_pop():
     shut = looks("clock_back_shut", panel, GOLD, "Clock back (screwed shut)")
     opened = looks("clock_back_open", panel, WARM, "Clock back (open, a note inside)")
     empty = looks("clock_back_empty", panel, GREY, "Clock back (open, empty)")
-    return window("New_Pop", 1100003, "pop_clock_bg.png", "Wall clock, close up - the back panel",
+    return window("New_Pop", 1100003, "pop_clock_bg.png", "Wall clock",
                   "#5a4a2a", [
         hotspot(3000004, panel, [
-            state(5000026, "The back panel is held by four tiny screws. Fingernails won't do.",
-                  shut, not_needed="That won't turn these screws. You need a screwdriver."),
-            state(5000025, "The panel comes off! Someone hid a 5-yuan note in the clockwork.",
+            state(5000026, "Four tiny screws hold the panel. Nails won't do.",
+                  shut, not_needed="That won't turn them. You need a screwdriver."),
+            state(5000025, "The panel is off! A 5-yuan note hides inside.",
                   opened),
             state(7000301, "Only gears and dust now.", empty),
         ]),
@@ -231,11 +285,10 @@ def clock_pop():
 
 
 def newspaper_pop():
-    return window("New_Pop", 1100001, "pop_newspaper_bg.png", "Newspaper on the bench",
+    return window("New_Pop", 1100001, "pop_newspaper_bg.png", "Newspaper",
                   "#6a6a60", [
         nav(2000101, (110, 300, 500, 180),
-            "HEADLINE: Flu ward sealed! Guards turn back anyone without TWO masks. Bus fare "
-            "still 5 yuan.", "newspaper_headline", "Headline", GREY, hot=True),
+            "NEWS: Exit only with TWO masks and the bus fare!", "newspaper_headline", "Headline", GREY, hot=True),
     ])
 
 
@@ -243,11 +296,11 @@ def cabinet_pop():
     drawer = (170, 200, 340, 200)
     shut = looks("drawer_shut", drawer, WARM, "Drawer (shut)")
     opened = looks("drawer_open", drawer, GOLD, "Drawer (open)")
-    return window("New_Pop", 1100005, "pop_cabinet_bg.png", "Bedside cabinet, close up",
+    return window("New_Pop", 1100005, "pop_cabinet_bg.png", "Cabinet",
                   "#5a3a2a", [
         hotspot(3000003, drawer, [
             state(7000501, "The drawer is shut. It sticks a little.", shut),
-            state(5000001, "Inside: a can of herbal tea and a screwdriver. Handy!", opened,
+            state(5000001, "Inside: herbal tea and a screwdriver. Handy!", opened,
                   music="chou ti.wav"),
         ]),
     ])
@@ -257,7 +310,7 @@ def trousers_pop():
     pocket = (250, 240, 220, 180)
     full = looks("pocket_full", pocket, COOL, "Pocket (bulging)")
     empty = looks("pocket_empty", pocket, GREY, "Pocket (empty)")
-    return window("New_Pop", 1100004, "pop_trousers_bg.png", "Your trousers, close up",
+    return window("New_Pop", 1100004, "pop_trousers_bg.png", "Trousers",
                   "#2a3a5a", [
         hotspot(3000005, pocket, [
             state(7000401, "Something bulges in the pocket. Soft and papery.", full),
@@ -267,7 +320,7 @@ def trousers_pop():
 
 
 def pillow_pop():
-    return window("New_Pop", 1100002, "pop_pillow_bg.png", "The pillow, lifted", "#50505a", [
+    return window("New_Pop", 1100002, "pop_pillow_bg.png", "Pillow", "#50505a", [
         nav(2000201, (120, 360, 480, 150),
             "Under the pillow: the secret stash of every patient.", "pillow_lifted",
             "Pillow (lifted)", GREY, hot=True),
@@ -277,11 +330,11 @@ def pillow_pop():
 def registration():
     clerk = (380, 250, 260, 300)
     return window("New_Base", 1000005, "bg_registration.png",
-                  "Registration hall - clerk's desk, a boy, doors", "#3a5a4a", [
+                  "Registration", "#3a5a4a", [
         hotspot(4000001, clerk, [
-            state(6000001, "The clerk stamps forms as if her life depended on it.",
+            state(6000001, "The clerk stamps forms furiously. Ahem?",
                   looks("clerk_busy", clerk, GREEN, "Clerk (busy)")),
-            state(5000009, "'Registration: 5 yuan. Cash only. No cash, no doctor.'",
+            state(5000009, "'Registration: 5 yuan, cash. No cash, no doctor.'",
                   looks("clerk_fee", clerk, GREEN, "Clerk (wants 5 yuan)"),
                   not_needed="'That's not money. Five yuan, please.'"),
             state(5000010, "'Registered! The doctor is through that door.'",
@@ -291,13 +344,13 @@ def registration():
                   looks("clerk_done", clerk, GREY, "Clerk (done)")),
         ]),
         talker(4100011, (160, 150, 140, 220), "registration_boy", "Boy", COOL, 7009111, [
-            "'The corridor locker is a sliding puzzle. Put the picture back together!'",
-            "'I dropped money in the washroom bin. Gross. I'm leaving it there.'",
-            "'The trash can in the corridor? Something glints under the rubbish.'",
+            "'The locker is a sliding puzzle. Fix the picture!'",
+            "'I dropped money in the washroom bin. Gross!'",
+            "'Something glints in the corridor trash can.'",
         ]),
         nav(2000501, (20, 200, 120, 400), "Back to the hall.", "registration_to_hall",
             "To the hall", DOOR, target=1000004),
-        nav(2000502, (720, 250, 180, 400), "The consulting room. It smells of disinfectant.",
+        nav(2000502, (720, 250, 180, 400), "The consulting room. Smells of disinfectant.",
             "registration_to_doctor", "To the consulting room", DOOR, target=1000007),
     ], music="music_registration.wav", effect="pull door.wav")
 
@@ -306,16 +359,15 @@ def consulting_room():
     doctor = (400, 200, 260, 380)
     not_chicken = "'I said chicken. That is not a chicken.'"
     return window("New_Base", 1000007, "bg_consulting.png",
-                  "Consulting room - the doctor at his desk", "#4a5a5a", [
+                  "Consulting room", "#4a5a5a", [
         hotspot(4000005, doctor, [
-            state(6000001, "The doctor is buried in paperwork and won't look up.",
+            state(6000001, "The doctor is buried in paperwork. Ahem?",
                   looks("doctor_busy", doctor, COOL, "Doctor (busy)")),
-            state(5000005, "'Not registered? Then off to the desk next door. 5 yuan.'",
+            state(5000005, "'Not registered? Desk next door, 5 yuan.'",
                   looks("doctor_register", doctor, COOL, "Doctor (register first)")),
             state(6000002, "'Ah, registered. Come in, sit down.'",
                   looks("doctor_come_in", doctor, COOL, "Doctor (come in)")),
-            state(5000006, "'Flu. You need banlangen, the herbal remedy. I'll swap you a "
-                  "packet for a chicken. Doctors eat too.'",
+            state(5000006, "'Flu! Banlangen cures it. I swap it for a chicken.'",
                   looks("doctor_prescribes", doctor, GREEN, "Doctor (wants a chicken)"),
                   not_needed=not_chicken),
             state(50000061, "'Hmm. Rather skinny, this one...'",
@@ -327,9 +379,9 @@ def consulting_room():
             state(50000063, "'Oh, fine. Hand it over.'",
                   looks("doctor_fine", doctor, GOLD, "Doctor (fine, hand it over)"),
                   not_needed="'The chicken, please, not that.'"),
-            state(7000711, "'A deal. Here is your banlangen.'",
+            state(7000711, "'Deal. Banlangen: in a cup, hot water, warm it.'",
                   looks("doctor_gives", doctor, GOLD, "Doctor (gives the remedy)")),
-            state(7000712, "'Dissolve it in hot water and drink it warm. Get well!'",
+            state(7000712, "'Drink it only with 2 masks and the fare on you!'",
                   looks("doctor_get_well", doctor, GREY, "Doctor (get well)")),
         ]),
         nav(2000701, (30, 200, 140, 400), "Back to registration.", "doctor_to_registration",
@@ -340,9 +392,9 @@ def consulting_room():
 def corridor_window_pop():
     sash = (140, 140, 440, 380)
     return window("New_Pop", 1100008, "pop_corridor_window_bg.png",
-                  "Corridor window - sash and outer ledge", "#3a4a6a", [
+                  "Window", "#3a4a6a", [
         hotspot(3000006, sash, [
-            state(7000801, "The window is shut. Something glints on the outer ledge.",
+            state(7000801, "Shut. Something glints on the outer ledge.",
                   looks("sash_shut", sash, COOL, "Window sash (shut)"),
                   music="open window.wav"),
             state(5000023, "Brr, cold air! A little key lies on the ledge.",
@@ -352,14 +404,14 @@ def corridor_window_pop():
 
 
 def trash_can_pop():
-    return window("New_Pop", 1100006, "pop_trashcan_bg.png",
-                  "Corridor trash can - drag the rubbish aside", "#4a4030", [])
+    # No caption: the rubbish covers the picture and a caption would peek out between it.
+    return window("New_Pop", 1100006, "pop_trashcan_bg.png", "", "#4a4030", [])
 
 
 def locker_pop():
     cell4 = (166, 209, 160, 160)
-    return window("New_Pop", 1100007, "pop_locker_bg.png",
-                  "Corridor locker - eight sliding tiles, a cabinet behind tile 4", "#30303a", [
+    # No caption: it would show through the gap in the tile grid.
+    return window("New_Pop", 1100007, "pop_locker_bg.png", "", "#30303a", [
         hotspot(4000007, cell4, [
             state(7000721, "Click! The little cabinet door swings open.",
                   looks("locker_cabinet_locked", cell4, GOLD, "Cabinet tile", shape="frame"),
@@ -375,18 +427,17 @@ def corridor():
     lady = (420, 150, 160, 260)
     not_ring = "'That's not a ring, dearie. Rings!'"
     return window("New_Base", 1000006, "bg_corridor.png",
-                  "Corridor - old lady, window, trash can, locker, doors", "#3a3a4a", [
+                  "Corridor", "#3a3a4a", [
         hotspot(4000003, lady, [
             state(6000001, "An old lady sorts a tin of rings, humming.",
                   looks("lady_sorting", lady, PINK, "Old lady (sorting rings)")),
-            state(5000015, "'Rings! I collect rings. Bring me three and I'll give you "
-                  "something useful.'", looks("lady_wants3", lady, PINK, "Old lady (wants 3)"),
+            state(5000015, "'I collect rings. Bring me three, dearie!'", looks("lady_wants3", lady, PINK, "Old lady (wants 3)"),
                   not_needed=not_ring),
             state(5000016, "'One ring! Two more, dearie.'",
                   looks("lady_wants2", lady, PINK, "Old lady (wants 2)"), not_needed=not_ring),
             state(5000017, "'Two! Just one more.'",
                   looks("lady_wants1", lady, PINK, "Old lady (wants 1)"), not_needed=not_ring),
-            state(5000018, "'Three! Here, take my lighter. I quit smoking anyway.'",
+            state(5000018, "'Three! Take my lighter. I quit smoking.'",
                   looks("lady_gives", lady, GOLD, "Old lady (gives the lighter)"),
                   not_needed="'I have all the rings I need now.'"),
             state(7000601, "'Thank you, dear. Stay warm out there.'",
@@ -410,7 +461,7 @@ def corridor():
 def pipe_pop():
     tap = (200, 120, 180, 160)
     return window("New_Pop", 1100010, "pop_pipe_bg.png",
-                  "Hot-water pipe - a tap below, a valve above", "#4a3a3a", [
+                  "Hot-water pipe", "#4a3a3a", [
         hotspot(4000008, tap, [
             state(5000012, "The tap is dry. Is the valve on the pipe shut?",
                   looks("tap_off", tap, GREY, "Tap (off)"),
@@ -429,18 +480,16 @@ def pipe_pop():
 def washroom():
     cubicle = (560, 180, 240, 460)
     return window("New_Base", 1000008, "bg_washroom.png",
-                  "Washroom - locked cubicle, bin, hot-water pipe", "#3a4a4a", [
+                  "Washroom", "#3a4a4a", [
         hotspot(4000004, cubicle, [
             state(6000001, "'Occupied! Go away!'",
                   looks("cubicle_occupied", cubicle, COOL, "Cubicle (occupied)")),
-            state(5000007, "'Wait! Is there any paper out there? Slide some under the door, "
-                  "please!'", looks("cubicle_paper", cubicle, COOL, "Cubicle (wants paper)"),
+            state(5000007, "'Wait! Any paper out there? Slide it under!'", looks("cubicle_paper", cubicle, COOL, "Cubicle (wants paper)"),
                   not_needed="'That's not paper! PAPER, please!'"),
             state(7000811, "'Saved! Here, I found this ring on the floor.'",
                   looks("cubicle_thanks", cubicle, GOLD, "Cubicle (thanks)"),
                   music="toilet.wav"),
-            state(7000812, "Flush! The door swings open: the cubicle is empty. Its guest "
-                  "fled, grateful.", looks("cubicle_empty", cubicle, GREY, "Cubicle (empty)")),
+            state(7000812, "Flush! The cubicle is empty. Its guest fled.", looks("cubicle_empty", cubicle, GREY, "Cubicle (empty)")),
         ]),
         nav(2000801, (380, 150, 120, 140), "The washroom bin. Ugh.", "washroom_bin", "Bin",
             GREEN, target=1100009),
@@ -452,7 +501,7 @@ def washroom():
 
 
 def washroom_bin_pop():
-    return window("New_Pop", 1100009, "pop_washroom_bin_bg.png", "Washroom bin, close up",
+    return window("New_Pop", 1100009, "pop_washroom_bin_bg.png", "Washroom bin",
                   "#3a4a30", [
         nav(2000951, (200, 120, 320, 380), "Crumpled tissues and... is that money?",
             "washroom_bin_inside", "Bin (inside)", GREEN, hot=True),
@@ -462,17 +511,17 @@ def washroom_bin_pop():
 def courtyard():
     worker = (380, 150, 300, 300)
     return window("New_Base", 1000011, "bg_courtyard.png",
-                  "Courtyard - workers resting, one with a rooster", "#4a5a3a", [
+                  "Courtyard", "#4a5a3a", [
         hotspot(4000002, worker, [
-            state(6000001, "A worker dozes on a cement sack, a rooster under his arm.",
+            state(6000001, "A worker dozes, a rooster under his arm.",
                   looks("worker_dozing", worker, WARM, "Worker (dozing)")),
             state(5000019, "'Got a light, pal? Lost my lighter.'",
                   looks("worker_light", worker, WARM, "Worker (wants a light)"),
                   not_needed="'Can't light a smoke with that.'"),
-            state(5000021, "'Ahh, thanks. Want my rooster? 10 yuan and he's yours.'",
+            state(5000021, "'Thanks! My rooster? 10 yuan and he's yours.'",
                   looks("worker_offer", worker, GOLD, "Worker (sells the rooster)"),
                   not_needed="'Ten yuan, friend. Cash.'"),
-            state(5000022, "'Deal! Treat him well.' The rooster crows in protest.",
+            state(5000022, "'Deal! Treat him well.' The rooster protests.",
                   looks("worker_deal", worker, GOLD, "Worker (deal)"), music="cock.wav",
                   not_needed="'We've done our business.'"),
             state(7001101, "The worker naps again, richer and rooster-free.",
@@ -486,14 +535,14 @@ def courtyard():
 def gate():
     guard = (420, 180, 180, 380)
     return window("New_Base", 1000010, "bg_gate.png",
-                  "Hospital gate - the guard, a bun stall, the bus outside", "#5a4a3a", [
+                  "Hospital gate", "#5a4a3a", [
         hotspot(4100001, guard, [
             state(7001011, "The gate guard watches everyone leaving. Closely.",
                   looks("guard_watching", guard, COOL, "Gate guard"), target=1000009),
-            state(5000027, "'Two masks and the fare? Off you go. Don't sneeze on the bus!'",
+            state(5000027, "'Two masks, the fare? Off you go. No sneezing!'",
                   looks("guard_through", guard, GREEN, "Gate guard (lets you through)"),
                   target=1000009, clicked="bus.wav"),
-            state(5000028, "'Two masks on your face, or you stay in!' He points at his own double mask.",
+            state(5000028, "'Two masks on your face, or you stay in!'",
                   looks("guard_masks", guard, PINK, "Gate guard (two masks!)"), target=1000009),
             state(5000029, "'The bus isn't free, you know. Got the fare?'",
                   looks("guard_fare", guard, PINK, "Gate guard (bus fare?)"), target=1000009),
@@ -501,7 +550,7 @@ def gate():
         nav(2001001, (20, 200, 120, 420), "Back to the hall.", "gate_to_hall", "To the hall",
             DOOR, target=1000004),
         nav(2001002, (680, 240, 180, 260),
-            "Steamed buns! Your stomach growls. Your fever says: later.", "gate_bun_stall",
+            "Steamed buns! Your fever says: later.", "gate_bun_stall",
             "Steamed-bun stall", WARM),
     ], music="music_gate.wav", effect="bus.wav")
 
@@ -533,9 +582,9 @@ WINDOW_FILES = [
 
 PROPS = [
     ("Props_Mask", "A paper mask from under the pillow. Wear it!", "Got a mask!",
-     "You put on the mask. One layer between you and the flu."),
-    ("Props_Mask_KuZi", "A second mask, crumpled from the pocket. Wear it too!",
-     "Got another mask!", "You put on the second mask. Double protection!"),
+     "Mask on. One layer between you and the flu."),
+    ("Props_Mask_KuZi", "A crumpled second mask. Wear it too!",
+     "Got another mask!", "Second mask on. Double protection!"),
     ("Props_RMB_5", "A 5-yuan note. A registration fee... or a bus fare.",
      "Got 5 yuan!", None),
     ("Props_RMB_10", "A 10-yuan note, slightly damp. Don't ask.", "Got 10 yuan!", None),
@@ -543,22 +592,22 @@ PROPS = [
     ("Props_Lighter", "A cheap lighter. It still sparks.", "Got a lighter!", None),
     ("Props_Key", "A small key. Looks like it fits a locker.", "Got a key!", None),
     ("Props_Wanglaoji", "A can of herbal tea. Drink it?", "Got a can of herbal tea!",
-     "Glug, glug. Refreshing! You keep the empty can and its pull ring."),
+     "Glug! You keep the empty can and its pull ring."),
     ("Props_Wanglaoji_Empty", "An empty can. It could hold something else.",
      "Got an empty can.", None),
-    ("Props_Wanglaoji_Banlangen", "The can with remedy powder in it. Add hot water.",
+    ("Props_Wanglaoji_Banlangen", "Remedy powder in the can. Add hot water.",
      "The remedy is in the can.", None),
-    ("Props_Wanglaoji_Ban_Water", "Remedy and water, but only lukewarm. Warm it up.",
+    ("Props_Wanglaoji_Ban_Water", "Remedy and water, but lukewarm. Warm it up.",
      "Remedy and water in the can.", None),
-    ("Props_Wanglaoji_Smk", "The remedy, steaming hot. Drink it!", "The remedy is ready!",
-     "You drink the remedy. Strength floods back: time to walk out of here!"),
+    ("Props_Wanglaoji_Smk", "Hot remedy. Got 2 masks and the fare? Then drink!", "The remedy is ready!",
+     "Gulp! Strength floods back. Masks on, fare out!"),
     ("Props_Wanglaoji_Ring_Pull", "The can's pull ring. A ring is a ring, right?",
      "Got a pull ring.", None),
-    ("Props_Paper", "A few sheets of paper. Someone may need them urgently.",
+    ("Props_Paper", "Some paper. Someone may need it urgently.",
      "Got some paper!", None),
     ("Props_Ring_WC", "A ring from the washroom floor. Maybe rinse it.", "Got a ring!", None),
     ("Props_Ring_Rubbish", "A ring dug out of the rubbish. Still shiny.", "Got a ring!", None),
-    ("Props_Banlangen", "A packet of banlangen, the herbal remedy. It needs a cup.",
+    ("Props_Banlangen", "Banlangen, the herbal remedy. It needs a cup.",
      "Got the banlangen!", None),
     ("Props_Chicken", "A scrawny rooster. It glares at you.", "Got a rooster!", None),
 ]
@@ -569,11 +618,11 @@ GOT_SOUND = {"Props_Chicken": "cock.wav"}
 STRINGS = [
     ("needKey", "The cabinet tile has a keyhole. You need a key."),
     ("guiziNotOK", "That tile can't move. Slide a tile next to the gap."),
-    ("guiziOK", "The picture is whole again! The cabinet tile has a keyhole."),
-    ("addWater", "Hot water in, the powder dissolves. Only lukewarm, though."),
-    ("banlangen_first", "Plain hot water won't cure you. Put the remedy in the can first."),
-    ("addBanlangen", "You pour the banlangen into the empty can. Now some hot water."),
-    ("canDrink", "You warm the can with the lighter. The remedy is ready to drink!"),
+    ("guiziOK", "The picture is whole! Tile 4 has a keyhole."),
+    ("addWater", "Hot water in, the powder dissolves. Lukewarm."),
+    ("banlangen_first", "Water alone won't cure you. Remedy in first."),
+    ("addBanlangen", "Banlangen into the can. Now some hot water."),
+    ("canDrink", "Hot! Drink only with 2 masks and the fare on you."),
     ("xianJiaShui", "Heating dry powder? Add hot water first."),
 ]
 
@@ -585,10 +634,10 @@ def code_pictures():
     add = PICS.add
     add("BG_overlap.png", 1500, 768, "#00000099", "")
     add("click.png", 48, 48, "#ffffffaa", "", shape="ellipse")
-    add("dialog_frame.png", 1400, 90, "#202030e0", "Message bar", text_color="#808080",
-        border="#c0c0ff")
-    add("packsack_bg.png", 1400, 120, "#403020e0", "Inventory", text_color="#a08060",
-        border="#c0a080")
+    # Chrome that text and items are drawn over carries no caption: a centred caption would
+    # show through behind the message text and the inventory items.
+    add("dialog_frame.png", 1400, 90, "#202030e0", "", border="#c0c0ff")
+    add("packsack_bg.png", 1400, 120, "#403020e0", "", border="#c0a080")
     for name, caption in [("packsack", "Bag"), ("restart", "Restart"), ("exit", "Exit"),
                           ("home", "Home")]:
         size = 90 if name == "packsack" else 50
