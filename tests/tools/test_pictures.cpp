@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "asset_generator.h"
 #include "asset_test_support.h"
@@ -192,6 +193,30 @@ TEST(AssetgenPicture, LongCaptionIsShrunkInsideTheBorder) {
             ASSERT_EQ(image.at(x, y), (Rgba{0xff, 0xff, 0xff, 0xff})) << x << "," << y;
         }
     }
+}
+
+// Rows of the picture where the caption changed a pixel: one text line is a single band.
+std::vector<int> captionRows(const Image& plain, const Image& captioned) {
+    std::vector<int> rows;
+    for (int y = 0; y < captioned.height; ++y)
+        if (differingPixels(plain, captioned, 0, y, captioned.width, y + 1) > 0)
+            rows.push_back(y);
+    return rows;
+}
+
+TEST(AssetgenPicture, ALongWordOnANarrowPictureShrinksInsteadOfBreaking) {
+    const ScratchDir dir;
+    // Tall and narrow: at the size the height allows, "Doorway" is wider than the picture, so
+    // it is drawn smaller on one line instead of being cut into "Door" / "way".
+    const Image image =
+        renderOne(dir, picture(70, 240, R"("color": "#3060c0", "caption": "Doorway")"));
+    const Image plain = renderOne(dir, picture(70, 240, R"("color": "#3060c0")"));
+    const std::vector<int> rows = captionRows(plain, image);
+    ASSERT_FALSE(rows.empty());
+    for (std::size_t i = 1; i < rows.size(); ++i)
+        EXPECT_EQ(rows[i], rows[i - 1] + 1)
+            << "the caption has a gap between lines at row " << rows[i];
+    EXPECT_LT(rows.back() - rows.front(), 40) << "more than one line of text";
 }
 
 TEST(AssetgenPicture, NonAsciiCaptionIsDrawn) {

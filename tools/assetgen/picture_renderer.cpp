@@ -107,6 +107,26 @@ Rgba captionColour(const PictureSpec& picture) {
 
 // Renders the caption at the largest size whose wrapped text fits `area`; at the smallest
 // size it is returned anyway and the blit clips it.
+// The widest single word of the caption at the font's current size: wrapping only breaks
+// between words, so a word wider than the area would be cut in two.
+int widestWord(TTF_Font* font, const std::string& caption) {
+    int widest = 0;
+    std::size_t start = 0;
+    while (start < caption.size()) {
+        const std::size_t end = caption.find_first_of(" \n", start);
+        const std::string word =
+            caption.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        int w = 0;
+        int h = 0;
+        if (!word.empty() && TTF_SizeUTF8(font, word.c_str(), &w, &h) == 0)
+            widest = std::max(widest, w);
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    return widest;
+}
+
 SurfacePtr fitCaption(TTF_Font* font, const std::string& caption, Rgba colour,
                       const SDL_Rect& area) {
     const SDL_Color textColour{colour.r, colour.g, colour.b, colour.a};
@@ -117,7 +137,8 @@ SurfacePtr fitCaption(TTF_Font* font, const std::string& caption, Rgba colour,
         TTF_SetFontSize(font, size);
         SurfacePtr text(TTF_RenderUTF8_Blended_Wrapped(font, caption.c_str(), textColour,
                                                        static_cast<Uint32>(area.w)));
-        const bool fits = text && text->w <= area.w && text->h <= area.h;
+        const bool fits =
+            text && text->w <= area.w && text->h <= area.h && widestWord(font, caption) <= area.w;
         if (fits || size <= kSmallestCaption) {
             return text;
         }
