@@ -104,7 +104,7 @@ if(SHOTS_DIR)
     message(FATAL_ERROR "no screenshots in ${SHOTS_DIR}")
   endif()
   list(SORT shots)
-  set(html "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Embervale windows</title>\n"
+  string(CONCAT html "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Embervale windows</title>\n"
     "<style>body{font-family:sans-serif;background:#222;color:#eee}figure{display:inline-block;"
     "margin:8px}img{width:320px;border:1px solid #666}</style></head><body>\n"
     "<h1>Embervale: every window</h1>\n")
