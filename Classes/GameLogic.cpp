@@ -869,7 +869,25 @@ void GameLogic::useWanglaoji(ToolItem* item) {
     addOneToToolLayer(nullptr, nullptr, ringPull.get());
 }
 
+bool GameLogic::carriesTwoMasks() const {
+    int masks = g_usedMaskNum;
+    if (ToolLayer* bar = toolBar())
+        for (ToolItem* carried : bar->getPackageItems().snapshot())
+            if (carried->getType() == Props_Mask || carried->getType() == Props_Mask_KuZi)
+                ++masks;
+    return masks >= 2;
+}
+
 void GameLogic::useWanglaojiSmk(ToolItem* item) {
+    // The drink takes the player to the gate for good: nothing leads back there, and the guard
+    // lets nobody through without two masks. Without both masks (worn or in the bag) the game
+    // could never be finished, so the remedy stays in the bag until the player has them.
+    if (!carriesTwoMasks()) {
+        engine::log("GameLogic::onToolItemClickedToUse --> %d mask(s), the remedy waits",
+                    g_usedMaskNum);
+        msg(KroStrings::getValue("masksFirst"));
+        return;
+    }
     removeOneFromToolLayer(item);
     GameWind* gate = GameLayerFactory::getFactory()->getGameWind(kWindGate);
     if (!gate) {

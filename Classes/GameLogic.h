@@ -163,6 +163,8 @@ class GameLogic : public engine::Ref {
     // Inventory-item rules.
     void useWanglaoji(ToolItem* item);
     void useWanglaojiSmk(ToolItem* item);
+    // Both masks worn or carried: what the gate guard asks for.
+    bool carriesTwoMasks() const;
     void combine(ToolItem* first, ToolItem* second, PropsType made, ToolItem* at);
 
     // Mini-game touches.

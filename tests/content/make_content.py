@@ -624,6 +624,7 @@ STRINGS = [
     ("addBanlangen", "Banlangen into the can. Now some hot water."),
     ("canDrink", "Hot! Drink only with 2 masks and the fare on you."),
     ("xianJiaShui", "Heating dry powder? Add hot water first."),
+    ("masksFirst", "Not yet: find both masks first. The guard checks."),
 ]
 
 # ---------------------------------------------------------------------------------------------

@@ -297,14 +297,42 @@ TEST_F(ItemRulesTest, DrinkingTheCanLeavesTheEmptyCanAndItsPullRingAndAdvancesNo
     EXPECT_EQ(stateOf(1100004, 3000005), 7000401);
 }
 
-TEST_F(ItemRulesTest, DrinkingTheWarmRemedyTakesThePlayerToTheGate) {
+// Drinking the warm remedy leads to the gate for good, and the guard wants two masks: it is
+// drunk only when two masks are worn or carried, so the game can always be finished.
+struct DrinkCase {
+    const char* name;
+    int masksWorn;
+    std::vector<PropsType> carriedMasks;
+    bool drunk;
+};
+
+class DrinkRuleTest : public ItemRulesTest, public testing::WithParamInterface<DrinkCase> {};
+
+TEST_P(DrinkRuleTest, TheRemedyIsDrunkOnlyWithTwoMasks) {
+    const DrinkCase& c = GetParam();
     show(1000003);
+    GameLogic::setUsedMaskNum(c.masksWorn);
+    for (PropsType mask : c.carriedMasks)
+        give(mask);
     ToolItem* remedy = give(Props_Wanglaoji_Smk);
     logic()->onToolItemClickedToUse(remedy);
     env.runFrames(2);
-    EXPECT_EQ(carried(Props_Wanglaoji_Smk), 0);
-    EXPECT_EQ(director()->getCurrentBaseGameWindTag(), 1000010);
+    EXPECT_EQ(carried(Props_Wanglaoji_Smk), c.drunk ? 0 : 1);
+    EXPECT_EQ(director()->getCurrentBaseGameWindTag(), c.drunk ? 1000010 : 1000003);
+    if (!c.drunk) {
+        EXPECT_EQ(message(), "string masksFirst");
+    }
+    EXPECT_EQ(GameLogic::getUsedMaskNum(), c.masksWorn);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Masks, DrinkRuleTest,
+    testing::Values(DrinkCase{"both_worn", 2, {}, true},
+                    DrinkCase{"one_worn_one_carried", 1, {Props_Mask_KuZi}, true},
+                    DrinkCase{"both_carried", 0, {Props_Mask, Props_Mask_KuZi}, true},
+                    DrinkCase{"none", 0, {}, false}, DrinkCase{"one_worn", 1, {}, false},
+                    DrinkCase{"one_carried", 0, {Props_Mask}, false}),
+    [](const testing::TestParamInfo<DrinkCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ItemRulesTest, UsingAnItemWithoutAUseOnlyShowsItsUseText) {
     show(1000003);

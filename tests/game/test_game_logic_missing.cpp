@@ -28,6 +28,7 @@ TEST_F(MissingWindowTest, PayingTheClerkStillRegistersWithoutTheConsultingRoom) 
 
 TEST_F(MissingWindowTest, WarmRemedyIsDrunkButThereIsNoGateToGoTo) {
     show(1000005);
+    GameLogic::setUsedMaskNum(2);
     ToolItem* remedy = give(Props_Wanglaoji_Smk);
     logic()->onToolItemClickedToUse(remedy);
     env.runFrames(2);

@@ -180,7 +180,7 @@ const std::vector<std::string>& ContentContract::codePictures() {
 const std::vector<std::string>& ContentContract::stringKeys() {
     static const std::vector<std::string> keys = {"needKey",  "guiziNotOK",      "guiziOK",
                                                   "addWater", "banlangen_first", "addBanlangen",
-                                                  "canDrink", "xianJiaShui"};
+                                                  "canDrink", "xianJiaShui",     "masksFirst"};
     return keys;
 }
 
