@@ -22,7 +22,6 @@ namespace {
 const char* const kSource = "jni/../../Classes/GameRecover";
 constexpr int kCurrentVersionCode = 2;
 // Where a new game begins; also the fallback when a save names no existing base window.
-constexpr int kStartWindTag = 1000003;
 
 // Document names (relative to the writable directory).
 const char* const kSaveDir = "temp/";
@@ -401,6 +400,14 @@ bool GameRecover::removeRecover() {
     return true;
 }
 
+// A save that cannot be shown would leave the player on the finished loading screen (or the
+// menu) for ever: the broken save is turned off and a new game starts instead.
+void GameRecover::startNewGameInstead() {
+    engine::log("Error : GameRecover::recover --> the save cannot be resumed, a new game starts");
+    removeRecover();
+    GameDirector::getDirector()->makeNewAndJump(true);
+}
+
 bool GameRecover::recover(bool clearFirst) {
     if (!needRecover_)
         GameAssert::raise(kSource, "recover", 163);
@@ -412,6 +419,7 @@ bool GameRecover::recover(bool clearFirst) {
     if (!ok) {
         engine::log("Error : GameDirector::GameDirector ---> recover read propsDoc error!");
         GameAssert::raise(kSource, "recover", 176);
+        startNewGameInstead();
         return false;
     }
     if (ToolLayer* toolLayer = director->getToolLayer())
@@ -424,12 +432,9 @@ bool GameRecover::recover(bool clearFirst) {
 
     GameWind* base = factory->getGameWind(baseWindTag_);
     if (!base) {
-        // Without its base window the save cannot be shown: report it and start at the start
-        // window instead of leaving the player without a scene.
         GameAssert::raise(kSource, "recover", 193);
-        base = factory->getGameWind(kStartWindTag);
-        if (!base)
-            return false;
+        startNewGameInstead();
+        return false;
     }
     director->swapWind(base);
     if (GameWind* pop = factory->getGameWind(popWindTag_))

@@ -52,6 +52,7 @@ class GameRecover {
     static void setCommitStepHook(CommitStepHook hook);
 
   private:
+    void startNewGameInstead();
     GameRecover();
     std::string recoverJsonString() const;
     // Hands the saved puzzle variables to the rules (null: not in the save).

@@ -410,25 +410,37 @@ TEST_F(DumpTest, AFailedWindowWriteTurnsTheSaveOff) {
     EXPECT_FALSE(env.writableFileExists("temp/window_start.txt"));
 }
 
-TEST_F(DumpTest, ResumingWithoutASaveOrAMissingBaseWindowIsReported) {
+// A resume that cannot be shown (nothing names a base window, the inventory cannot be read)
+// is reported, turns the save off and starts a new game, so the player is never left on the
+// finished loading screen.
+TEST_F(DumpTest, AResumeThatCannotBeShownStartsANewGame) {
     GameRecover* recover = GameRecover::getRecover();
     ASSERT_FALSE(recover->needRecover());
-    env.writeWritableFile("temp/gettedProps.txt", "");
-    // Nothing saved names a base window (-1): the start window is shown instead.
-    EXPECT_TRUE(recover->recover(false));
+    env.writeWritableFile("temp/gettedProps.txt",
+                          R"({"packageProps": [{"enumName": "Props_Key"}]})");
+    // Nothing saved names a base window (-1).
+    EXPECT_FALSE(recover->recover(false));
     env.runFrames(2);
     EXPECT_EQ(boxTexts(env), (std::vector<std::string>{kSource + " function:recover line:163",
                                                        kSource + " function:recover line:193"}));
+    EXPECT_TRUE(env.log().contains("the save cannot be resumed, a new game starts"));
     EXPECT_EQ(director->getCurrentBaseGameWindTag(), 1000003);
+    EXPECT_TRUE(director->getToolLayer()->getPackageItems().empty());
+    EXPECT_FALSE(recover->needRecover());
+    EXPECT_EQ(savedRecover(env)["needReCover"], false);
 
     env.messageBoxes().clear();
+    director->swapWind(factory->getGameWind(1000004));
+    env.runFrames(2);
     fs::remove(env.writableDir() + "/temp/gettedProps.txt");
     fs::create_directories(env.writableDir() + "/temp/gettedProps.txt");
     EXPECT_FALSE(recover->recover(false));
+    env.runFrames(2);
     EXPECT_TRUE(
         env.log().contains("Error : GameDirector::GameDirector ---> recover read propsDoc error!"));
     EXPECT_EQ(boxTexts(env), (std::vector<std::string>{kSource + " function:recover line:163",
                                                        kSource + " function:recover line:176"}));
+    EXPECT_EQ(director->getCurrentBaseGameWindTag(), 1000003);
 }
 
 }  // namespace
