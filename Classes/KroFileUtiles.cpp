@@ -23,6 +23,28 @@ std::string parentDirectory(const std::string& path) {
     return path.substr(0, slash);
 }
 
+// Opens `openPath` for writing in `mode`; a failure is logged under `path`, the file the caller
+// asked for.
+std::FILE* openForWriting(const std::string& openPath, const char* mode, const std::string& path) {
+    std::FILE* file = std::fopen(openPath.c_str(), mode);
+    if (!file) {
+        engine::log(
+            "\n==KroFileUtiles--->writeDataToFile---->open file %s failed ! Maybe the file "
+            "have desn't exist !",
+            path.c_str());
+    }
+    return file;
+}
+
+void logWriteFailed(const std::string& path) {
+    engine::log("\n==KroFileUtiles--->writeDataToFile---->write string to file: %s failed !",
+                path.c_str());
+}
+
+void logCloseFailed(const std::string& path) {
+    engine::log("\n==KroFileUtiles--->writeDataToFile---->close file: %s failed !", path.c_str());
+}
+
 // Makes the directory entry of a renamed file durable, so the rename survives a power cut.
 void syncDirectory(const std::string& dir) {
     const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY);
@@ -94,24 +116,17 @@ bool KroFileUtiles::writeDataToFile(std::string content, std::string path, std::
 
 bool KroFileUtiles::writeInPlace(const std::string& content, const std::string& path,
                                  const std::string& mode) const {
-    std::FILE* file = std::fopen(path.c_str(), mode.c_str());
-    if (!file) {
-        engine::log(
-            "\n==KroFileUtiles--->writeDataToFile---->open file %s failed ! Maybe the file "
-            "have desn't exist !",
-            path.c_str());
+    std::FILE* file = openForWriting(path, mode.c_str(), path);
+    if (!file)
         return false;
-    }
     // Written as text: up to the first zero byte.
     if (std::fputs(content.c_str(), file) < 0 || std::ferror(file)) {
-        engine::log("\n==KroFileUtiles--->writeDataToFile---->write string to file: %s failed !",
-                    path.c_str());
+        logWriteFailed(path);
         std::fclose(file);
         return false;
     }
     if (std::fclose(file) != 0) {
-        engine::log("\n==KroFileUtiles--->writeDataToFile---->close file: %s failed !",
-                    path.c_str());
+        logCloseFailed(path);
         return false;
     }
     return true;
@@ -119,33 +134,25 @@ bool KroFileUtiles::writeInPlace(const std::string& content, const std::string& 
 
 bool KroFileUtiles::writeAtomically(const std::string& content, const std::string& path) const {
     const std::string tempPath = path + ".writing";
-    std::FILE* file = std::fopen(tempPath.c_str(), "w");
-    if (!file) {
-        engine::log(
-            "\n==KroFileUtiles--->writeDataToFile---->open file %s failed ! Maybe the file "
-            "have desn't exist !",
-            path.c_str());
+    std::FILE* file = openForWriting(tempPath, "w", path);
+    if (!file)
         return false;
-    }
     const bool written = std::fputs(content.c_str(), file) >= 0 && std::fflush(file) == 0 &&
                          ::fsync(::fileno(file)) == 0 && !std::ferror(file);
     if (!written) {
-        engine::log("\n==KroFileUtiles--->writeDataToFile---->write string to file: %s failed !",
-                    path.c_str());
+        logWriteFailed(path);
         std::fclose(file);
         std::remove(tempPath.c_str());
         return false;
     }
     if (std::fclose(file) != 0) {
-        engine::log("\n==KroFileUtiles--->writeDataToFile---->close file: %s failed !",
-                    path.c_str());
+        logCloseFailed(path);
         std::remove(tempPath.c_str());
         return false;
     }
     const bool hookAllows = !g_beforeRenameHook || g_beforeRenameHook(tempPath, path);
     if (!hookAllows || std::rename(tempPath.c_str(), path.c_str()) != 0) {
-        engine::log("\n==KroFileUtiles--->writeDataToFile---->write string to file: %s failed !",
-                    path.c_str());
+        logWriteFailed(path);
         std::remove(tempPath.c_str());
         return false;
     }

@@ -380,16 +380,32 @@ StepResult findBarItem(int kind, const ToolItem* except, ToolItem*& item) {
     return StepResult::ok();
 }
 
-StepResult clickItem(ScriptContext& context, int kind) {
+// Looks for the item of `kind` once the bar's items stand still and, when `other` is given,
+// for another item of `otherKind` beside it.
+StepResult findLandedItems(ScriptContext& context, int kind, ToolItem*& item, int otherKind = 0,
+                           ToolItem** other = nullptr) {
     letItemsLand(context);
-    ToolItem* item = nullptr;
     if (auto result = findBarItem(kind, nullptr, item); result.failed())
         return result;
+    if (!other)
+        return StepResult::ok();
+    return findBarItem(otherKind, item, *other);
+}
+
+// Opens the bar if it is folded. Opening re-sorts it, so the items are looked for again where
+// they stand once still.
+StepResult openBarAndFindAgain(ScriptContext& context, int kind, ToolItem*& item, int otherKind = 0,
+                               ToolItem** other = nullptr) {
     if (auto result = openBarIfNeeded(context); result.failed())
         return result;
-    // Opening the bar re-sorts it; look again for where the item stands once still.
-    letItemsLand(context);
-    if (auto result = findBarItem(kind, nullptr, item); result.failed())
+    return findLandedItems(context, kind, item, otherKind, other);
+}
+
+StepResult clickItem(ScriptContext& context, int kind) {
+    ToolItem* item = nullptr;
+    if (auto result = findLandedItems(context, kind, item); result.failed())
+        return result;
+    if (auto result = openBarAndFindAgain(context, kind, item); result.failed())
         return result;
     return context.tapWorld(centreInWorld(item));
 }
@@ -410,35 +426,24 @@ StepResult useItem(ScriptContext& context, int kind) {
 }
 
 StepResult dragItemToHotspot(ScriptContext& context, int kind, int tag) {
-    letItemsLand(context);
     ToolItem* item = nullptr;
-    if (auto result = findBarItem(kind, nullptr, item); result.failed())
+    if (auto result = findLandedItems(context, kind, item); result.failed())
         return result;
     Vec2 target;
     if (auto result = locateHotspot(tag, false, target); result.failed())
         return result;
-    if (auto result = openBarIfNeeded(context); result.failed())
-        return result;
-    letItemsLand(context);
-    if (auto result = findBarItem(kind, nullptr, item); result.failed())
+    if (auto result = openBarAndFindAgain(context, kind, item); result.failed())
         return result;
     return context.dragWorld(centreInWorld(item), target);
 }
 
 StepResult dragItemToItem(ScriptContext& context, int kind, int targetKind) {
-    letItemsLand(context);
     ToolItem* item = nullptr;
     ToolItem* target = nullptr;
-    if (auto result = findBarItem(kind, nullptr, item); result.failed())
+    if (auto result = findLandedItems(context, kind, item, targetKind, &target); result.failed())
         return result;
-    if (auto result = findBarItem(targetKind, item, target); result.failed())
-        return result;
-    if (auto result = openBarIfNeeded(context); result.failed())
-        return result;
-    letItemsLand(context);
-    if (auto result = findBarItem(kind, nullptr, item); result.failed())
-        return result;
-    if (auto result = findBarItem(targetKind, item, target); result.failed())
+    if (auto result = openBarAndFindAgain(context, kind, item, targetKind, &target);
+        result.failed())
         return result;
     return context.dragWorld(centreInWorld(item), centreInWorld(target));
 }

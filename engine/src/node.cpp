@@ -157,12 +157,7 @@ void Node::removeChild(Node* child, bool cleanup) {
     // Detached before the exit events run, so a handler that removes the child again finds
     // nothing to do.
     children_.erase(it);
-    if (child->running_)
-        child->onExit();
-    if (cleanup)
-        child->cleanup();
-    child->parent_ = nullptr;
-    child->release();
+    detachChild(child, cleanup);
 }
 
 void Node::removeChildByTag(int tag, bool cleanup) {
@@ -176,14 +171,17 @@ void Node::removeChildByTag(int tag, bool cleanup) {
 void Node::removeAllChildren(bool cleanup) {
     std::vector<Node*> children;
     children.swap(children_);
-    for (Node* child : children) {
-        if (child->running_)
-            child->onExit();
-        if (cleanup)
-            child->cleanup();
-        child->parent_ = nullptr;
-        child->release();
-    }
+    for (Node* child : children)
+        detachChild(child, cleanup);
+}
+
+void Node::detachChild(Node* child, bool cleanup) {
+    if (child->running_)
+        child->onExit();
+    if (cleanup)
+        child->cleanup();
+    child->parent_ = nullptr;
+    child->release();
 }
 
 void Node::removeFromParent(bool cleanup) {

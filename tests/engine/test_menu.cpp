@@ -1,8 +1,7 @@
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 
 #include "common/engine_test_env.h"
+#include "common/png_file.h"
 #include "engine/engine.h"
 
 using engine::Menu;
@@ -10,15 +9,10 @@ using engine::MenuItem;
 using engine::MenuItemImage;
 using engine::Vec2;
 using testing_env::EngineTestEnv;
+using testing_env::kTransparent;
+using testing_env::writeSolidPng;
 
 namespace {
-
-std::string writePicture(const std::string& path, int w, int h) {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-    IMG_SavePNG(surface, path.c_str());
-    SDL_FreeSurface(surface);
-    return path;
-}
 
 // A targeted receiver below the menus that claims every touch, to see what gets through.
 class Witness : public engine::Layer {
@@ -59,9 +53,9 @@ class MenuTest : public ::testing::Test {
   protected:
     MenuTest() {
         const std::string dir = env.writableDir();
-        normal = writePicture(dir + "/normal.png", 40, 40);
-        selected = writePicture(dir + "/selected.png", 44, 44);
-        disabled = writePicture(dir + "/disabled.png", 40, 40);
+        normal = writeSolidPng(dir + "/normal.png", 40, 40, kTransparent);
+        selected = writeSolidPng(dir + "/selected.png", 44, 44, kTransparent);
+        disabled = writeSolidPng(dir + "/disabled.png", 40, 40, kTransparent);
         scene = engine::Scene::create();
         witness = Witness::create();
         scene->addChild(witness);

@@ -3,23 +3,16 @@
 #include <gtest/gtest.h>
 
 #include "common/engine_test_env.h"
+#include "common/png_file.h"
 #include "engine/engine.h"
 
 using engine::Color4B;
 using engine::RenderBackend;
 using engine::Vec2;
 using testing_env::EngineTestEnv;
+using testing_env::writeSolidPng;
 
 namespace {
-
-std::string writePicture(const std::string& path, int w, int h, Color4B colour) {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-    SDL_FillRect(surface, nullptr,
-                 SDL_MapRGBA(surface->format, colour.r, colour.g, colour.b, colour.a));
-    IMG_SavePNG(surface, path.c_str());
-    SDL_FreeSurface(surface);
-    return path;
-}
 
 // A saved frame read back, with pixels addressed in GL points (origin bottom-left).
 class Frame {
@@ -67,7 +60,7 @@ class OffscreenTest : public ::testing::Test {
     }
     ~OffscreenTest() override { backend.reset(); }
     std::string picture(const std::string& name, int w, int h, Color4B colour) {
-        return writePicture(env.writableDir() + "/" + name, w, h, colour);
+        return writeSolidPng(env.writableDir() + "/" + name, w, h, colour);
     }
     // Draws the node over black and reads the frame back.
     std::unique_ptr<Frame> frameOf(engine::Node* node) {
@@ -200,7 +193,7 @@ TEST(OffscreenDirector, DirectorFramesDrawTheRunningScene) {
     EXPECT_EQ(env.director().getBackend()->name(), "offscreen");
     auto* scene = engine::Scene::create();
     auto* sprite =
-        engine::Sprite::create(writePicture(env.writableDir() + "/red.png", 20, 20, kRed));
+        engine::Sprite::create(writeSolidPng(env.writableDir() + "/red.png", 20, 20, kRed));
     sprite->setPosition(140.f, 100.f);
     scene->addChild(sprite);
     env.director().runWithScene(scene);

@@ -1,11 +1,10 @@
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
 
 #include "common/engine_test_env.h"
+#include "common/png_file.h"
 #include "engine/engine.h"
 
 using engine::ProgressTimer;
@@ -38,12 +37,8 @@ float area(const std::array<engine::Vertex, 3>& t) {
 class ProgressTimerTest : public ::testing::Test {
   protected:
     ProgressTimerTest() {
-        const std::string path = env.writableDir() + "/bar.png";
-        SDL_Surface* surface =
-            SDL_CreateRGBSurfaceWithFormat(0, 200, 100, 32, SDL_PIXELFORMAT_RGBA32);
-        IMG_SavePNG(surface, path.c_str());
-        SDL_FreeSurface(surface);
-        timer = ProgressTimer::create(engine::Sprite::create(path));
+        timer = ProgressTimer::create(engine::Sprite::create(testing_env::writeSolidPng(
+            env.writableDir() + "/bar.png", 200, 100, testing_env::kTransparent)));
     }
     // Draws in the timer's own space and gives the covered area and the vertices' extent.
     struct Coverage {
@@ -148,11 +143,8 @@ TEST_F(ProgressTimerTest, RadialSweepsClockwiseFromTwelveOClock) {
 
 TEST_F(ProgressTimerTest, RadialSectorStopsAtTheSweepAngle) {
     // A square picture makes the swept area easy to know at eighths of a turn.
-    const std::string path = env.writableDir() + "/square.png";
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 100, 100, 32, SDL_PIXELFORMAT_RGBA32);
-    IMG_SavePNG(surface, path.c_str());
-    SDL_FreeSurface(surface);
-    timer = ProgressTimer::create(engine::Sprite::create(path));
+    timer = ProgressTimer::create(engine::Sprite::create(testing_env::writeSolidPng(
+        env.writableDir() + "/square.png", 100, 100, testing_env::kTransparent)));
     for (float percent : {12.5f, 37.5f, 62.5f, 87.5f}) {
         timer->setPercentage(percent);
         EXPECT_NEAR(draw().area, 100.f * 100.f * percent / 100.f, 1.f) << percent;

@@ -1,8 +1,7 @@
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 
 #include "common/engine_test_env.h"
+#include "common/png_file.h"
 #include "engine/engine.h"
 
 using engine::Rect;
@@ -10,6 +9,7 @@ using engine::Size;
 using engine::Sprite;
 using engine::Vec2;
 using testing_env::EngineTestEnv;
+using testing_env::writeSolidPng;
 
 namespace {
 
@@ -34,13 +34,8 @@ class CaptureBackend : public engine::RenderBackend {
     std::vector<Draw> draws;
 };
 
-std::string writePicture(const std::string& path, int w, int h) {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-    SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 255, 255, 255, 255));
-    IMG_SavePNG(surface, path.c_str());
-    SDL_FreeSurface(surface);
-    return path;
-}
+// The colour of every picture these tests write.
+const engine::Color4B kWhite{255, 255, 255, 255};
 
 void expectNear(const Vec2& actual, const Vec2& expected, const char* what) {
     EXPECT_NEAR(actual.x, expected.x, 1e-4f) << what;
@@ -50,7 +45,7 @@ void expectNear(const Vec2& actual, const Vec2& expected, const char* what) {
 class SpriteTest : public ::testing::Test {
   protected:
     std::string picture(const std::string& name, int w, int h) {
-        return writePicture(env.writableDir() + "/" + name, w, h);
+        return writeSolidPng(env.writableDir() + "/" + name, w, h, kWhite);
     }
     // Draws the sprite alone at its place in the world.
     const CaptureBackend::Draw* drawOnce(Sprite* sprite) {

@@ -1,10 +1,9 @@
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
 
 #include "common/engine_test_env.h"
+#include "common/png_file.h"
 #include "engine/engine.h"
 
 using engine::Rect;
@@ -13,14 +12,10 @@ using engine::SpriteFrame;
 using engine::SpriteFrameCache;
 using engine::Vec2;
 using testing_env::EngineTestEnv;
+using testing_env::kTransparent;
+using testing_env::writeSolidPng;
 
 namespace {
-
-void writePicture(const std::string& path, int w, int h) {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-    IMG_SavePNG(surface, path.c_str());
-    SDL_FreeSurface(surface);
-}
 
 const char* kHeader =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -49,7 +44,7 @@ class SpriteFrameCacheTest : public ::testing::Test {
   protected:
     SpriteFrameCacheTest() {
         dir = env.writableDir();
-        writePicture(dir + "/sheet.png", 64, 64);
+        writeSolidPng(dir + "/sheet.png", 64, 64, kTransparent);
     }
     std::string writePlist(const std::string& name, const std::string& body) {
         const std::string path = dir + "/" + name;

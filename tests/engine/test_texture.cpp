@@ -4,31 +4,18 @@
 
 #include <fstream>
 
+#include "common/counting_backend.h"
 #include "common/engine_test_env.h"
+#include "common/png_file.h"
 #include "engine/engine.h"
 
 using engine::Image;
 using engine::Texture2D;
+using testing_env::CountingBackend;
 using testing_env::EngineTestEnv;
+using testing_env::writeSolidPng;
 
 namespace {
-
-// Counts the backend objects made and destroyed; draws nothing.
-class CountingBackend : public engine::RenderBackend {
-  public:
-    std::string name() const override { return "counting"; }
-    bool init(const engine::Size&, float, const std::string&) override { return true; }
-    void beginFrame(const engine::Color4B&) override {}
-    void drawTriangles(Texture2D*, const engine::Vertex*, int, const int*, int) override {}
-    void endFrame() override {}
-    void* createTextureHandle(const Image&) override { return &handles_[created++ % 8]; }
-    void destroyTextureHandle(void*) override { ++destroyed; }
-    int created = 0;
-    int destroyed = 0;
-
-  private:
-    int handles_[8] = {};
-};
 
 // A 3 x 2 RGB picture (no alpha; rows padded to 4 bytes in memory) with a distinct colour
 // per pixel: red, green, blue on the top row, white, black, grey below.
@@ -48,13 +35,8 @@ std::string writeRgbPicture(const std::string& dir) {
     return path;
 }
 
-std::string writePicture(const std::string& path, int w, int h) {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-    SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 10, 20, 30, 255));
-    IMG_SavePNG(surface, path.c_str());
-    SDL_FreeSurface(surface);
-    return path;
-}
+// The colour of every picture these tests write.
+const engine::Color4B kPictureColour{10, 20, 30, 255};
 
 }  // namespace
 
@@ -82,7 +64,7 @@ TEST(Image, MissingOrUndecodableFileGivesEmptyImage) {
 
 TEST(Texture2D, ContentSizeIsPixelsOverContentScaleFactor) {
     EngineTestEnv env;
-    Image image = Image::load(writePicture(env.writableDir() + "/p.png", 40, 20));
+    Image image = Image::load(writeSolidPng(env.writableDir() + "/p.png", 40, 20, kPictureColour));
     Texture2D* texture = Texture2D::createWithImage(std::move(image));
     EXPECT_EQ(texture->getPixelsWide(), 40);
     EXPECT_EQ(texture->getPixelsHigh(), 20);
@@ -98,7 +80,7 @@ TEST(Texture2D, BackendHandleIsMadeOnceAndRemadeAfterInvalidation) {
     env.director().setBackend(std::move(owned));
     {
         engine::RefPtr<Texture2D> texture(Texture2D::createWithImage(
-            Image::load(writePicture(env.writableDir() + "/p.png", 4, 4))));
+            Image::load(writeSolidPng(env.writableDir() + "/p.png", 4, 4, kPictureColour))));
         EXPECT_EQ(texture->getBackendHandle(nullptr), nullptr);
         void* first = texture->getBackendHandle(backend);
         EXPECT_NE(first, nullptr);
@@ -121,8 +103,8 @@ TEST(Texture2D, HandleOfAnotherBackendIsReplacedNotReused) {
     auto owned = std::make_unique<CountingBackend>();
     CountingBackend* current = owned.get();
     env.director().setBackend(std::move(owned));
-    engine::RefPtr<Texture2D> texture(
-        Texture2D::createWithImage(Image::load(writePicture(env.writableDir() + "/p.png", 4, 4))));
+    engine::RefPtr<Texture2D> texture(Texture2D::createWithImage(
+        Image::load(writeSolidPng(env.writableDir() + "/p.png", 4, 4, kPictureColour))));
     texture->getBackendHandle(&detached);
     texture->getBackendHandle(current);
     EXPECT_EQ(detached.created, 1);

@@ -1,27 +1,24 @@
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <fstream>
 #include <thread>
 
+#include "common/counting_backend.h"
 #include "common/engine_test_env.h"
+#include "common/png_file.h"
 #include "engine/engine.h"
 
 using engine::Texture2D;
 using engine::TextureCache;
+using testing_env::CountingBackend;
 using testing_env::EngineTestEnv;
+using testing_env::writeSolidPng;
 
 namespace {
 
-std::string writePicture(const std::string& path, int w, int h) {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-    SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 200, 100, 50, 255));
-    IMG_SavePNG(surface, path.c_str());
-    SDL_FreeSurface(surface);
-    return path;
-}
+// The colour of every picture these tests write.
+const engine::Color4B kPictureColour{200, 100, 50, 255};
 
 // Delivers completions until none is pending; the deadline only keeps a broken loader from
 // hanging the test.
@@ -36,7 +33,7 @@ void settle(TextureCache& cache) {
 class TextureCacheTest : public ::testing::Test {
   protected:
     std::string picture(const std::string& name, int w = 8, int h = 6) {
-        return writePicture(env.writableDir() + "/" + name, w, h);
+        return writeSolidPng(env.writableDir() + "/" + name, w, h, kPictureColour);
     }
     EngineTestEnv env;
     TextureCache cache;
@@ -195,26 +192,6 @@ TEST_F(TextureCacheTest, RemoveUnusedKeepsOnlyTexturesHeldElsewhere) {
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(cache.cachedCount(), 2u);
 }
-
-namespace {
-
-class CountingBackend : public engine::RenderBackend {
-  public:
-    std::string name() const override { return "counting"; }
-    bool init(const engine::Size&, float, const std::string&) override { return true; }
-    void beginFrame(const engine::Color4B&) override {}
-    void drawTriangles(Texture2D*, const engine::Vertex*, int, const int*, int) override {}
-    void endFrame() override {}
-    void* createTextureHandle(const engine::Image&) override {
-        ++created;
-        return this;
-    }
-    void destroyTextureHandle(void*) override { ++destroyed; }
-    int created = 0;
-    int destroyed = 0;
-};
-
-}  // namespace
 
 TEST_F(TextureCacheTest, ReloadAllTexturesRemakesBackendObjectsAtNextUse) {
     auto owned = std::make_unique<CountingBackend>();

@@ -1,13 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "AppDelegate.h"
@@ -17,7 +15,6 @@
 #include "LoadingLayer.h"
 #include "Music.h"
 #include "PlatformBridge.h"
-#include "TexturePreLoad.h"
 #include "common/game/game_test_env.h"
 #include "engine/director.h"
 #include "engine/layer.h"
@@ -63,26 +60,12 @@ class AppDelegateTest : public ::testing::Test {
     void launchIntoGame() {
         ASSERT_TRUE(app->run());
         env.runFor(0.5f);
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (TexturePreLoad::getInstance()->isBusy() &&
-               std::chrono::steady_clock::now() < until) {
-            env.runFrames(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        env.runUntilPreloaded();
         env.runFor(0.3f);
         ASSERT_EQ(GameDirector::getDirector()->getCurrentBaseGameWindTag(), 1000003);
     }
     // A save of window 1000004 with copies of the fixture windows, as a dump leaves it.
-    void writeSave() {
-        env.writeWritableFile("temp/recover.txt", kSave);
-        env.writeWritableFile("temp/gettedProps.txt", "");
-        for (const auto& entry : std::filesystem::directory_iterator(
-                 testing_env::GameTestEnv::gameFixture("flow/config"))) {
-            const std::string name = entry.path().filename().string();
-            if (name.rfind("window_", 0) == 0 || name.rfind("pop_", 0) == 0)
-                std::filesystem::copy_file(entry.path(), env.writableDir() + "/temp/" + name);
-        }
-    }
+    void writeSave() { env.writeRecoverSave(1000004, "flow/config"); }
     std::vector<std::string> audioCalls() { return env.audio().callTexts(); }
 
     static constexpr const char* kSave =

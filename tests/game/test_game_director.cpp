@@ -11,6 +11,7 @@
 #include "NPC.h"
 #include "PopupLayer.h"
 #include "ToolLayer.h"
+#include "common/game/director_stage.h"
 #include "common/game/game_test_env.h"
 #include "engine/director.h"
 #include "engine/menu.h"
@@ -49,18 +50,10 @@ class QuietRules : public GameLogic {
 class GameDirectorTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        CommunicateLayer::clearPending();
-        GameScene::createScene();  // the screen mapping exists before the director's bars
-        previous = GameLogic::replaceLogic(&rules);
+        previous = testing_env::stageDirector(rules);
         director = GameDirector::getDirector();
-        director->clearAllBufferData();
     }
-    void TearDown() override {
-        director->clearAllBufferData();
-        env.director().reset();
-        GameLogic::replaceLogic(previous);
-        CommunicateLayer::clearPending();
-    }
+    void TearDown() override { testing_env::unstageDirector(env, previous); }
     static GameWind* wind(int tag) { return GameLayerFactory::getFactory()->getGameWind(tag); }
     void show(int tag) {
         director->swapWind(wind(tag));

@@ -1,10 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
-#include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "GameDirector.h"
@@ -32,27 +29,9 @@ class LoadingLayerTest : public ::testing::Test {
         return layer;
     }
     // Frames until the preloader is idle again (decoding runs in real time).
-    void runUntilLoaded() {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (TexturePreLoad::getInstance()->isBusy() &&
-               std::chrono::steady_clock::now() < until) {
-            env.runFrames(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    }
+    void runUntilLoaded() { env.runUntilPreloaded(); }
     // A save naming `baseTag`, with copies of the fixture windows, as a dump leaves it.
-    void writeSave(int baseTag) {
-        env.writeWritableFile("temp/recover.txt",
-                              R"({"CurrentVersionCode":2,"needReCover":true,"baseWindTag":)" +
-                                  std::to_string(baseTag) + R"(,"popWindTag":-1})");
-        env.writeWritableFile("temp/gettedProps.txt", "");
-        for (const auto& entry : std::filesystem::directory_iterator(
-                 testing_env::GameTestEnv::gameFixture("flow/config"))) {
-            const std::string name = entry.path().filename().string();
-            if (name.rfind("window_", 0) == 0 || name.rfind("pop_", 0) == 0)
-                std::filesystem::copy_file(entry.path(), env.writableDir() + "/temp/" + name);
-        }
-    }
+    void writeSave(int baseTag) { env.writeRecoverSave(baseTag, "flow/config"); }
     float percentage(LoadingLayer* layer) { return layer->getProgress()->getPercentage(); }
 
     testing_env::GameTestEnv env{"flow"};
@@ -90,12 +69,7 @@ TEST_F(LoadingLayerTest, TheLaunchRisesInStepsToNinetyThenEndsAtAHundred) {
     LoadingLayer* layer = show(Loading_Start, -1);
     env.runFor(0.5f);
     std::vector<float> seen;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (TexturePreLoad::getInstance()->isBusy() && std::chrono::steady_clock::now() < until) {
-        env.runFrames(1);
-        seen.push_back(percentage(layer));
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    env.runUntilPreloaded([&] { seen.push_back(percentage(layer)); });
     ASSERT_FALSE(seen.empty());
     EXPECT_FLOAT_EQ(seen.back(), 100.f);
     for (std::size_t i = 0; i < seen.size(); ++i) {
@@ -142,7 +116,9 @@ TEST_P(LoadingEndTest, TheLaunchResumesASaveOrStartsANewGame) {
 
 INSTANTIATE_TEST_SUITE_P(Launch, LoadingEndTest,
                          ::testing::Values(EndCase{"NoSave", 0, 1000003},
-                                           EndCase{"SavePending", 1000004, 1000004}),
+                                           EndCase{"SavePending", 1000004, 1000004},
+                                           // A save whose base window is gone: a new game.
+                                           EndCase{"SaveWithoutItsWindow", 1000099, 1000003}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct LookCase {

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -21,18 +20,7 @@ class MainLayerTest : public ::testing::Test {
   protected:
     // A save of window kBaseTag with copies of the fixture windows, as a dump leaves it;
     // written before anything reads the recover file.
-    void writeSave() {
-        env.writeWritableFile("temp/recover.txt",
-                              R"({"CurrentVersionCode":2,"needReCover":true,"baseWindTag":)" +
-                                  std::to_string(kBaseTag) + R"(,"popWindTag":-1})");
-        env.writeWritableFile("temp/gettedProps.txt", "");
-        for (const auto& entry : std::filesystem::directory_iterator(
-                 testing_env::GameTestEnv::gameFixture("flow/config"))) {
-            const std::string name = entry.path().filename().string();
-            if (name.rfind("window_", 0) == 0 || name.rfind("pop_", 0) == 0)
-                std::filesystem::copy_file(entry.path(), env.writableDir() + "/temp/" + name);
-        }
-    }
+    void writeSave() { env.writeRecoverSave(kBaseTag, "flow/config"); }
     MainLayer* show() {
         engine::Scene* scene = env.runEmptyScene();
         MainLayer* layer = MainLayer::create();

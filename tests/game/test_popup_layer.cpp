@@ -13,6 +13,7 @@
 #include "PopupLayer.h"
 #include "ToolItem.h"
 #include "ToolLayer.h"
+#include "common/game/director_stage.h"
 #include "common/game/game_test_env.h"
 #include "engine/director.h"
 #include "engine/sprite.h"
@@ -104,22 +105,14 @@ class RecordingRules : public GameLogic {
 class PopupLayerTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        CommunicateLayer::clearPending();
-        GameScene::createScene();  // the screen mapping exists before the director's bars
-        previous = GameLogic::replaceLogic(&rules);
+        previous = testing_env::stageDirector(rules);
         director = GameDirector::getDirector();
-        director->clearAllBufferData();
         env.audio().clear();
         director->swapWind(wind(1000003));
         env.runFrames(1);
         base = director->getBaseLayer();
     }
-    void TearDown() override {
-        director->clearAllBufferData();
-        env.director().reset();
-        GameLogic::replaceLogic(previous);
-        CommunicateLayer::clearPending();
-    }
+    void TearDown() override { testing_env::unstageDirector(env, previous); }
     static GameWind* wind(int tag) { return GameLayerFactory::getFactory()->getGameWind(tag); }
     PopupLayer* popup() {
         return dynamic_cast<PopupLayer*>(

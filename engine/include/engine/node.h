@@ -32,7 +32,7 @@ struct DrawContext {
 // layers) the position places the bottom-left corner, while scale and rotation still pivot
 // about the anchor.
 class Node : public Ref {
-public:
+  public:
     static Node* create();
     Node();
     ~Node() override;
@@ -154,9 +154,12 @@ public:
     void setUserData(void* p) { userData_ = p; }
     void* getUserData() const { return userData_; }
 
-protected:
+  protected:
     void sortChildren();
     void insertChild(Node* child, int zOrder);
+    // Lets go of a child already taken out of children_: runs its exit events if it is running,
+    // its cleanup when asked, clears its parent and drops the reference this node held.
+    void detachChild(Node* child, bool cleanup);
 
     Vec2 position_;
     float scaleX_ = 1.f;

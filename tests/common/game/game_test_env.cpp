@@ -1,10 +1,14 @@
 #include "common/game/game_test_env.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
+
+#include "TexturePreLoad.h"
 
 namespace testing_env {
 
@@ -143,6 +147,28 @@ std::string GameTestEnv::writeWritablePng(const std::string& relativePath, int w
     if (width <= 0 || height <= 0)
         return std::string();
     return writeWritableFile(relativePath, encodePng(width, height));
+}
+
+void GameTestEnv::writeRecoverSave(int baseTag, const std::string& configFolder) {
+    writeWritableFile("temp/recover.txt",
+                      R"({"CurrentVersionCode":2,"needReCover":true,"baseWindTag":)" +
+                          std::to_string(baseTag) + R"(,"popWindTag":-1})");
+    writeWritableFile("temp/gettedProps.txt", "");
+    for (const auto& entry : std::filesystem::directory_iterator(gameFixture(configFolder))) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("window_", 0) == 0 || name.rfind("pop_", 0) == 0)
+            std::filesystem::copy_file(entry.path(), writableDir() + "/temp/" + name);
+    }
+}
+
+void GameTestEnv::runUntilPreloaded(const std::function<void()>& afterEachFrame) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (TexturePreLoad::getInstance()->isBusy() && std::chrono::steady_clock::now() < until) {
+        runFrames(1);
+        if (afterEachFrame)
+            afterEachFrame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 std::string GameTestEnv::readWritableFile(const std::string& relativePath) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "common/engine_test_env.h"
@@ -34,6 +35,13 @@ class GameTestEnv : public EngineTestEnv {
     // Writes a plain opaque RGBA picture of width x height pixels as PNG under the writable
     // directory, for code that loads pictures; returns the full path (empty on failure).
     std::string writeWritablePng(const std::string& relativePath, int width, int height);
+    // Writes a save of base window `baseTag` with no pop-up, as a dump leaves it: the recover
+    // file, an empty list of collected props and, under temp/, copies of the window and pop-up
+    // files of `configFolder` (a folder of the game fixtures, such as "flow/config").
+    void writeRecoverSave(int baseTag, const std::string& configFolder);
+    // Runs frames until the texture preloader is idle (its decoding runs in real time), for at
+    // most ten seconds of real time; `afterEachFrame`, when given, runs after every frame.
+    void runUntilPreloaded(const std::function<void()>& afterEachFrame = {});
     // The content of a file under the writable directory ("" when it cannot be read).
     std::string readWritableFile(const std::string& relativePath) const;
     // Whether a file exists under the writable directory.
