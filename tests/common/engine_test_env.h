@@ -13,11 +13,11 @@ namespace testing_env {
 // resource root (tests/fixtures unless given) and a new empty writable directory.
 // Undoes all of it on destruction.
 class EngineTestEnv {
-public:
+  public:
     struct Options {
         engine::Size windowSize{1024.f, 768.f};
         std::string backend = "null";  // "null" or "offscreen"
-        std::string resourceRoot;       // empty: tests/fixtures
+        std::string resourceRoot;      // empty: tests/fixtures
         bool logToStderr = false;
     };
 
@@ -48,7 +48,7 @@ public:
     // Down, one frame, up.
     void tap(const engine::Vec2& gl);
 
-private:
+  private:
     void dispatch(engine::TouchPhase phase, const engine::Vec2& gl, int id);
 
     engine::VirtualClock clock_;

@@ -12,7 +12,7 @@ class Node;
 // Runs actions every frame. Retains each running action and its target; a finished or
 // stopped action is dropped at once. Targets can be paused and resumed.
 class ActionManager {
-public:
+  public:
     ActionManager();
     ~ActionManager();
 
@@ -32,7 +32,7 @@ public:
 
     void update(float dt);
 
-private:
+  private:
     struct Element;
     void stopElement(Element* e);
     // Drops the stopped elements, unless an update is walking the list.

@@ -17,7 +17,7 @@ enum class LanguageType {
 // The application object the host runs. One exists at a time; the host (or the JNI renderer)
 // creates it, calls run() once, then drives frames and the background / foreground events.
 class Application {
-public:
+  public:
     Application();
     virtual ~Application();
     static Application* getInstance();

@@ -9,7 +9,7 @@ namespace engine {
 // The sound device: one background music track and any number of effects. Paths are
 // resolved against the resource root when relative.
 class AudioBackend {
-public:
+  public:
     virtual ~AudioBackend() = default;
     virtual void playMusic(const std::string& path, bool loop) = 0;
     virtual void stopMusic(bool releaseData) = 0;
@@ -35,7 +35,7 @@ public:
 
 // Keeps every call with its arguments, for tests. Effect ids count from 1.
 class RecordingAudioBackend : public AudioBackend {
-public:
+  public:
     struct Call {
         std::string name;
         std::vector<std::string> args;
@@ -70,7 +70,7 @@ public:
     float musicVolume() const { return musicVolume_; }
     float effectsVolume() const { return effectsVolume_; }
 
-private:
+  private:
     void record(std::string name, std::vector<std::string> args);
     std::vector<Call> calls_;
     bool musicPlaying_ = false;
@@ -86,7 +86,7 @@ std::unique_ptr<AudioBackend> createSdlMixerAudioBackend();
 // The engine's shared audio engine: forwards to the backend and remembers the volumes.
 // Without a backend (none set) every call does nothing.
 class AudioEngine {
-public:
+  public:
     static AudioEngine* getInstance();
 
     void setBackend(std::unique_ptr<AudioBackend> backend);
@@ -114,7 +114,7 @@ public:
 
     void end();
 
-private:
+  private:
     std::unique_ptr<AudioBackend> backend_;
     float musicVolume_ = 1.f;
     float effectsVolume_ = 1.f;

@@ -19,7 +19,7 @@ struct TimeOfDay {
 // The source of time for frames and for the game's wall-clock reads: real in the window host,
 // virtual in the headless host and in tests.
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     // Seconds since the epoch.
     virtual double now() const = 0;
@@ -28,19 +28,19 @@ public:
 };
 
 class RealClock : public Clock {
-public:
+  public:
     double now() const override;
 };
 
 // Time that moves only when told to. Starts at a fixed date so runs are repeatable.
 class VirtualClock : public Clock {
-public:
+  public:
     explicit VirtualClock(double start = 1700000000.0) : now_(start) {}
     double now() const override { return now_; }
     void advance(double seconds) { now_ += seconds; }
     void set(double seconds) { now_ = seconds; }
 
-private:
+  private:
     double now_;
 };
 

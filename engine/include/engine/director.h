@@ -28,7 +28,7 @@ class TouchDispatcher;
 //   4. the running scene is drawn (when a backend is set);
 //   5. the autorelease pool is drained.
 class Director {
-public:
+  public:
     static Director* getInstance();
 
     // --- set-up ------------------------------------------------------------------------
@@ -98,7 +98,7 @@ public:
     // their defaults; for tests and for a host that starts over.
     void reset();
 
-private:
+  private:
     Director();
     void swapScenes();
 

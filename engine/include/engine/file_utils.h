@@ -6,7 +6,7 @@ namespace engine {
 
 // The resource root (the content folder, read-only) and the writable directory.
 class FileUtils {
-public:
+  public:
     static FileUtils* getInstance();
 
     void setResourceRoot(const std::string& dir);
@@ -30,7 +30,7 @@ public:
     // Creates a directory and its parents; true when it exists afterwards.
     static bool makeDirectories(const std::string& dir);
 
-private:
+  private:
     std::string resourceRoot_ = ".";
     std::string writablePath_ = ".";
 };

@@ -10,7 +10,7 @@ namespace engine {
 // (FontRegistry); the text is measured with the font even when there is no screen, so the
 // content size is right in every backend. The anchor is the centre.
 class Label : public Sprite {
-public:
+  public:
     static Label* create(const std::string& text, const std::string& fontName, float fontSize);
     Label();
     ~Label() override;
@@ -20,7 +20,7 @@ public:
     const std::string& getFontName() const { return fontName_; }
     float getFontSize() const { return fontSize_; }
 
-private:
+  private:
     void render();
     std::string text_;
     std::string fontName_;
@@ -30,7 +30,7 @@ private:
 // Maps the game's font names to installed font files: "simhei" to a Chinese-capable font,
 // anything else to a Latin sans font (bold for names containing "Bold").
 class FontRegistry {
-public:
+  public:
     static std::string fontFileFor(const std::string& fontName);
 };
 

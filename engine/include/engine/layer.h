@@ -12,7 +12,7 @@ namespace engine {
 // scene (registerWithTouchDispatcher, by default as a standard receiver at priority 0) and
 // unregisters when it leaves.
 class Layer : public Node, public StandardTouchDelegate, public TargetedTouchDelegate {
-public:
+  public:
     static Layer* create();
     Layer();
     ~Layer() override;
@@ -27,21 +27,21 @@ public:
     void onEnter() override;
     void onExit() override;
 
-protected:
+  protected:
     bool touchEnabled_ = false;
     bool registered_ = false;
 };
 
 // A layer filled with a colour.
 class LayerColor : public Layer {
-public:
+  public:
     static LayerColor* create(const Color4B& color);
     void draw(const DrawContext& ctx) override;
 };
 
 // The root of what the director shows.
 class Scene : public Node {
-public:
+  public:
     static Scene* create();
     Scene();
 };

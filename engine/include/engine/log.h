@@ -11,13 +11,13 @@ void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void logText(const std::string& text);
 
 class LogSink {
-public:
+  public:
     virtual ~LogSink() = default;
     virtual void write(const std::string& line) = 0;
 };
 
 class Log {
-public:
+  public:
     static void addSink(LogSink* sink);
     static void removeSink(LogSink* sink);
     // The stderr sink is on by default; tests and benchmarks may switch it off.
@@ -26,7 +26,7 @@ public:
 
 // Keeps every line while it lives (registers itself on construction).
 class CaptureLogSink : public LogSink {
-public:
+  public:
     CaptureLogSink();
     ~CaptureLogSink() override;
     void write(const std::string& line) override { lines_.push_back(line); }
@@ -37,7 +37,7 @@ public:
     std::size_t count(const std::string& text) const;
     void clear() { lines_.clear(); }
 
-private:
+  private:
     std::vector<std::string> lines_;
 };
 

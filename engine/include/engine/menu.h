@@ -18,7 +18,7 @@ constexpr int kMenuHandlerPriority = -128;
 // An item of a menu: selected while a claimed touch is over it, activated when the touch ends
 // on it. Disabled or invisible items do nothing.
 class MenuItem : public Node {
-public:
+  public:
     void setEnabled(bool e) { enabled_ = e; }
     bool isEnabled() const { return enabled_; }
     bool isSelected() const { return selected_; }
@@ -30,7 +30,7 @@ public:
     // The item's rectangle in its parent's space.
     Rect rect() const { return boundingBox(); }
 
-protected:
+  protected:
     MenuItem();
     bool enabled_ = true;
     bool selected_ = false;
@@ -40,7 +40,7 @@ protected:
 // An item showing a normal, selected and disabled picture (the disabled one optional).
 // The item's content size is the normal picture's; its anchor is the centre.
 class MenuItemImage : public MenuItem {
-public:
+  public:
     static MenuItemImage* create(const std::string& normal, const std::string& selected,
                                  MenuHandler handler);
     static MenuItemImage* create(const std::string& normal, const std::string& selected,
@@ -49,9 +49,9 @@ public:
     void unselected() override;
     Sprite* getNormalImage() const { return normal_; }
 
-private:
+  private:
     void updateImages();
-    Sprite* normal_ = nullptr;    // children
+    Sprite* normal_ = nullptr;  // children
     Sprite* selected_ = nullptr;
     Sprite* disabled_ = nullptr;
 };
@@ -59,7 +59,7 @@ private:
 // A layer of menu items; a targeted touch receiver at kMenuHandlerPriority that swallows the
 // touches it claims (a began touch on an enabled, visible item).
 class Menu : public Layer {
-public:
+  public:
     static Menu* create();
     static Menu* create(const std::vector<MenuItem*>& items);
     template <class... I>
@@ -81,7 +81,7 @@ public:
     void touchCancelled(Touch* touch) override;
     void onExit() override;
 
-private:
+  private:
     MenuItem* itemForTouch(Touch* touch) const;
     MenuItem* selectedItem_ = nullptr;
     int priority_ = kMenuHandlerPriority;

@@ -10,19 +10,19 @@ namespace engine {
 void messageBox(const std::string& text, const std::string& title);
 
 class MessageBoxSink {
-public:
+  public:
     virtual ~MessageBoxSink() = default;
     virtual void show(const std::string& text, const std::string& title) = 0;
 };
 
 class MessageBoxes {
-public:
+  public:
     static void addSink(MessageBoxSink* sink);
     static void removeSink(MessageBoxSink* sink);
 };
 
 class CaptureMessageBoxSink : public MessageBoxSink {
-public:
+  public:
     struct Entry {
         std::string text;
         std::string title;
@@ -36,7 +36,7 @@ public:
     bool containsText(const std::string& text) const;
     void clear() { entries_.clear(); }
 
-private:
+  private:
     std::vector<Entry> entries_;
 };
 

@@ -12,7 +12,7 @@ namespace engine {
 // retained (it must remove itself before it dies). Observers added or removed while a
 // notification is posted take effect for the next post.
 class NotificationCenter {
-public:
+  public:
     using Handler = std::function<void(Ref* object)>;
 
     void addObserver(Ref* target, const std::string& name, Handler handler);
@@ -23,7 +23,7 @@ public:
     // Drops every observer (the director's reset).
     void removeAllObserversOfAllTargets();
 
-private:
+  private:
     struct Observer {
         Ref* target;
         std::string name;

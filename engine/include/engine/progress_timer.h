@@ -7,7 +7,7 @@ namespace engine {
 // Shows a part of a sprite by percentage: a bar growing from the mid-point along the change
 // rate, or a radial sector sweeping clockwise from twelve o'clock.
 class ProgressTimer : public Node {
-public:
+  public:
     enum class Type { Radial, Bar };
 
     static ProgressTimer* create(Sprite* sprite);
@@ -26,7 +26,7 @@ public:
 
     void draw(const DrawContext& ctx) override;
 
-private:
+  private:
     Sprite* sprite_ = nullptr;  // retained, not a child
     Type type_ = Type::Radial;
     float percentage_ = 0.f;

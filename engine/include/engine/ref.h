@@ -10,7 +10,7 @@ namespace engine {
 // and game objects that must be scheduler or menu targets. A new Ref has a count of 1,
 // owned by its creator; create() factories hand that reference to the autorelease pool.
 class Ref {
-public:
+  public:
     Ref();
     Ref(const Ref&) = delete;
     Ref& operator=(const Ref&) = delete;
@@ -26,14 +26,14 @@ public:
     // Number of Ref objects alive in the process; lets tests prove that scenes are freed.
     static long liveCount();
 
-private:
+  private:
     unsigned int refCount_ = 1;
 };
 
 // Holds the references given by autorelease() and drops them when drained.
 // The director drains it once per frame, after the frame's work.
 class AutoreleasePool {
-public:
+  public:
     static AutoreleasePool& instance();
     void add(Ref* object);
     // Releases every object added so far (objects added while draining are kept for next time).
@@ -41,19 +41,20 @@ public:
     bool contains(const Ref* object) const;
     std::size_t size() const { return objects_.size(); }
 
-private:
+  private:
     std::vector<Ref*> objects_;
 };
 
 // Intrusive smart pointer: retains on copy, releases on destruction.
 template <class T>
 class RefPtr {
-public:
+  public:
     RefPtr() = default;
     RefPtr(std::nullptr_t) {}
     // Takes a new reference to `p` (the caller keeps its own).
     RefPtr(T* p) : p_(p) {
-        if (p_) p_->retain();
+        if (p_)
+            p_->retain();
     }
     RefPtr(const RefPtr& o) : RefPtr(o.p_) {}
     RefPtr(RefPtr&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
@@ -71,7 +72,8 @@ public:
         return *this;
     }
     void reset() {
-        if (p_) std::exchange(p_, nullptr)->release();
+        if (p_)
+            std::exchange(p_, nullptr)->release();
     }
     void swap(RefPtr& o) noexcept { std::swap(p_, o.p_); }
     T* get() const { return p_; }
@@ -81,14 +83,14 @@ public:
     bool operator==(const RefPtr& o) const { return p_ == o.p_; }
     bool operator==(const T* p) const { return p_ == p; }
 
-private:
+  private:
     T* p_ = nullptr;
 };
 
 // A retaining array of Ref objects, in insertion order (the engine's "array").
 template <class T>
 class RefArray {
-public:
+  public:
     explicit RefArray(std::size_t capacity = 0) { items_.reserve(capacity); }
     void push_back(T* p) { items_.emplace_back(p); }
     void insert(std::size_t i, T* p) { items_.insert(items_.begin() + i, RefPtr<T>(p)); }
@@ -105,7 +107,8 @@ public:
     void removeAt(std::size_t i) { items_.erase(items_.begin() + i); }
     bool contains(const T* p) const {
         for (auto& it : items_)
-            if (it.get() == p) return true;
+            if (it.get() == p)
+                return true;
         return false;
     }
     void clear() { items_.clear(); }
@@ -117,11 +120,12 @@ public:
     std::vector<T*> snapshot() const {
         std::vector<T*> out;
         out.reserve(items_.size());
-        for (auto& it : items_) out.push_back(it.get());
+        for (auto& it : items_)
+            out.push_back(it.get());
         return out;
     }
 
-private:
+  private:
     std::vector<RefPtr<T>> items_;
 };
 

@@ -23,7 +23,7 @@ struct Vertex {
 // What the platform reports to the host besides drawing: touches in view coordinates,
 // the application going to the background and coming back, keys and quit requests.
 class PlatformEventSink {
-public:
+  public:
     virtual ~PlatformEventSink() = default;
     virtual void onTouch(TouchPhase phase, int id, const Vec2& viewPoint) = 0;
     virtual void onEnterBackground() = 0;
@@ -35,7 +35,7 @@ public:
 // Draws textured triangles for the director. Textured quads, rotated sprites and radial
 // progress are all drawn as triangles.
 class RenderBackend {
-public:
+  public:
     virtual ~RenderBackend() = default;
     virtual std::string name() const = 0;
     // `windowPoints` is the window size in points; `scale` the pixels per point.

@@ -16,7 +16,7 @@ constexpr unsigned int kRepeatForever = std::numeric_limits<unsigned int>::max()
 // Changes made during update() take effect at once for removals and at the next update for
 // additions.
 class Scheduler {
-public:
+  public:
     using Callback = std::function<void(float)>;
 
     Scheduler();
@@ -42,7 +42,7 @@ public:
     // Number of live (scheduled, not removed) entries; used by tests and `settle`.
     std::size_t entryCount() const;
 
-private:
+  private:
     struct Entry;
     // Deletes the entries marked removed, unless an update is walking the list.
     void sweep();

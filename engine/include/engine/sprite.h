@@ -12,7 +12,7 @@ class SpriteFrame;
 // A textured quad. Its anchor is the centre, so its position is where its centre stands; its
 // content size is the size of its texture rectangle in points.
 class Sprite : public Node {
-public:
+  public:
     // An empty sprite: no texture, content size 0 x 0.
     static Sprite* create();
     // From a picture file (resolved against the resource root). When the picture is missing
@@ -44,7 +44,7 @@ public:
 
     void draw(const DrawContext& ctx) override;
 
-protected:
+  protected:
     Texture2D* texture_ = nullptr;  // retained
     Rect rect_;
     bool rectRotated_ = false;

@@ -12,7 +12,7 @@ namespace engine {
 
 // A rectangle of a texture, as a sprite shows it.
 class SpriteFrame : public Ref {
-public:
+  public:
     static SpriteFrame* create(Texture2D* texture, const Rect& rect);
     static SpriteFrame* create(Texture2D* texture, const Rect& rect, bool rotated,
                                const Vec2& offset, const Size& originalSize);
@@ -24,7 +24,7 @@ public:
     const Vec2& getOffset() const { return offset_; }
     const Size& getOriginalSize() const { return originalSize_; }
 
-private:
+  private:
     Texture2D* texture_ = nullptr;  // retained
     Rect rect_;
     bool rotated_ = false;
@@ -35,7 +35,7 @@ private:
 // Frames by name, loaded from property-list atlas files (the XML plist format: a "frames"
 // dictionary of frame rectangles, and "metadata" naming the texture file).
 class SpriteFrameCache {
-public:
+  public:
     SpriteFrameCache();
     ~SpriteFrameCache();
 
@@ -47,20 +47,20 @@ public:
     void removeSpriteFrames();
     std::size_t size() const { return frames_.size(); }
 
-private:
+  private:
     std::map<std::string, SpriteFrame*> frames_;  // each retained
 };
 
 // Frames shown one after another with a fixed delay per frame.
 class Animation : public Ref {
-public:
+  public:
     static Animation* create(const std::vector<SpriteFrame*>& frames, float delayPerUnit);
     ~Animation() override;
     const std::vector<SpriteFrame*>& getFrames() const { return frames_; }
     float getDelayPerUnit() const { return delay_; }
     float getDuration() const { return delay_ * static_cast<float>(frames_.size()); }
 
-private:
+  private:
     std::vector<SpriteFrame*> frames_;  // each retained
     float delay_ = 0.f;
 };

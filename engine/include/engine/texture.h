@@ -26,7 +26,7 @@ struct Image {
 // A picture in memory. The backend object that draws it is created on first draw and
 // re-created after the graphics context was lost.
 class Texture2D : public Ref {
-public:
+  public:
     static Texture2D* createWithImage(Image image);
     ~Texture2D() override;
 
@@ -41,7 +41,7 @@ public:
     // Drops the backend's handle (graphics context lost); the next draw re-creates it.
     void invalidateBackendHandle();
 
-private:
+  private:
     Image image_;
     RenderBackend* handleOwner_ = nullptr;
     void* handle_ = nullptr;

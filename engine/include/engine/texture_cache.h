@@ -21,7 +21,7 @@ namespace engine {
 // thread, in the order the requests were made, when the director calls processCompletions()
 // at a frame; the callback receives the texture (null when the file could not be decoded).
 class TextureCache {
-public:
+  public:
     using Completion = std::function<void(Texture2D*)>;
 
     TextureCache();
@@ -50,7 +50,7 @@ public:
     // Full path of a key: absolute paths stay, relative ones go under the resource root.
     static std::string fullPathFor(const std::string& path);
 
-private:
+  private:
     struct Request {
         std::string key;
         std::string fullPath;
@@ -64,10 +64,10 @@ private:
 
     mutable std::mutex mutex_;
     std::condition_variable wake_;
-    std::deque<Request*> toDecode_;   // guarded by mutex_
-    std::deque<Request*> requests_;   // main thread: all pending, in request order
+    std::deque<Request*> toDecode_;  // guarded by mutex_
+    std::deque<Request*> requests_;  // main thread: all pending, in request order
     std::thread loader_;
-    bool quit_ = false;               // guarded by mutex_
+    bool quit_ = false;  // guarded by mutex_
 };
 
 }  // namespace engine

@@ -10,7 +10,7 @@ namespace engine {
 // One finger. Locations are kept in view coordinates (origin top-left, y down, in points);
 // getLocation() gives GL coordinates (origin bottom-left) through the director.
 class Touch : public Ref {
-public:
+  public:
     Touch(int id, const Vec2& viewPoint) : id_(id), view_(viewPoint), previous_(viewPoint) {}
     int getID() const { return id_; }
     Vec2 getLocationInView() const { return view_; }
@@ -21,7 +21,7 @@ public:
         view_ = p;
     }
 
-private:
+  private:
     int id_;
     Vec2 view_;
     Vec2 previous_;
@@ -32,7 +32,7 @@ using TouchSet = std::vector<Touch*>;
 
 // Receives whole touch sets; never swallows.
 class StandardTouchDelegate {
-public:
+  public:
     virtual ~StandardTouchDelegate() = default;
     virtual void touchesBegan(const TouchSet&) {}
     virtual void touchesMoved(const TouchSet&) {}
@@ -42,7 +42,7 @@ public:
 
 // Receives one touch at a time and claims it at began by answering true.
 class TargetedTouchDelegate {
-public:
+  public:
     virtual ~TargetedTouchDelegate() = default;
     virtual bool touchBegan(Touch*) { return false; }
     virtual void touchMoved(Touch*) {}
@@ -60,7 +60,7 @@ enum class TouchPhase { Began, Moved, Ended, Cancelled };
 // receiver may remove itself, or be destroyed by its parent, from inside its own handler.
 // Registrations, removals and priority changes made during a dispatch take effect after it.
 class TouchDispatcher {
-public:
+  public:
     TouchDispatcher();
     ~TouchDispatcher();
 
@@ -83,7 +83,7 @@ public:
     // One registration (defined with the dispatcher's code).
     struct Handler;
 
-private:
+  private:
     void addHandler(Handler* h);
     bool isPendingRemoval(const Ref* owner) const;
     // Gives one touch of a phase to a targeted receiver; true when the receiver holds it.
