@@ -49,6 +49,7 @@ void KroLayer::touchesBegan(const engine::TouchSet& touches) {
     if (touches.empty())
         return;
     downPoint = getFirstTouchGLPoint(touches);
+    hasTouchDown = true;
     isDoubleClick = false;
     if (lastDownTime.seconds > 0) {
         const long elapsed = elapsedMillis(lastDownTime, currentTime());
@@ -76,9 +77,15 @@ void KroLayer::touchesEnded(const engine::TouchSet& touches) {
     if (touches.empty())
         return;
     const engine::Vec2 endPoint = getFirstTouchGLPoint(touches);
-    if (!isDoubleClick && within(endPoint, downPoint, kClickSlop))
+    if (hasTouchDown && !isDoubleClick && within(endPoint, downPoint, kClickSlop))
         kroClick(endPoint);
     kroTouchesEnded(endPoint);
+}
+
+void KroLayer::unregisterWithTouchDispatcher() {
+    // A touch-down heard before the layer stopped listening belongs to no later release.
+    hasTouchDown = false;
+    engine::Layer::unregisterWithTouchDispatcher();
 }
 
 void KroLayer::now(char* buffer) {

@@ -30,6 +30,7 @@ class KroLayer : public engine::Layer {
     void touchesBegan(const engine::TouchSet& touches) override;
     void touchesMoved(const engine::TouchSet& touches) override;
     void touchesEnded(const engine::TouchSet& touches) override;
+    void unregisterWithTouchDispatcher() override;
 
     // Writes the local time as "YYYY-MM-DD hh:mm:ss.mmm" into a buffer of at least 512 bytes.
     static void now(char* buffer);
@@ -43,4 +44,8 @@ class KroLayer : public engine::Layer {
     engine::Vec2 lastDownPoint;
     engine::WallTime lastDownTime;  // seconds 0: no previous touch-down
     engine::Vec2 downPoint;
+    // A touch-down reached this layer since it last started listening. A layer whose touch is
+    // switched back on in the middle of a touch hears that touch's release without its
+    // touch-down; such a release is no click.
+    bool hasTouchDown = false;
 };

@@ -165,6 +165,24 @@ TEST_F(KroLayerTest, CancelledTouchRaisesNoGesture) {
     EXPECT_TRUE(take().empty());
 }
 
+TEST_F(KroLayerTest, ReleaseHeardWithoutItsTouchDownIsNoClick) {
+    env.clock().advance(5.0);
+    tap({300.f, 300.f}, {300.f, 300.f});
+    take();
+    // Touch goes off and comes back while a finger is down where the last tap went down.
+    env.clock().advance(5.0);
+    layer->setTouchEnabled(false);
+    env.touchDown({300.f, 300.f});
+    layer->setTouchEnabled(true);
+    env.touchUp({300.f, 300.f});
+    EXPECT_EQ(take(), (std::vector<std::string>{"ended 300,300"}));
+    // The next whole tap is a click again.
+    env.clock().advance(5.0);
+    tap({300.f, 300.f}, {300.f, 300.f});
+    EXPECT_EQ(take(),
+              (std::vector<std::string>{"began 300,300", "click 300,300", "ended 300,300"}));
+}
+
 TEST(KroLayerTimeTest, NowWritesLocalTimeWithMillisecondsAndConstructionLogsIt) {
     testing_env::GameTestEnv env{"presentation"};
     env.clock().set(1700000000.123);

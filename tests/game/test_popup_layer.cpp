@@ -279,6 +279,25 @@ TEST_F(PopupLayerTest, PopUpClosesOnAnOutsideTapButNotOnABarItem) {
     EXPECT_EQ(npc(1100001, 3100010)->getRelativedSprite(), nullptr);
 }
 
+TEST_F(PopupLayerTest, OutsideTapWhereThePopUpWasOpenedClosesItForGood) {
+    tapAt({250.f, 250.f});  // hotspot 3100001 opens pop-up 1100001
+    ASSERT_NE(popup(), nullptr);
+    rules.take();
+    sounds();
+    // The same place lies outside the pop-up's picture; the base layer takes touch back in the
+    // middle of this tap and must not treat its release as a second tap on the hotspot.
+    tapAt({250.f, 250.f});
+    EXPECT_EQ(director->getClickMarker()->getOpacity(), 255);
+    env.runFrames(2);
+    EXPECT_EQ(popup(), nullptr);
+    EXPECT_TRUE(base->isTouchEnabled());
+    EXPECT_EQ(sounds(), Calls{});
+    EXPECT_EQ(rules.take(), (Calls{"end"}));
+    // A later tap there opens it again.
+    tapAt({250.f, 250.f});
+    EXPECT_NE(popup(), nullptr);
+}
+
 TEST_F(PopupLayerTest, PopUpHotspotsLiveInThePicturesOwnSpace) {
     tapAt({250.f, 250.f});
     PopupLayer* pop = popup();
