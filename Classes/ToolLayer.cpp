@@ -357,6 +357,8 @@ bool ToolLayer::initWithJsonFile(std::string text) {
     if (pickedItem && pickedItem->getParent() == this)
         pickedItem->removeFromParent(true);
     pickedItem = nullptr;
+    // The open panel's item goes with the old contents; its use button must not reach it.
+    detailItem = nullptr;
     for (ToolItem* item : packageItems.snapshot())
         item->stopAllActions();
     packageItems.clear();

@@ -301,6 +301,19 @@ TEST_F(ToolLayerTest, EmptyOrBrokenSaveTextLeavesTheBarAlone) {
     EXPECT_EQ(bar->getPackageItems().size(), 3u);
 }
 
+TEST_F(ToolLayerTest, RestoringWhileADetailPanelIsOpenForgetsTheReplacedItem) {
+    fillAndShow();
+    bar->showItemDetail(packageItem(0), true);
+    ASSERT_TRUE(bar->initWithJsonFile(R"({"packageProps":[{"enumName":"Props_Key"}]})"));
+    env.runFrames(1);
+    // The shown item is gone with the old contents; the panel's use button must not reach it.
+    EXPECT_EQ(bar->getDetailItem(), nullptr);
+    env.clock().advance(1.0);
+    env.tap({512.f, 384.f - 180.f + 52.f});
+    EXPECT_EQ(receiver.take(), std::vector<std::string>{});
+    EXPECT_EQ(effects(), std::vector<std::string>{});
+}
+
 TEST_F(ToolLayerTest, ConfirmationAlertSitsOnTheSceneAndItsNoButtonClosesIt) {
     bar->exitItemClicked(nullptr);
     auto* alert = dynamic_cast<KroAlert*>(scene->getChildByTag(ToolLayer::kAlertTag));
