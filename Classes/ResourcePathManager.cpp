@@ -30,6 +30,25 @@ const DeviceLanguage kDeviceLanguages[] = {
      Locale_Other},
 };
 
+// Whether replacing `oldText` by `newText` can leave an occurrence of `oldText` that was not
+// there before, so that searching again from the start may never end. A shorter replacement
+// always ends (the text shrinks with every step); a longer or equal one can recreate the
+// searched text when it holds it or when its ends overlap the searched text's ends. Without
+// such an overlap every later occurrence was already there, to the right.
+bool mayRecreate(const std::string& oldText, const std::string& newText) {
+    if (newText.size() < oldText.size())
+        return false;
+    if (newText.find(oldText) != std::string::npos)
+        return true;
+    for (std::size_t k = 1; k < oldText.size(); ++k) {
+        const bool newEndsWithOldStart = newText.compare(newText.size() - k, k, oldText, 0, k) == 0;
+        const bool newStartsWithOldEnd = newText.compare(0, k, oldText, oldText.size() - k, k) == 0;
+        if (newEndsWithOldStart || newStartsWithOldEnd)
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 ResourcePathManager* ResourcePathManager::getManager() {
@@ -120,11 +139,11 @@ std::string ResourcePathManager::getPicNamePrefixPath() {
 std::string& ResourcePathManager::replace_all(std::string& text, const std::string& oldText,
                                               const std::string& newText) {
     // Restarting each search at the beginning only ends when the replacement cannot recreate
-    // the searched text; otherwise (and for an empty search text) it would grow the text
-    // without end, so those cases replace left to right instead.
+    // the searched text; otherwise (and for an empty search text) it could grow the text or
+    // cycle without end, so those cases replace left to right instead.
     if (oldText.empty())
         return text;
-    if (newText.find(oldText) != std::string::npos) {
+    if (mayRecreate(oldText, newText)) {
         return replace_all_distinct(text, oldText, newText);
     }
     for (std::size_t at = text.find(oldText); at != std::string::npos; at = text.find(oldText)) {

@@ -124,6 +124,26 @@ TEST(ResourcePathReplaceTest, ReplaceAllRestartsAtTheStartAndDistinctNeverRescan
     }
 }
 
+// Replacements that rebuild the searched text together with the text around them: rescanning
+// from the start would grow the text (or cycle) without end, so they go left to right.
+TEST(ResourcePathReplaceTest, ReplaceAllEndsWhenTheReplacementOverlapsTheSearchedText) {
+    const ReplaceCase cases[] = {
+        {"aab", "ab", "bbaa", "abbaa", "abbaa"},
+        {"aaba", "aba", "baab", "abaab", "abaab"},
+        {"babb", "bab", "abba", "abbab", "abbab"},
+        // A shorter replacement always ends when rescanned, overlap or not.
+        {"aaab", "ab", "b", "b", "aab"},
+    };
+    for (const ReplaceCase& c : cases) {
+        std::string all = c.text;
+        std::string distinct = c.text;
+        EXPECT_EQ(ResourcePathManager::replace_all(all, c.oldText, c.newText), c.all) << c.text;
+        EXPECT_EQ(ResourcePathManager::replace_all_distinct(distinct, c.oldText, c.newText),
+                  c.distinct)
+            << c.text;
+    }
+}
+
 struct DeviceLanguageCase {
     engine::LanguageType language;
     Locale expected;
