@@ -1,5 +1,7 @@
 #include "GameInforEditer.h"
 
+#include <optional>
+
 #include "GameAssert.h"
 #include "JsonReading.h"
 #include "KroFileUtiles.h"
@@ -14,6 +16,47 @@ const char* const kInforFile = "infor/infor.txt";
 
 bool isKnownLocale(int value) {
     return value >= Locale_None && value <= Locale_Other;
+}
+
+// One member of the file, read on its own: absent, null, of the wrong type or out of range all
+// give nothing (the last two logged), so one bad member never costs the others.
+template <class T, class Read>
+std::optional<T> readMember(const Json::Value& root, const char* key, Read read) {
+    JsonReading::Fields fields(root);
+    if (!fields.has(key))
+        return std::nullopt;
+    T value = read(fields, key);
+    if (!fields.ok()) {
+        engine::log("Waring : GameInforEditer::parseInforString --> %s, ignored",
+                    fields.error().c_str());
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<bool> readBool(const Json::Value& root, const char* key) {
+    return readMember<bool>(root, key,
+                            [](JsonReading::Fields& f, const char* k) { return f.getBool(k); });
+}
+
+std::optional<int> readInt(const Json::Value& root, const char* key) {
+    return readMember<int>(root, key,
+                           [](JsonReading::Fields& f, const char* k) { return f.getInt(k); });
+}
+
+std::optional<std::string> readString(const Json::Value& root, const char* key) {
+    return readMember<std::string>(
+        root, key, [](JsonReading::Fields& f, const char* k) { return f.getString(k); });
+}
+
+std::optional<int> readLocale(const Json::Value& root, const char* key) {
+    std::optional<int> locale = readInt(root, key);
+    if (locale && !isKnownLocale(*locale)) {
+        engine::log(
+            "Waring : GameInforEditer::parseInforString --> \"%s\" is not a locale, ignored", key);
+        locale.reset();
+    }
+    return locale;
 }
 
 }  // namespace
@@ -54,46 +97,34 @@ bool GameInforEditer::parseInforString(std::string text) {
         engine::log("\n=======parseInforString---->Parse seasonInfo failed !");
         return false;
     }
-    // Read everything first and apply nothing until the whole object is known to be sound, so a
-    // file with a wrong type changes no setting at all.
-    JsonReading::Fields fields(root);
-    const bool firstRun = fields.getBool("isFirstRunApp", false);
-    const bool needComments = fields.getBool("needCommentGame", false);
-    const std::string url = needComments ? fields.getString("commentUrl") : "";
-    const int clientId = fields.getInt("clientId", 0);
-    const bool hasInitLocale = fields.has("initLocale");
-    int initLocale = fields.getInt("initLocale", Locale_Other);
-    const bool hasLastLocale = fields.has("lastSettedLocale");
-    const int lastLocale = fields.getInt("lastSettedLocale", Locale_None);
-    const bool hasMusic = fields.has("backgroundSoundOpen");
-    const bool musicOn = fields.getBool("backgroundSoundOpen", true);
-    const bool hasEffects = fields.has("effctiveSoundOpen");
-    const bool effectsOn = fields.getBool("effctiveSoundOpen", true);
-    if (hasInitLocale && !isKnownLocale(initLocale))
-        fields.fail("\"initLocale\" is not a locale");
-    if (hasLastLocale && !isKnownLocale(lastLocale))
-        fields.fail("\"lastSettedLocale\" is not a locale");
-    if (!fields.ok()) {
-        engine::log("\n=======parseInforString---->Parse seasonInfo failed ! %s",
-                    fields.error().c_str());
-        return false;
-    }
+    // Every member is read on its own: one that has the wrong type or is out of range is logged
+    // and read as absent. Refusing the whole file for it would keep the client id at 0, and the
+    // next save would write that 0 over the id the server gave.
+    const bool firstRun = readBool(root, "isFirstRunApp").value_or(false);
+    const bool needComments = readBool(root, "needCommentGame").value_or(false);
+    const std::string url = needComments ? readString(root, "commentUrl").value_or("") : "";
+    const int clientId = readInt(root, "clientId").value_or(0);
+    const std::optional<int> storedInitLocale = readLocale(root, "initLocale");
+    const std::optional<int> lastLocale = readLocale(root, "lastSettedLocale");
+    const std::optional<bool> musicOn = readBool(root, "backgroundSoundOpen");
+    const std::optional<bool> effectsOn = readBool(root, "effctiveSoundOpen");
 
     firstRun_ = firstRun;
     needComments_ = needComments;
     commentUrl_ = url;
     clientId_ = clientId;
-    if (!hasInitLocale)
-        initLocale = ResourcePathManager::getManager()->getDiviceLocale();
+    int initLocale = storedInitLocale
+                         ? *storedInitLocale
+                         : static_cast<int>(ResourcePathManager::getManager()->getDiviceLocale());
     if (initLocale == Locale_Other || initLocale == Locale_None)
         initLocale = Locale_English;
     initLocale_ = initLocale;
-    if (hasLastLocale)
-        ResourcePathManager::getManager()->setLocale(static_cast<Locale>(lastLocale));
-    if (hasMusic)
-        Music::sharedMusicPlayer()->setBackgroundMute(!musicOn);
-    if (hasEffects)
-        Music::sharedMusicPlayer()->setEffectiveMute(!effectsOn);
+    if (lastLocale)
+        ResourcePathManager::getManager()->setLocale(static_cast<Locale>(*lastLocale));
+    if (musicOn)
+        Music::sharedMusicPlayer()->setBackgroundMute(!*musicOn);
+    if (effectsOn)
+        Music::sharedMusicPlayer()->setEffectiveMute(!*effectsOn);
     return true;
 }
 

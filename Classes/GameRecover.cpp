@@ -21,7 +21,6 @@ namespace {
 
 const char* const kSource = "jni/../../Classes/GameRecover";
 constexpr int kCurrentVersionCode = 2;
-// Where a new game begins; also the fallback when a save names no existing base window.
 
 // Document names (relative to the writable directory).
 const char* const kSaveDir = "temp/";

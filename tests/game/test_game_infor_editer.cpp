@@ -168,25 +168,16 @@ TEST(GameInforEditerTest, FirstRunSwitchesSave) {
     EXPECT_TRUE(savedInfor(env)["isFirstRunApp"].asBool());
 }
 
-// Texts that must not change anything: each is refused as a whole, never half applied.
-TEST(GameInforEditerTest, BadTextsChangeNothing) {
+// Texts that are not a JSON object change nothing at all.
+TEST(GameInforEditerTest, TextsThatAreNoObjectChangeNothing) {
     testing_env::GameTestEnv env("files");
     env.writeWritableFile("infor/infor.txt", R"({"clientId":9,"initLocale":1})");
     GameInforEditer* infor = GameInforEditer::getGameInfor();
     ResourcePathManager::getManager()->setLocale(Locale_English);
     Music::sharedMusicPlayer()->setBackgroundMute(false);
     const std::string cases[] = {
-        "",
-        "{\"clientId\":",
-        std::string(100000, '[') + std::string(100000, ']'),
-        "[1,2]",
-        R"({"clientId":"12","lastSettedLocale":1})",
-        R"({"clientId":123456789012345,"backgroundSoundOpen":false})",
-        R"({"clientId":1e999})",
-        R"({"lastSettedLocale":99})",
-        R"({"initLocale":-5,"backgroundSoundOpen":false})",
-        R"({"backgroundSoundOpen":"no","clientId":4})",
-        "{\"commentUrl\":\"\xff\xfe\",\"needCommentGame\":{},\"clientId\":4}",
+        "",      "{\"clientId\":",        std::string(100000, '[') + std::string(100000, ']'),
+        "[1,2]", R"({"clientId":1e999})",
     };
     for (const std::string& text : cases) {
         SCOPED_TRACE(text.substr(0, 60));
@@ -198,6 +189,55 @@ TEST(GameInforEditerTest, BadTextsChangeNothing) {
         EXPECT_EQ(ResourcePathManager::getManager()->getLocale(), Locale_English);
         EXPECT_FALSE(Music::sharedMusicPlayer()->isBackgroundMute());
     }
+}
+
+// A member of the wrong type or out of range is logged and read as absent; the other members
+// still count, so a damaged setting never costs the client id the server gave.
+struct BadMemberCase {
+    const char* text;
+    int clientId;
+    int initLocale;
+    Locale locale;
+    bool musicMuted;
+};
+
+class GameInforBadMemberTest : public testing::TestWithParam<BadMemberCase> {};
+
+TEST_P(GameInforBadMemberTest, IsIgnoredAndTheRestApplies) {
+    const BadMemberCase& c = GetParam();
+    testing_env::GameTestEnv env("files");
+    engine::Application::setCurrentLanguage(engine::LanguageType::English);
+    GameInforEditer* infor = GameInforEditer::getGameInfor();
+    ResourcePathManager::getManager()->setLocale(Locale_English);
+    Music::sharedMusicPlayer()->setBackgroundMute(false);
+    env.log().clear();
+    EXPECT_TRUE(infor->parseInforString(c.text));
+    EXPECT_TRUE(env.log().contains("ignored"));
+    EXPECT_EQ(infor->getClientId(), c.clientId);
+    EXPECT_EQ(infor->getInitLocale(), c.initLocale);
+    EXPECT_EQ(ResourcePathManager::getManager()->getLocale(), c.locale);
+    EXPECT_EQ(Music::sharedMusicPlayer()->isBackgroundMute(), c.musicMuted);
+    engine::Application::resetCurrentLanguage();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Members, GameInforBadMemberTest,
+    testing::Values(BadMemberCase{R"({"clientId":9,"lastSettedLocale":99,"initLocale":1})", 9,
+                                  Locale_Chinese, Locale_English, false},
+                    BadMemberCase{R"({"clientId":9,"backgroundSoundOpen":"no"})", 9, Locale_English,
+                                  Locale_English, false},
+                    BadMemberCase{R"({"clientId":9,"initLocale":-5,"backgroundSoundOpen":false})",
+                                  9, Locale_English, Locale_English, true},
+                    BadMemberCase{R"({"clientId":"12","initLocale":1,"lastSettedLocale":1})", 0,
+                                  Locale_Chinese, Locale_Chinese, false},
+                    BadMemberCase{R"({"clientId":123456789012345,"lastSettedLocale":1})", 0,
+                                  Locale_English, Locale_Chinese, false},
+                    BadMemberCase{"{\"commentUrl\":\"x\",\"needCommentGame\":{},\"clientId\":4}", 4,
+                                  Locale_English, Locale_English, false}));
+
+TEST(GameInforEditerTest, InvalidUtf8InATextIsKeptAsItStands) {
+    testing_env::GameTestEnv env("files");
+    GameInforEditer* infor = GameInforEditer::getGameInfor();
     // Invalid UTF-8 in a text of the right type is kept as it stands.
     EXPECT_TRUE(infor->parseInforString("{\"needCommentGame\":true,\"commentUrl\":\"\xff\"}"));
     EXPECT_EQ(infor->getCommentUrl(), "\xff");
