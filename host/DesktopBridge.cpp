@@ -1,7 +1,5 @@
 #include "DesktopBridge.h"
 
-#include "ServerEndpoint.h"
-
 #include <SDL.h>
 #include <netdb.h>
 #include <sys/socket.h>
@@ -51,13 +49,6 @@ bool isWebAddress(const std::string& url) {
 }
 
 }  // namespace
-
-std::optional<DesktopBridge::Endpoint> DesktopBridge::parseEndpoint(const std::string& text) {
-    const std::optional<host::ServerEndpoint> parsed = host::parseServerEndpoint(text);
-    if (!parsed)
-        return std::nullopt;
-    return Endpoint{parsed->host, parsed->port};
-}
 
 DesktopBridge::DesktopBridge(Endpoint server) : server_(std::move(server)) {
     writer_ = std::thread([this] { writeLoop(); });

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "PlatformBridge.h"
+#include "ServerEndpoint.h"
 
 // The platform bridge of the desktop host. Web pages open in the system browser (http and https
 // only). With a server endpoint the game's packets go to it over TCP, each framed as the 12-byte
@@ -21,12 +22,11 @@
 // the main thread only.
 class DesktopBridge : public LoggingPlatformBridge {
   public:
-    struct Endpoint {
-        std::string host;
-        std::string port;
-    };
+    using Endpoint = host::ServerEndpoint;
     // "HOST:PORT" with a port of 1..65535; nothing for anything else.
-    static std::optional<Endpoint> parseEndpoint(const std::string& text);
+    static std::optional<Endpoint> parseEndpoint(const std::string& text) {
+        return host::parseServerEndpoint(text);
+    }
 
     DesktopBridge() = default;
     explicit DesktopBridge(Endpoint server);

@@ -3,13 +3,11 @@
 #include "CommunicateLayer.h"
 #include "GameDirector.h"
 #include "GameLogic.h"
-#include "GameScene.h"
 
 namespace testing_env {
 
 GameLogic* stageDirector(GameLogic& rules) {
     CommunicateLayer::clearPending();
-    GameScene::createScene();
     GameLogic* previous = GameLogic::replaceLogic(&rules);
     GameDirector::getDirector()->clearAllBufferData();
     return previous;

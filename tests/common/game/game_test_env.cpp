@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
 
 #include "TexturePreLoad.h"
+#include "common/png_file.h"
 
 namespace testing_env {
 
@@ -27,74 +27,6 @@ EngineTestEnv::Options optionsWithRoot(const std::string& resourceRoot) {
     EngineTestEnv::Options options;
     options.resourceRoot = resolveFixtureFolder(resourceRoot);
     return options;
-}
-
-std::uint32_t crc32Of(const std::string& bytes) {
-    std::uint32_t crc = 0xFFFFFFFFu;
-    for (unsigned char byte : bytes) {
-        crc ^= byte;
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return crc ^ 0xFFFFFFFFu;
-}
-
-std::uint32_t adler32Of(const std::string& bytes) {
-    std::uint32_t a = 1, b = 0;
-    for (unsigned char byte : bytes) {
-        a = (a + byte) % 65521u;
-        b = (b + a) % 65521u;
-    }
-    return (b << 16) | a;
-}
-
-void appendBigEndian(std::string& out, std::uint32_t value) {
-    for (int shift = 24; shift >= 0; shift -= 8)
-        out.push_back(static_cast<char>(value >> shift));
-}
-
-void appendChunk(std::string& png, const std::string& type, const std::string& data) {
-    appendBigEndian(png, static_cast<std::uint32_t>(data.size()));
-    const std::string typed = type + data;
-    png += typed;
-    appendBigEndian(png, crc32Of(typed));
-}
-
-// A zlib stream of uncompressed ("stored") deflate blocks: valid without a compressor.
-std::string storedZlib(const std::string& raw) {
-    std::string out = {'\x78', '\x01'};
-    std::size_t at = 0;
-    do {
-        const std::size_t length = std::min<std::size_t>(raw.size() - at, 65535);
-        const bool last = at + length == raw.size();
-        out.push_back(last ? '\x01' : '\x00');
-        out.push_back(static_cast<char>(length & 0xFF));
-        out.push_back(static_cast<char>(length >> 8));
-        out.push_back(static_cast<char>(~length & 0xFF));
-        out.push_back(static_cast<char>((~length >> 8) & 0xFF));
-        out.append(raw, at, length);
-        at += length;
-    } while (at < raw.size());
-    appendBigEndian(out, adler32Of(raw));
-    return out;
-}
-
-std::string encodePng(int width, int height) {
-    std::string header;
-    appendBigEndian(header, static_cast<std::uint32_t>(width));
-    appendBigEndian(header, static_cast<std::uint32_t>(height));
-    header += std::string{'\x08', '\x06', '\x00', '\x00', '\x00'};  // 8-bit RGBA
-    std::string raw;
-    for (int row = 0; row < height; ++row) {
-        raw.push_back('\x00');  // no filter
-        for (int column = 0; column < width; ++column)
-            raw += std::string{'\x40', '\x80', '\xC0', '\xFF'};
-    }
-    std::string png = "\x89PNG\r\n\x1A\n";
-    appendChunk(png, "IHDR", header);
-    appendChunk(png, "IDAT", storedZlib(raw));
-    appendChunk(png, "IEND", std::string());
-    return png;
 }
 
 }  // namespace
@@ -146,7 +78,11 @@ std::string GameTestEnv::writeWritableFile(const std::string& relativePath,
 std::string GameTestEnv::writeWritablePng(const std::string& relativePath, int width, int height) {
     if (width <= 0 || height <= 0)
         return std::string();
-    return writeWritableFile(relativePath, encodePng(width, height));
+    const std::filesystem::path path = std::filesystem::path(writableDir()) / relativePath;
+    std::error_code error;
+    std::filesystem::create_directories(path.parent_path(), error);
+    writeSolidPng(path.string(), width, height, {0x40, 0x80, 0xC0, 0xFF});
+    return std::filesystem::file_size(path, error) > 0 && !error ? path.string() : std::string();
 }
 
 void GameTestEnv::writeRecoverSave(int baseTag, const std::string& configFolder) {
