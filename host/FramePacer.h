@@ -16,6 +16,10 @@ class FramePacer {
     virtual engine::Clock& clock() = 0;
     // Lets the time of one frame pass and returns it in seconds (the frame's dt).
     virtual float nextFrame() = 0;
+    // Whether a frame's time waits for work in flight (pictures decoding) to finish first.
+    // Virtual frames take no real time, so without the wait what a script sees would depend
+    // on the renderer and the machine's speed; real time must not wait.
+    virtual bool waitsForPendingWork() const { return false; }
 };
 
 // Virtual time: every frame is exactly 1/60 s and returns at once. The time of frame n is
@@ -25,6 +29,7 @@ class VirtualFramePacer : public FramePacer {
     VirtualFramePacer() : start_(clock_.now()) {}
     engine::Clock& clock() override { return clock_; }
     float nextFrame() override;
+    bool waitsForPendingWork() const override { return true; }
 
   private:
     engine::VirtualClock clock_;

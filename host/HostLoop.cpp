@@ -1,6 +1,7 @@
 #include "HostLoop.h"
 
 #include "engine/director.h"
+#include "engine/texture_cache.h"
 
 namespace host {
 
@@ -21,6 +22,8 @@ bool HostLoop::runFrame() {
     if (frameHooks_)
         for (const FrameHook& hook : *frameHooks_)
             hook();
+    if (pacer_.waitsForPendingWork())
+        director->getTextureCache()->waitUntilDecoded();
     // Time passes whether or not frames are drawn: a game sent to the background still sees
     // the wall clock move when it comes back.
     const float dt = pacer_.nextFrame();

@@ -55,6 +55,7 @@ void TextureCache::addImageAsync(const std::string& path, Completion done) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         toDecode_.push_back(request);
+        ++undecoded_;
     }
     if (!loader_.joinable())
         loader_ = std::thread(&TextureCache::loaderLoop, this);
@@ -70,12 +71,29 @@ void TextureCache::loaderLoop() {
         Request* request = toDecode_.front();
         toDecode_.pop_front();
         const std::string fullPath = request->fullPath;
+        const Decoder decoder = decoder_;
         lock.unlock();
-        Image image = Image::load(fullPath);
+        Image image = decoder ? decoder(fullPath) : Image::load(fullPath);
         lock.lock();
         request->image = std::move(image);
         request->decoded = true;
+        --undecoded_;
+        decoded_.notify_all();
     }
+}
+
+bool TextureCache::waitUntilDecoded(std::chrono::milliseconds limit) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (decoded_.wait_for(lock, limit, [this] { return undecoded_ == 0; }))
+        return true;
+    log("TextureCache::waitUntilDecoded %zu picture(s) still decoding after %lld ms", undecoded_,
+        static_cast<long long>(limit.count()));
+    return false;
+}
+
+void TextureCache::setDecoder(Decoder decoder) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    decoder_ = std::move(decoder);
 }
 
 void TextureCache::processCompletions() {

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "HostLoop.h"
 #include "KeyHandlerRegistry.h"
 #include "RecordingApplication.h"
 #include "engine/log.h"
+#include "engine/texture_cache.h"
 
 namespace {
 
@@ -79,6 +83,31 @@ TEST_F(HostLoopTest, WhileTheApplicationIsInTheBackgroundTimeMovesButNoFrameIsDr
     EXPECT_EQ(frames(), 1u);
     EXPECT_TRUE(recording_->hasEvent("background"));
     EXPECT_TRUE(recording_->hasEvent("foreground"));
+}
+
+// Null frames take microseconds; a picture that takes a while to decode must still arrive at the
+// first frame after its request, so scripts see the same game on every machine.
+TEST_F(HostLoopTest, OnVirtualTimeAFrameWaitsForThePicturesStillDecoding) {
+    engine::TextureCache* cache = engine::Director::getInstance()->getTextureCache();
+    cache->setDecoder([](const std::string&) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        engine::Image image;
+        image.width = image.height = 2;
+        image.rgba.assign(16, 255);
+        return image;
+    });
+    std::vector<std::string> arrived;
+    for (const char* name : {"first.png", "second.png"})
+        cache->addImageAsync(name, [&arrived, name](engine::Texture2D* texture) {
+            if (texture)
+                arrived.push_back(name);
+        });
+    const double start = pacer_.clock().now();
+    ASSERT_TRUE(loop_.runFrame());
+    cache->setDecoder(nullptr);
+    EXPECT_EQ(arrived, (std::vector<std::string>{"first.png", "second.png"}));
+    EXPECT_EQ(cache->pendingAsyncCount(), 0u);
+    EXPECT_NEAR(pacer_.clock().now() - start, 1.0 / 60.0, 1e-6);
 }
 
 TEST_F(HostLoopTest, QuitOrAnEndingDirectorStopsTheLoop) {

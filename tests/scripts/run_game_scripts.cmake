@@ -10,11 +10,13 @@ cmake_minimum_required(VERSION 3.21)
 #                  "#@started", then its lines after that checkpoint).
 #   INFOR          optional game information file copied to data/infor/infor.txt beforehand
 #   EXPECT_OUTPUT  regular expressions the last run's output must match ('|'-separated)
+#   EXTRA_ARGS     optional host options for every run ('|'-separated)
 #   SHOTS_DIR      optional: emptied of pictures first, the runs' working directory (so the
 #                  scripts' relative screenshot names land there), and after the runs given an
 #                  index.html showing every PNG in it
 string(REPLACE "|" ";" runs "${RUNS}")
 string(REPLACE "|" ";" expected "${EXPECT_OUTPUT}")
+string(REPLACE "|" ";" extra_args "${EXTRA_ARGS}")
 
 file(REMOVE_RECURSE "${WORK_DIR}")
 file(MAKE_DIRECTORY "${WORK_DIR}/data")
@@ -81,7 +83,7 @@ foreach(run IN LISTS runs)
   set(path "${WORK_DIR}/run${index}.txt")
   file(WRITE "${path}" "${script}")
   execute_process(COMMAND "${EMBERVALE}" --headless --script "${path}"
-    --data-dir "${WORK_DIR}/data" --resources "${RESOURCES}"
+    --data-dir "${WORK_DIR}/data" --resources "${RESOURCES}" ${extra_args}
     WORKING_DIRECTORY "${run_dir}"
     RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 200)
   set(output "${out}${err}")

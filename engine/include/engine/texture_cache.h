@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -23,6 +24,8 @@ namespace engine {
 class TextureCache {
   public:
     using Completion = std::function<void(Texture2D*)>;
+    // Turns a full path into pixels; runs on the loader thread. The default reads the file.
+    using Decoder = std::function<Image(const std::string& fullPath)>;
 
     TextureCache();
     ~TextureCache();
@@ -45,6 +48,14 @@ class TextureCache {
     void processCompletions();
     // Background loads requested and not yet delivered.
     std::size_t pendingAsyncCount() const;
+    // Blocks until every background load requested so far is decoded, so the next
+    // processCompletions() delivers them all. Hosts on virtual time call it before each frame:
+    // their frames take no real time, and without it how many frames pass while a picture
+    // decodes would depend on the machine. False when `limit` passed first (logged).
+    bool waitUntilDecoded(std::chrono::milliseconds limit = std::chrono::seconds(60));
+    // Replaces the decoder for later loads (tests slow it down or count it); null restores
+    // the default.
+    void setDecoder(Decoder decoder);
     std::size_t cachedCount() const { return textures_.size(); }
 
     // Full path of a key: absolute paths stay, relative ones go under the resource root.
@@ -64,8 +75,11 @@ class TextureCache {
 
     mutable std::mutex mutex_;
     std::condition_variable wake_;
-    std::deque<Request*> toDecode_;  // guarded by mutex_
-    std::deque<Request*> requests_;  // main thread: all pending, in request order
+    std::condition_variable decoded_;  // a decode finished
+    std::size_t undecoded_ = 0;        // guarded by mutex_: queued or being decoded
+    Decoder decoder_;                  // guarded by mutex_
+    std::deque<Request*> toDecode_;    // guarded by mutex_
+    std::deque<Request*> requests_;    // main thread: all pending, in request order
     std::thread loader_;
     bool quit_ = false;  // guarded by mutex_
 };
