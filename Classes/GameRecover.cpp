@@ -350,11 +350,13 @@ bool GameRecover::dumpRecoverFile() {
 
     std::string failedName;
     const bool ok = commitSaveSet(set, &failedName);
-    if (!ok)
+    if (ok) {
+        engine::log(
+            "Infor : GameRecover::dumpRecoverFile ---> save GameWind and GettedProps OK,change "
+            "need recover mask!");
+    } else {
         logFailedSave(set, failedName);
-    engine::log(
-        "Infor : GameRecover::dumpRecoverFile ---> save GameWind and GettedProps OK,change "
-        "need recover mask!");
+    }
     if (!ok) {
         // A save that could not be completed is never offered: the previous one is turned off
         // too, because it no longer matches the game the player left.

@@ -1,6 +1,11 @@
 #include "DataDirectory.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -28,14 +33,34 @@ bool DataDirectory::prepare(const std::string& dir, std::string& error) {
     }
     for (const char* sub : {"", "infor", "temp"}) {
         const fs::path path = sub[0] ? fs::path(dir) / sub : fs::path(dir);
-        std::error_code ec;
-        fs::create_directories(path, ec);
-        if (!fs::is_directory(path, ec)) {
+        // The reason is the creation's: asking afterwards whether the directory is there
+        // would replace it with "no such file or directory".
+        std::error_code created;
+        fs::create_directories(path, created);
+        std::error_code checked;
+        if (!fs::is_directory(path, checked)) {
+            const std::error_code& why = created ? created : checked;
             error = "cannot create the directory '" + path.string() + "'" +
-                    (ec ? ": " + ec.message() : std::string());
+                    (why ? ": " + why.message() : std::string(": a file has that name"));
             return false;
         }
+        if (!probeWrite(path, error))
+            return false;
     }
+    return true;
+}
+
+// A directory can exist and still refuse files (read-only mount, foreign owner); without this
+// the game would start and every save would fail.
+bool DataDirectory::probeWrite(const fs::path& dir, std::string& error) {
+    const fs::path probe = dir / (".embervale-probe-" + std::to_string(::getpid()));
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        error = "cannot write in the directory '" + dir.string() + "': " + std::strerror(errno);
+        return false;
+    }
+    ::close(fd);
+    ::unlink(probe.c_str());
     return true;
 }
 

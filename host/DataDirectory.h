@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 namespace host {
@@ -13,12 +14,16 @@ class DataDirectory {
     // The default for the running process's environment.
     static std::string defaultPathFromEnvironment();
 
-    // Creates the directory (and its parents) with infor/ and temp/ inside. Returns false
-    // with a reason in `error` when it cannot.
+    // Creates the directory (and its parents) with infor/ and temp/ inside, and checks that a
+    // file can be created and removed in each. Returns false with the system's reason in
+    // `error` when it cannot.
     static bool prepare(const std::string& dir, std::string& error);
 
     // Without trailing slashes (but "/" stays "/").
     static std::string normalise(std::string dir);
+
+  private:
+    static bool probeWrite(const std::filesystem::path& dir, std::string& error);
 };
 
 }  // namespace host

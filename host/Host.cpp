@@ -5,7 +5,9 @@
 
 #include "ContentCheck.h"
 #include "DataDirectory.h"
+#include "FileLogSink.h"
 #include "GenericScriptCommands.h"
+#include "HostHelp.h"
 #include "HostLoop.h"
 #include "ScriptDriver.h"
 #include "ScriptParser.h"
@@ -34,6 +36,28 @@ std::string absolutePath(const std::string& dir) {
     const fs::path path = fs::absolute(fs::path(dir), ec);
     return DataDirectory::normalise(ec ? dir : path.lexically_normal().string());
 }
+
+// Sends the game's log where the command line asks for the length of a run, and puts it back
+// afterwards (hosts also run inside test processes).
+class LogRoute {
+  public:
+    LogRoute(engine::LogSink* file, bool offStderr)
+        : file_(file), stderrWasOn_(engine::Log::isStderrEnabled()) {
+        engine::Log::addSink(file_);
+        if (offStderr)
+            engine::Log::setStderrEnabled(false);
+    }
+    ~LogRoute() {
+        engine::Log::removeSink(file_);
+        engine::Log::setStderrEnabled(stderrWasOn_);
+    }
+    LogRoute(const LogRoute&) = delete;
+    LogRoute& operator=(const LogRoute&) = delete;
+
+  private:
+    engine::LogSink* file_;
+    bool stderrWasOn_;
+};
 
 }  // namespace
 
@@ -73,7 +97,7 @@ std::string Host::prepareFiles() {
     return {};
 }
 
-std::string Host::prepareEngine() {
+std::string Host::prepareEngine(int& exitCode) {
     if (options_.headless) {
         pacer_ = std::make_unique<VirtualFramePacer>();
     } else {
@@ -86,8 +110,12 @@ std::string Host::prepareEngine() {
     const std::string renderer = rendererName();
     std::unique_ptr<engine::RenderBackend> backend = engine::createRenderBackend(renderer);
     if (!backend || !backend->init(options_.windowSize, 1.f, kWindowTitle)) {
-        return "cannot start the '" + renderer + "' renderer" +
-               (options_.headless ? std::string() : " (no display? try --headless)");
+        if (backend && backend->lacksDisplay()) {
+            exitCode = kExitUsage;
+            return "no display: use --headless --script FILE";
+        }
+        exitCode = kExitFailure;
+        return "cannot start the '" + renderer + "' renderer";
     }
     director->setBackend(std::move(backend));
 
@@ -118,6 +146,20 @@ void Host::shutDownEngine() {
 }
 
 int Host::run(const ApplicationFactory& makeApplication) {
+    std::unique_ptr<FileLogSink> logFile;
+    if (!options_.logPath.empty()) {
+        std::string error;
+        logFile = FileLogSink::open(options_.logPath, error);
+        if (!logFile) {
+            err_ << "embervale: " << error << '\n';
+            return kExitUsage;
+        }
+    }
+    const LogRoute route(logFile.get(), options_.quiet || logFile);
+    return runWithLogRouted(makeApplication);
+}
+
+int Host::runWithLogRouted(const ApplicationFactory& makeApplication) {
     if (options_.checkContent) {
         return runContentCheck(
             absolutePath(options_.resourcesDir.empty() ? EMBERVALE_DEFAULT_RESOURCES
@@ -130,16 +172,17 @@ int Host::run(const ApplicationFactory& makeApplication) {
     if (scripted) {
         script = ScriptParser(commands_).parseFile(options_.scriptPath);
         if (!script.ok())
-            return ScriptDriver::reportParseErrors(script, err_);
+            return ScriptDriver::reportParseErrors(script, out_, err_);
     }
     if (std::string error = prepareFiles(); !error.empty()) {
         err_ << "embervale: " << error << '\n';
         return kExitUsage;
     }
-    if (std::string error = prepareEngine(); !error.empty()) {
+    int exitCode = kExitOk;
+    if (std::string error = prepareEngine(exitCode); !error.empty()) {
         err_ << "embervale: " << error << '\n';
         shutDownEngine();
-        return kExitFailure;
+        return exitCode;
     }
     const int verdict = launchAndRun(makeApplication, scripted ? &script : nullptr);
     shutDownEngine();
@@ -191,13 +234,15 @@ int Host::main(int argc, const char* const* argv, const ApplicationFactory& make
         std::cerr << program << ": " << parsed.error << "\n\n" << parser.usage(program);
         return kExitUsage;
     }
-    if (parsed.options.showHelp) {
-        std::cout << parser.usage(program);
-        return kExitOk;
-    }
     Host host(parsed.options);
     if (configure)
         configure(host);
+    if (parsed.options.showHelp) {
+        std::cout << parser.usage(program)
+                  << hostHelpDetails(host.keyHandlers(),
+                                     absolutePath(DataDirectory::defaultPathFromEnvironment()));
+        return kExitOk;
+    }
     return host.run(makeApplication);
 }
 

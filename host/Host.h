@@ -56,11 +56,13 @@ class Host {
                     const std::function<void(Host&)>& configure = {});
 
   private:
+    int runWithLogRouted(const ApplicationFactory& makeApplication);
     bool isInteractive() const { return !options_.headless && options_.scriptPath.empty(); }
     std::string rendererName() const;
     // Returns an error text, empty on success.
     std::string prepareFiles();
-    std::string prepareEngine();
+    // On failure also sets the exit code (kExitUsage when there is no display).
+    std::string prepareEngine(int& exitCode);
     int launchAndRun(const ApplicationFactory& makeApplication, const Script* script);
     void runInteractive(HostLoop& loop);
     void shutDownEngine();

@@ -9,9 +9,6 @@ namespace host {
 
 namespace {
 
-// Larger windows than this are typing mistakes, not screens.
-constexpr int kMaxWindowSide = 16384;
-
 bool parseSide(const std::string& text, int& side) {
     if (text.empty())
         return false;
@@ -23,8 +20,8 @@ bool parseSide(const std::string& text, int& side) {
 std::string applySize(HostOptions& options, const std::string& value) {
     engine::Size size;
     if (!parseWindowSize(value, size)) {
-        return "--size expects WIDTHxHEIGHT in whole positive points (e.g. 1280x800), got '" +
-               value + "'";
+        return "--size expects WIDTHxHEIGHT in whole points from 1 to " +
+               std::to_string(kMaxWindowSide) + " each (e.g. 1280x800), got '" + value + "'";
     }
     options.windowSize = size;
     return {};
@@ -59,7 +56,8 @@ bool parseWindowSize(const std::string& text, engine::Size& size) {
 
 HostOptionParser::HostOptionParser() {
     addOption({"--size", "WxH", "window size in points (default 1024x768)", applySize});
-    addOption({"--headless", "", "run without a window", [](HostOptions& o, const std::string&) {
+    addOption({"--headless", "", "run without a window (needs --script)",
+               [](HostOptions& o, const std::string&) {
                    o.headless = true;
                    return std::string();
                }});
@@ -91,6 +89,16 @@ HostOptionParser::HostOptionParser() {
                    if (!parseServerEndpoint(v))
                        return std::string("--server expects HOST:PORT with a port of 1 to 65535");
                    return std::string();
+               }});
+    addOption({"--quiet", "", "keep the game's log off standard error",
+               [](HostOptions& o, const std::string&) {
+                   o.quiet = true;
+                   return std::string();
+               }});
+    addOption({"--log", "FILE", "write the game's log to FILE instead of standard error",
+               [](HostOptions& o, const std::string& v) {
+                   o.logPath = v;
+                   return requireValue("--log", v);
                }});
     addOption({"--help", "", "show this help", [](HostOptions& o, const std::string&) {
                    o.showHelp = true;
@@ -127,7 +135,8 @@ HostOptionParser::Result HostOptionParser::parse(const std::vector<std::string>&
         }
         const bool takesValue = !option->valueName.empty();
         if (takesValue && !inlineValue) {
-            if (i + 1 >= args.size()) {
+            // "--script --data-dir X" forgot the script's name: the next option is no value.
+            if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) {
                 result.error = name + " expects " + option->valueName;
                 return result;
             }
@@ -157,6 +166,9 @@ HostOptionParser::Result HostOptionParser::parse(int argc, const char* const* ar
 std::string HostOptionParser::checkCombination(const HostOptions& options) {
     if (!options.renderer.empty() && !options.headless)
         return "--renderer needs --headless";
+    // Without a window and without a script no one plays: the run would never end.
+    if (options.headless && options.scriptPath.empty() && !options.checkContent)
+        return "--headless needs --script FILE (without a window only a script can play)";
     // The check runs nothing, so a script given with it would silently not run.
     if (options.checkContent && !options.scriptPath.empty())
         return "--check-content cannot be combined with --script";

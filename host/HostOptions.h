@@ -24,6 +24,10 @@ struct HostOptions {
     bool checkContent = false;
     // "HOST:PORT" of the game server; empty: the login is logged and dropped.
     std::string server;
+    // Keep the game's log off stderr.
+    bool quiet = false;
+    // Where the game's log goes instead of stderr; empty: stderr (unless quiet).
+    std::string logPath;
 };
 
 // Parses the host's command line against a table of options, so a new option is one more row
@@ -64,7 +68,10 @@ class HostOptionParser {
     std::vector<Option> options_;
 };
 
-// "1280x800" to a size; false unless both parts are whole positive numbers of sane size.
+// The largest window side --size accepts; larger ones are typing mistakes, not screens.
+constexpr int kMaxWindowSide = 16384;
+
+// "1280x800" to a size; false unless both parts are whole numbers from 1 to kMaxWindowSide.
 bool parseWindowSize(const std::string& text, engine::Size& size);
 
 }  // namespace host

@@ -4,17 +4,24 @@
 
 namespace host {
 
-int ScriptDriver::reportParseErrors(const Script& script, std::ostream& err) {
+int ScriptDriver::reportParseErrors(const Script& script, std::ostream& out, std::ostream& err) {
+    if (script.ok())
+        return kPassed;
     for (const auto& error : script.errors)
         err << error << '\n';
-    return script.ok() ? kPassed : kUnusable;
+    err.flush();
+    const std::size_t bad = script.errors.size();
+    out << "not run: " << script.fileName << " has " << bad << " bad line" << (bad == 1 ? "" : "s")
+        << std::endl;
+    return kUnusable;
 }
 
 int ScriptDriver::run(const Script& script, HostLoop& host) {
     if (!script.ok())
-        return reportParseErrors(script, err_);
+        return reportParseErrors(script, out_, err_);
     ScriptContext context(host, out_);
     int verdict = kPassed;
+    std::size_t linesRun = 0;
     for (const auto& step : script.steps) {
         // Lines left after the application ended did not run: the script did not pass.
         if (host.shouldStop()) {
@@ -26,18 +33,23 @@ int ScriptDriver::run(const Script& script, HostLoop& host) {
             verdict = fail(script, step, result.message);
             break;
         }
+        ++linesRun;
         if (result.kind == StepResult::Kind::Quit)
             break;
     }
     // A gesture left open must not reach the game as a finger that never lifts.
     host.touches().cancelAll();
+    if (verdict == kPassed)
+        out_ << "passed: " << linesRun << " line" << (linesRun == 1 ? "" : "s") << '\n';
     out_.flush();
     return verdict;
 }
 
+// The failing line is the verdict: the last line on stdout, where it does not drown in the
+// game's log.
 int ScriptDriver::fail(const Script& script, const ScriptStep& step, const std::string& message) {
-    err_ << script.fileName << ':' << step.line << ": " << message << '\n';
-    err_.flush();
+    out_ << script.fileName << ':' << step.line << ": " << message << '\n';
+    out_.flush();
     return kFailed;
 }
 

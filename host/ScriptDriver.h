@@ -7,8 +7,10 @@
 
 namespace host {
 
-// Runs a parsed script line by line on a host and gives its verdict as an exit code. Failures
-// are written as "FILE:LINE: expected ..., found ...".
+// Runs a parsed script line by line on a host and gives its verdict as an exit code. The last
+// line it writes on `out` is the verdict: "passed: N lines", the failing line as
+// "FILE:LINE: expected ..., found ...", or "not run: FILE has N bad lines" (each bad line then
+// listed on `err` first).
 class ScriptDriver {
   public:
     static constexpr int kPassed = 0;
@@ -19,8 +21,9 @@ class ScriptDriver {
 
     // kUnusable (after printing every error) when the script did not parse.
     int run(const Script& script, HostLoop& host);
-    // Prints the parse errors; kUnusable when there are any, kPassed otherwise.
-    static int reportParseErrors(const Script& script, std::ostream& err);
+    // Prints the parse errors and the verdict; kUnusable when there are any, kPassed (and
+    // nothing printed) otherwise.
+    static int reportParseErrors(const Script& script, std::ostream& out, std::ostream& err);
 
   private:
     int fail(const Script& script, const ScriptStep& step, const std::string& message);

@@ -84,6 +84,12 @@ void Log::setStderrEnabled(bool on) {
     s.stderrEnabled = on;
 }
 
+bool Log::isStderrEnabled() {
+    LogState& s = state();
+    std::lock_guard<std::recursive_mutex> lock(s.mutex);
+    return s.stderrEnabled;
+}
+
 CaptureLogSink::CaptureLogSink() {
     Log::addSink(this);
 }

@@ -402,6 +402,8 @@ TEST_F(DumpTest, AFailedWindowWriteTurnsTheSaveOff) {
     KroFileUtiles::setBeforeRenameHook(&refuseHospitalWindow);
     EXPECT_FALSE(GameRecover::getRecover()->dumpRecoverFile());
     EXPECT_TRUE(env.log().contains("Infor : GameRecover::dumpRecoverFile --> end .... [Faild] !"));
+    // A failed save never reads as a good one in the log.
+    EXPECT_FALSE(env.log().contains("save GameWind and GettedProps OK"));
     EXPECT_TRUE(
         env.log().contains("Error : GameRecover::dumpRecoverFile ---> saveGameWindData "
                            "error! file name is [window_hospital.txt]"));

@@ -7,8 +7,9 @@
 #   EXPECT_OUTPUT   regular expressions the combined output must match (a ;-list)
 #   REJECT_OUTPUT   regular expressions it must not match (a ;-list)
 #   EXPECT_PNGS     files (relative to WORK_DIR) that must be non-empty PNG pictures
+#   UNSET_ENV       environment variables removed for the run (a ;-list), e.g. DISPLAY
 # Lists arrive with '|' in place of ';' (a ';' would split the -D argument).
-foreach(var EXPECT_OUTPUT REJECT_OUTPUT EXPECT_PNGS EXTRA_ARGS)
+foreach(var EXPECT_OUTPUT REJECT_OUTPUT EXPECT_PNGS EXTRA_ARGS UNSET_ENV)
   string(REPLACE "|" ";" ${var} "${${var}}")
 endforeach()
 
@@ -30,7 +31,12 @@ if(EXTRA_ARGS)
   endif()
 endif()
 
-execute_process(COMMAND "${EMBERVALE}" ${args}
+set(unset "")
+foreach(name IN LISTS UNSET_ENV)
+  list(APPEND unset "--unset=${name}")
+endforeach()
+
+execute_process(COMMAND "${CMAKE_COMMAND}" -E env ${unset} "${EMBERVALE}" ${args}
   WORKING_DIRECTORY "${WORK_DIR}"
   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 100)
 set(output "${out}${err}")

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -68,6 +70,42 @@ TEST_F(DataDirectoryPrepare, FailsWithAReasonWhenAFileStandsInTheWay) {
     error.clear();
     EXPECT_FALSE(DataDirectory::prepare((root_ / "other").string(), error));
     EXPECT_NE(error.find("temp"), std::string::npos) << error;
+}
+
+// The message carries the system's own reason, not a later "no such file or directory".
+TEST_F(DataDirectoryPrepare, NamesTheRealReasonWhenTheDirectoryCannotBeMade) {
+    fs::create_directories(root_);
+    std::ofstream(root_ / "file") << "a file where a parent directory should be";
+    std::string error;
+    EXPECT_FALSE(DataDirectory::prepare((root_ / "file" / "data").string(), error));
+    EXPECT_NE(error.find(std::strerror(ENOTDIR)), std::string::npos) << error;
+
+    // sysfs refuses new directories to everyone, root included.
+    if (!fs::is_directory("/sys/kernel"))
+        GTEST_SKIP() << "no sysfs";
+    error.clear();
+    EXPECT_FALSE(DataDirectory::prepare("/sys/kernel/embervale-data", error));
+    EXPECT_EQ(error.find(std::strerror(ENOENT)), std::string::npos) << error;
+    EXPECT_TRUE(error.find(std::strerror(EPERM)) != std::string::npos ||
+                error.find(std::strerror(EACCES)) != std::string::npos)
+        << error;
+}
+
+// A directory that is there but takes no files: the saves would all fail later.
+TEST_F(DataDirectoryPrepare, RefusesADirectoryThatExistsButCannotBeWritten) {
+    if (!fs::is_directory("/sys/kernel"))
+        GTEST_SKIP() << "no sysfs";
+    fs::create_directories(root_ / "infor");
+    // A folder no one may create files in, root included, in place of the saves folder.
+    fs::create_directory_symlink("/sys/kernel", root_ / "temp");
+    std::string error;
+    EXPECT_FALSE(DataDirectory::prepare(root_.string(), error));
+    EXPECT_NE(error.find("cannot write in the directory '" + (root_ / "temp").string() + "'"),
+              std::string::npos)
+        << error;
+    EXPECT_NE(error.find(std::strerror(EACCES)), std::string::npos) << error;
+    // The probe leaves nothing behind where it could write.
+    EXPECT_TRUE(fs::is_empty(root_ / "infor"));
 }
 
 }  // namespace

@@ -18,9 +18,10 @@ TEST(HostOptionParser, NoOptionsPlaysInA1024By768Window) {
 }
 
 TEST(HostOptionParser, ReadsEveryOptionInBothSpellings) {
-    const auto result = HostOptionParser().parse(
-        {"--headless", "--renderer=null", "--size", "1280x800", "--script", "a b.script",
-         "--resources=/content", "--data-dir", "/tmp/data", "--server", "127.0.0.1:7000"});
+    const auto result =
+        HostOptionParser().parse({"--headless", "--renderer=null", "--size", "1280x800", "--script",
+                                  "a b.script", "--resources=/content", "--data-dir", "/tmp/data",
+                                  "--server", "127.0.0.1:7000", "--quiet", "--log=run.log"});
     ASSERT_TRUE(result.ok()) << result.error;
     const HostOptions& o = result.options;
     EXPECT_TRUE(o.headless);
@@ -30,6 +31,14 @@ TEST(HostOptionParser, ReadsEveryOptionInBothSpellings) {
     EXPECT_EQ(o.resourcesDir, "/content");
     EXPECT_EQ(o.dataDir, "/tmp/data");
     EXPECT_EQ(o.server, "127.0.0.1:7000");
+    EXPECT_TRUE(o.quiet);
+    EXPECT_EQ(o.logPath, "run.log");
+}
+
+TEST(HostOptionParser, TheLargestWindowSideIsAccepted) {
+    const auto result = HostOptionParser().parse({"--size", "16384x16384"});
+    ASSERT_TRUE(result.ok()) << result.error;
+    EXPECT_EQ(result.options.windowSize, engine::Size(16384, 16384));
 }
 
 TEST(HostOptionParser, HelpWinsOverAnOtherwiseInvalidCombination) {
@@ -53,24 +62,30 @@ TEST_P(HostOptionParserRejects, WithAMessageNamingTheProblem) {
 
 INSTANTIATE_TEST_SUITE_P(
     BadLines, HostOptionParserRejects,
-    testing::Values(BadCommandLine{{"--fullscreen"}, "unknown option '--fullscreen'"},
-                    BadCommandLine{{"script.txt"}, "unknown option 'script.txt'"},
-                    BadCommandLine{{"--script"}, "--script expects FILE"},
-                    BadCommandLine{{"--script="}, "--script expects a value"},
-                    BadCommandLine{{"--headless=yes"}, "--headless takes no value"},
-                    BadCommandLine{{"--size", "1280"}, "--size expects WIDTHxHEIGHT"},
-                    BadCommandLine{{"--size", "0x768"}, "got '0x768'"},
-                    BadCommandLine{{"--size", "-5x768"}, "got '-5x768'"},
-                    BadCommandLine{{"--size", "1024x768x2"}, "got '1024x768x2'"},
-                    BadCommandLine{{"--size", "99999x768"}, "got '99999x768'"},
-                    BadCommandLine{{"--headless", "--renderer", "sdl"},
-                                   "--renderer expects offscreen or null"},
-                    BadCommandLine{{"--renderer", "null"}, "--renderer needs --headless"},
-                    BadCommandLine{{"--server", "localhost"}, "--server expects HOST:PORT"},
-                    BadCommandLine{{"--server", ":7000"}, "--server expects HOST:PORT"},
-                    BadCommandLine{{"--server", "localhost:0"}, "--server expects HOST:PORT"},
-                    BadCommandLine{{"--server", "localhost:65536"}, "--server expects HOST:PORT"},
-                    BadCommandLine{{"--server", "localhost:70a0"}, "--server expects HOST:PORT"}));
+    testing::Values(
+        BadCommandLine{{"--fullscreen"}, "unknown option '--fullscreen'"},
+        BadCommandLine{{"script.txt"}, "unknown option 'script.txt'"},
+        BadCommandLine{{"--script"}, "--script expects FILE"},
+        BadCommandLine{{"--script="}, "--script expects a value"},
+        // An option where a value belongs means the value was forgotten.
+        BadCommandLine{{"--script", "--data-dir", "x"}, "--script expects FILE"},
+        BadCommandLine{{"--log", "--quiet"}, "--log expects FILE"},
+        BadCommandLine{{"--headless"}, "--headless needs --script FILE"},
+        BadCommandLine{{"--headless", "--renderer", "null"}, "--headless needs --script FILE"},
+        BadCommandLine{{"--headless=yes"}, "--headless takes no value"},
+        BadCommandLine{{"--size", "1280"}, "--size expects WIDTHxHEIGHT"},
+        BadCommandLine{{"--size", "0x768"}, "got '0x768'"},
+        BadCommandLine{{"--size", "-5x768"}, "got '-5x768'"},
+        BadCommandLine{{"--size", "1024x768x2"}, "got '1024x768x2'"},
+        BadCommandLine{{"--size", "99999x768"}, "from 1 to 16384 each"},
+        BadCommandLine{{"--size", "16385x768"}, "got '16385x768'"},
+        BadCommandLine{{"--headless", "--renderer", "sdl"}, "--renderer expects offscreen or null"},
+        BadCommandLine{{"--renderer", "null"}, "--renderer needs --headless"},
+        BadCommandLine{{"--server", "localhost"}, "--server expects HOST:PORT"},
+        BadCommandLine{{"--server", ":7000"}, "--server expects HOST:PORT"},
+        BadCommandLine{{"--server", "localhost:0"}, "--server expects HOST:PORT"},
+        BadCommandLine{{"--server", "localhost:65536"}, "--server expects HOST:PORT"},
+        BadCommandLine{{"--server", "localhost:70a0"}, "--server expects HOST:PORT"}));
 
 TEST(HostOptionParser, UsageListsEveryOptionWithItsValue) {
     const std::string usage = HostOptionParser().usage("embervale");
@@ -92,7 +107,7 @@ TEST(HostOptionParser, AnAddedOptionParsesAndAppearsInTheUsage) {
              level = value;
              return std::string();
          }});
-    EXPECT_TRUE(parser.parse({"--headless", "--level", "ward"}).ok());
+    EXPECT_TRUE(parser.parse({"--check-content", "--level", "ward"}).ok());
     EXPECT_EQ(level, "ward");
     EXPECT_EQ(parser.parse({"--level="}).error, "no name");
     EXPECT_NE(parser.usage("embervale").find("--level NAME"), std::string::npos);

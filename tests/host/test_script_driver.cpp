@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -61,13 +63,18 @@ class HostScriptRun : public testing::Test {
             [recording] { return std::make_unique<host_test::RecordingApplication>(recording); });
     }
 
-    // "note NAME" records the moment; "end-app" asks the director to end, as the game's
-    // exit button does; "where" keeps the host's file set-up.
+    // "note NAME" records the moment; "say TEXT" logs it; "end-app" asks the director to end, as
+    // the game's exit button does; "where" keeps the host's file set-up.
     void addTestCommands(Host& host) {
         auto recording = recording_;
         host.scriptCommands().add("note", "note NAME", {ArgKind::Word},
                                   [recording](ScriptContext&, const ScriptArgs& args) {
                                       host_test::note(*recording, args.text(0));
+                                      return StepResult::ok();
+                                  });
+        host.scriptCommands().add("say", "say TEXT", {ArgKind::Text},
+                                  [](ScriptContext&, const ScriptArgs& args) {
+                                      engine::logText(args.text(0));
                                       return StepResult::ok();
                                   });
         host.scriptCommands().add("end-app", "end-app", {}, [](ScriptContext&, const ScriptArgs&) {
@@ -211,7 +218,7 @@ TEST_F(HostScriptRun, BackgroundAndForegroundReachTheApplicationAndFramesPauseBe
 
 TEST_F(HostScriptRun, ARuntimeFailureStopsAtItsLineWithExpectedAndFound) {
     EXPECT_EQ(run("wait 0.1\n\nup 5 5\nnote never\n"), 1);
-    EXPECT_EQ(err_.str(), scriptPath_ +
+    EXPECT_EQ(out_.str(), scriptPath_ +
                               ":3: expected the finger down (a touch down before this phase), "
                               "found no touch down\n");
     EXPECT_FALSE(recording_->hasEvent("never"));
@@ -220,7 +227,7 @@ TEST_F(HostScriptRun, ARuntimeFailureStopsAtItsLineWithExpectedAndFound) {
 
 TEST_F(HostScriptRun, ASecondDownFailsAndTheOpenFingerIsCancelledAtTheEnd) {
     EXPECT_EQ(run("down 1 1\ndown 2 2\n"), 1);
-    EXPECT_NE(err_.str().find(":2: expected the finger up"), std::string::npos) << err_.str();
+    EXPECT_NE(out_.str().find(":2: expected the finger up"), std::string::npos) << out_.str();
     const auto& t = recording_->touches;
     ASSERT_EQ(t.size(), 2u);
     EXPECT_EQ(t[0].phase, TouchPhase::Began);
@@ -231,6 +238,7 @@ TEST_F(HostScriptRun, ASecondDownFailsAndTheOpenFingerIsCancelledAtTheEnd) {
 TEST_F(HostScriptRun, QuitEndsWithSuccessAndSkipsTheRest) {
     EXPECT_EQ(run("wait 0.5\nquit\nup 1 1\nnote never\n"), 0) << err_.str();
     EXPECT_TRUE(err_.str().empty()) << err_.str();
+    EXPECT_EQ(out_.str(), "passed: 2 lines\n");
     EXPECT_FALSE(recording_->hasEvent("never"));
     EXPECT_TRUE(recording_->touches.empty());
 }
@@ -243,6 +251,7 @@ TEST_F(HostScriptRun, ParseErrorsAreAllReportedAndNothingLaunches) {
         << err;
     EXPECT_NE(err.find(scriptPath_ + ":3: unknown command 'bogus'"), std::string::npos) << err;
     EXPECT_EQ(recording_->launches, 0);
+    EXPECT_EQ(out_.str(), "not run: " + scriptPath_ + " has 2 bad lines\n");
 }
 
 TEST_F(HostScriptRun, AnUnreadableScriptIsExitTwo) {
@@ -257,7 +266,7 @@ TEST_F(HostScriptRun, AnUnreadableScriptIsExitTwo) {
 
 TEST_F(HostScriptRun, LinesLeftAfterTheApplicationEndedFail) {
     EXPECT_EQ(run("end-app\nwait 1\n"), 1);
-    EXPECT_EQ(err_.str(), scriptPath_ + ":2: expected the application running, found it ended\n");
+    EXPECT_EQ(out_.str(), scriptPath_ + ":2: expected the application running, found it ended\n");
 
     // Ending on the last line leaves nothing unrun.
     err_.str("");
@@ -267,8 +276,8 @@ TEST_F(HostScriptRun, LinesLeftAfterTheApplicationEndedFail) {
 
 TEST_F(HostScriptRun, AScreenshotWithTheNullRendererIsAClearFailure) {
     EXPECT_EQ(run("screenshot shot.png\n"), 1);
-    EXPECT_NE(err_.str().find(":1: expected the frame saved as"), std::string::npos) << err_.str();
-    EXPECT_NE(err_.str().find("the 'null' renderer could not save it"), std::string::npos);
+    EXPECT_NE(out_.str().find(":1: expected the frame saved as"), std::string::npos) << out_.str();
+    EXPECT_NE(out_.str().find("the 'null' renderer could not save it"), std::string::npos);
 }
 
 TEST_F(HostScriptRun, AScreenshotWithTheOffscreenRendererWritesAPngAndItsDirectories) {
@@ -296,6 +305,48 @@ TEST_F(HostScriptRun, AMissingResourcesDirectoryIsAUsageError) {
     options_.resourcesDir = (dir_ / "nowhere").string();
     EXPECT_EQ(run("wait 1\n"), 2);
     EXPECT_NE(err_.str().find("nowhere' does not exist"), std::string::npos) << err_.str();
+    EXPECT_EQ(recording_->launches, 0);
+}
+
+// The verdict is the last line on stdout, after whatever the script printed itself.
+TEST_F(HostScriptRun, APassingScriptEndsStdoutWithItsVerdict) {
+    ASSERT_EQ(run("# a comment\nwait 0.1\n\nsay hello\ntap 1 1\n"), 0) << err_.str();
+    EXPECT_EQ(out_.str(), "passed: 3 lines\n");
+    out_.str("");
+    ASSERT_EQ(run("wait 0\n"), 0) << err_.str();
+    EXPECT_EQ(out_.str(), "passed: 1 line\n");
+}
+
+TEST_F(HostScriptRun, LogGoesToTheFileNamedByLogAndOffStderr) {
+    engine::Log::setStderrEnabled(true);
+    testing::internal::CaptureStderr();
+    options_.logPath = (dir_ / "run.log").string();
+    ASSERT_EQ(run("say written to the log file\n"), 0) << err_.str();
+    const std::string onStderr = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(onStderr.find("written to the log file"), std::string::npos) << onStderr;
+    std::ifstream file(options_.logPath);
+    const std::string logged((std::istreambuf_iterator<char>(file)),
+                             std::istreambuf_iterator<char>());
+    EXPECT_NE(logged.find("written to the log file\n"), std::string::npos) << logged;
+    // The route ends with the run: stderr carries the log again.
+    EXPECT_TRUE(engine::Log::isStderrEnabled());
+}
+
+TEST_F(HostScriptRun, QuietKeepsTheLogOffStderr) {
+    engine::Log::setStderrEnabled(true);
+    options_.quiet = true;
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(run("say not for stderr\n"), 0) << err_.str();
+    const std::string onStderr = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(onStderr.find("not for stderr"), std::string::npos) << onStderr;
+    EXPECT_EQ(out_.str(), "passed: 1 line\n");
+}
+
+TEST_F(HostScriptRun, AnUnwritableLogFileIsAUsageErrorWithItsReason) {
+    options_.logPath = (dir_ / "no" / "such" / "dir" / "run.log").string();
+    EXPECT_EQ(run("wait 1\n"), 2);
+    EXPECT_NE(err_.str().find("cannot write the log file"), std::string::npos) << err_.str();
+    EXPECT_NE(err_.str().find(std::strerror(ENOENT)), std::string::npos) << err_.str();
     EXPECT_EQ(recording_->launches, 0);
 }
 

@@ -1,6 +1,7 @@
 #include "sdl/sdl_window_backend.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/log.h"
 
@@ -14,14 +15,40 @@ SdlWindowBackend::~SdlWindowBackend() {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
-bool SdlWindowBackend::init(const Size& windowPoints, float scale, const std::string& title) {
-    if (!videoStarted_) {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-            log("SdlWindowBackend::init can not start SDL video : %s", SDL_GetError());
-            return false;
-        }
-        videoStarted_ = true;
+namespace {
+
+bool isHeadlessDriver(const char* driver) {
+    return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+// SDL_VIDEODRIVER (or the hint) names the driver, possibly among others ("x11,offscreen").
+bool isDriverRequested(const char* driver) {
+    const char* requested = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    return requested && driver && std::strstr(requested, driver) != nullptr;
+}
+
+}  // namespace
+
+bool SdlWindowBackend::startVideo() {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        log("SdlWindowBackend::init can not start SDL video : %s", SDL_GetError());
+        lacksDisplay_ = true;
+        return false;
     }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (isHeadlessDriver(driver) && !isDriverRequested(driver)) {
+        log("SdlWindowBackend::init no display : SDL chose its '%s' video driver", driver);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        lacksDisplay_ = true;
+        return false;
+    }
+    videoStarted_ = true;
+    return true;
+}
+
+bool SdlWindowBackend::init(const Size& windowPoints, float scale, const std::string& title) {
+    if (!videoStarted_ && !startVideo())
+        return false;
     const float pixelsPerPoint = scale > 0.f ? scale : 1.f;
     const int width = static_cast<int>(std::lround(windowPoints.width * pixelsPerPoint));
     const int height = static_cast<int>(std::lround(windowPoints.height * pixelsPerPoint));

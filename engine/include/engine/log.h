@@ -22,6 +22,7 @@ class Log {
     static void removeSink(LogSink* sink);
     // The stderr sink is on by default; tests and benchmarks may switch it off.
     static void setStderrEnabled(bool on);
+    static bool isStderrEnabled();
 };
 
 // Keeps every line while it lives (registers itself on construction).

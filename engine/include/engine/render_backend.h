@@ -56,6 +56,9 @@ class RenderBackend {
     virtual void pollEvents(PlatformEventSink& /*sink*/) {}
     // True for backends that show a window a person can see.
     virtual bool isInteractive() const { return false; }
+    // After a failed init: true when it failed because there is no display to show a window
+    // on (the caller can then suggest running without one).
+    virtual bool lacksDisplay() const { return false; }
 };
 
 // "sdl", "offscreen" or "null"; null pointer for an unknown name.
