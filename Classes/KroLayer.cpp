@@ -1,20 +1,22 @@
 #include "KroLayer.h"
 
+#include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <ctime>
 
 #include "engine/director.h"
 #include "engine/log.h"
 
 namespace {
-// Whole-point distance on one axis, truncated toward zero as the thresholds are defined.
-int wholeAxisDistance(float a, float b) {
-    return std::abs(static_cast<int>(a - b));
+// The thresholds count whole points, the distance truncated toward zero: |trunc(d)| <= slop is
+// |d| < slop + 1. Compared in double, so any float (huge, infinite, NaN) gives a defined answer
+// and a NaN or far-away point is never near.
+bool withinWholePoints(float a, float b, int slop) {
+    return std::fabs(static_cast<double>(a) - static_cast<double>(b)) < slop + 1.0;
 }
 
 bool within(const engine::Vec2& a, const engine::Vec2& b, int slop) {
-    return wholeAxisDistance(a.x, b.x) <= slop && wholeAxisDistance(a.y, b.y) <= slop;
+    return withinWholePoints(a.x, b.x, slop) && withinWholePoints(a.y, b.y, slop);
 }
 
 long elapsedMillis(const engine::WallTime& from, const engine::WallTime& to) {

@@ -130,8 +130,12 @@ void Node::insertChild(Node* child, int zOrder) {
     child->parent_ = this;
     child->zOrder_ = zOrder;
     child->orderOfArrival_ = ++g_nextArrival;
-    children_.push_back(child);
-    sortChildren();
+    // The children stay sorted by z, then arrival; the newcomer arrives last, so it goes after
+    // every child of its z or less. Appending at the top z (the usual case) costs no move.
+    const auto after =
+        std::upper_bound(children_.begin(), children_.end(), zOrder,
+                         [](int z, const Node* other) { return z < other->zOrder_; });
+    children_.insert(after, child);
 }
 
 void Node::sortChildren() {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/engine_test_env.h"
@@ -172,6 +174,31 @@ TEST_F(NodeTest, ChildrenAreOrderedByZThenInsertion) {
     EXPECT_EQ(root->getChildren(), (std::vector<Node*>{b, d, a, c}));
     d->setZOrder(5);
     EXPECT_EQ(root->getChildren(), (std::vector<Node*>{b, a, c, d}));
+}
+
+TEST_F(NodeTest, ChildrenAddedInAnyZOrderMatchASortByZThenArrival) {
+    // Many children over few z values, some z changed on the way: every insertion lands where
+    // a full stable sort by (z, arrival) would put it.
+    Node* root = Node::create();
+    std::vector<std::pair<int, Node*>> expected;  // (z, node) in arrival order
+    unsigned seed = 7;
+    for (int i = 0; i < 200; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const int z = static_cast<int>((seed >> 16) % 7) - 3;
+        Node* child = Node::create();
+        root->addChild(child, z);
+        expected.emplace_back(z, child);
+        if (i % 50 == 49) {
+            expected[i / 2].first = 9;
+            expected[i / 2].second->setZOrder(9);
+        }
+    }
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const auto& l, const auto& r) { return l.first < r.first; });
+    std::vector<Node*> order;
+    for (const auto& entry : expected)
+        order.push_back(entry.second);
+    EXPECT_EQ(root->getChildren(), order);
 }
 
 TEST_F(NodeTest, VisitDrawsNegativeChildrenThenSelfThenTheRestAndSkipsInvisible) {

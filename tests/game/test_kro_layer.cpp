@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -26,8 +28,11 @@ class RecordingLayer : public KroLayer {
 
   private:
     void record(const char* name, Vec2 p) {
-        events.push_back(std::string(name) + " " + std::to_string(static_cast<int>(p.x)) + "," +
-                         std::to_string(static_cast<int>(p.y)));
+        events.push_back(std::string(name) + " " + whole(p.x) + "," + whole(p.y));
+    }
+    // Whole points, or "far" for what no int can hold.
+    static std::string whole(float v) {
+        return std::fabs(v) < 1e9f ? std::to_string(static_cast<int>(v)) : "far";
     }
 };
 
@@ -75,6 +80,37 @@ TEST_F(KroLayerTest, ClickNeedsReleaseWithinNineteenWholePointsPerAxis) {
         }
         // The release always ends the sequence, after any click.
         EXPECT_EQ(events.back().rfind("ended ", 0), 0u) << events.back();
+    }
+}
+
+TEST_F(KroLayerTest, AbsurdCoordinatesAreNeverAClickNorADoubleClick) {
+    // Releases (and second downs) so far away that the distance overflows an int, or is no
+    // number at all, count as far: no click and no double click.
+    const float absurd[] = {1e9f,
+                            -1e9f,
+                            3e38f,
+                            -3e38f,
+                            std::numeric_limits<float>::infinity(),
+                            std::numeric_limits<float>::quiet_NaN()};
+    for (float far : absurd) {
+        SCOPED_TRACE(std::to_string(far));
+        env.clock().advance(5.0);
+        tap({300.f, 300.f}, {far, 300.f});
+        std::vector<std::string> events = take();
+        ASSERT_EQ(events.size(), 2u);
+        EXPECT_EQ(events.front(), "began 300,300");
+
+        env.clock().advance(5.0);
+        tap({300.f, 300.f}, {300.f, 300.f});
+        take();
+        env.touchDown({300.f, far});
+        events = take();
+        ASSERT_FALSE(events.empty());
+        EXPECT_EQ(events.front().rfind("began ", 0), 0u) << events.front();
+        for (const std::string& e : events)
+            EXPECT_EQ(e.rfind("double ", 0), std::string::npos) << e;
+        env.touchUp({300.f, far});
+        take();
     }
 }
 
