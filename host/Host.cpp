@@ -89,6 +89,8 @@ std::string Host::prepareEngine() {
         return "cannot start the '" + renderer + "' renderer" +
                (options_.headless ? std::string() : " (no display? try --headless)");
     }
+    // Nobody looks at a headless frame unless a script saves it.
+    backend->setDrawOnDemand(options_.headless);
     director->setBackend(std::move(backend));
 
     // Nothing may play from a headless run: the recording backend keeps the calls instead.
