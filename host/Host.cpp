@@ -117,6 +117,8 @@ std::string Host::prepareEngine(int& exitCode) {
         exitCode = kExitFailure;
         return "cannot start the '" + renderer + "' renderer";
     }
+    // Nobody looks at a headless frame unless a script saves it.
+    backend->setDrawOnDemand(options_.headless);
     director->setBackend(std::move(backend));
 
     // Nothing may play from a headless run: the recording backend keeps the calls instead.

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/director.h"
+#include "engine/log.h"
 #include "engine/render_backend.h"
 
 namespace engine {
@@ -45,9 +46,10 @@ Image Image::load(const std::string& fullPath) {
     return image;
 }
 
-Texture2D* Texture2D::createWithImage(Image image) {
+Texture2D* Texture2D::createWithImage(Image image, std::string sourcePath) {
     auto* texture = new Texture2D();
     texture->image_ = std::move(image);
+    texture->sourcePath_ = std::move(sourcePath);
     texture->autorelease();
     return texture;
 }
@@ -69,9 +71,27 @@ void* Texture2D::getBackendHandle(RenderBackend* backend) {
     if (handleOwner_ != backend) {
         invalidateBackendHandle();
         handleOwner_ = backend;
+        if (image_.rgba.empty() && !restorePixels())
+            return nullptr;
         handle_ = backend->createTextureHandle(image_);
+        // The backend holds the picture now; the file holds it too.
+        if (handle_ && !sourcePath_.empty())
+            std::vector<std::uint8_t>().swap(image_.rgba);
     }
     return handle_;
+}
+
+bool Texture2D::restorePixels() {
+    if (sourcePath_.empty())
+        return false;
+    Image again = Image::load(sourcePath_);
+    if (again.width != image_.width || again.height != image_.height) {
+        log("Texture2D: can not read the picture %s again (%d x %d, was %d x %d)",
+            sourcePath_.c_str(), again.width, again.height, image_.width, image_.height);
+        return false;
+    }
+    image_ = std::move(again);
+    return true;
 }
 
 void Texture2D::invalidateBackendHandle() {

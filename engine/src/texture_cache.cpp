@@ -32,12 +32,13 @@ std::string TextureCache::fullPathFor(const std::string& path) {
 Texture2D* TextureCache::addImage(const std::string& path) {
     if (Texture2D* cached = textureForKey(path))
         return cached;
-    Image image = Image::load(fullPathFor(path));
+    std::string fullPath = fullPathFor(path);
+    Image image = Image::load(fullPath);
     if (image.empty()) {
         log("TextureCache::addImage can not load the picture : %s", path.c_str());
         return nullptr;
     }
-    Texture2D* texture = Texture2D::createWithImage(std::move(image));
+    Texture2D* texture = Texture2D::createWithImage(std::move(image), std::move(fullPath));
     texture->retain();
     textures_[path] = texture;
     return texture;
@@ -110,7 +111,7 @@ void TextureCache::processCompletions() {
     for (Request* request : finished) {
         Texture2D* texture = textureForKey(request->key);
         if (!texture && !request->image.empty()) {
-            texture = Texture2D::createWithImage(std::move(request->image));
+            texture = Texture2D::createWithImage(std::move(request->image), request->fullPath);
             texture->retain();
             textures_[request->key] = texture;
         }
@@ -175,8 +176,8 @@ void TextureCache::removeAllTextures() {
 }
 
 void TextureCache::reloadAllTextures() {
-    // The decoded pixels stay in memory, so dropping the stale backend objects is enough:
-    // each texture builds a new one at its next draw.
+    // Dropping the stale backend objects is enough: each texture builds a new one at its next
+    // draw, reading its file again when it no longer holds its pixels.
     for (auto& entry : textures_)
         entry.second->invalidateBackendHandle();
 }

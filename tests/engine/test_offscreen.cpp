@@ -184,6 +184,121 @@ TEST_F(OffscreenTest, TexturesDrawAgainAfterTheContextIsReloaded) {
     expectColour(frame->at(100, 50), kRed, "drawn with a re-made texture");
 }
 
+// Drawn on demand, a saved frame is the last frame drawn, to the pixel, even when the scene
+// changed after it (a touch between frames) and textures went away since.
+TEST_F(OffscreenTest, OnDemandTheSavedFrameIsExactlyTheLastFrameDrawn) {
+    ASSERT_TRUE(ok);
+    auto eager = engine::createRenderBackend("offscreen");
+    ASSERT_TRUE(eager->init({200.f, 100.f}, 1.f, "eager"));
+    backend->setDrawOnDemand(true);
+    engine::RefPtr<engine::Node> root(engine::Node::create());
+    auto* red = engine::Sprite::create(picture("white.png", 40, 20, {255, 255, 255, 255}));
+    red->setColor({255, 0, 0});
+    red->setPosition(50.f, 20.f);
+    red->setRotation(30.f);
+    red->setOpacity(128);
+    root->addChild(red);
+    auto* label = engine::Label::create("Bag", "Arial", 18);
+    label->setPosition(150.f, 70.f);
+    root->addChild(label);
+
+    auto drawBoth = [&] {
+        for (RenderBackend* target : {backend.get(), eager.get()}) {
+            target->beginFrame(kBlack);
+            root->visit({target, engine::AffineTransform::identity()});
+            target->endFrame();
+        }
+    };
+    auto savedBytes = [&](RenderBackend* from, const std::string& name) {
+        const std::string png = env.writableDir() + "/" + name;
+        EXPECT_TRUE(from->saveFrame(png));
+        Frame frame(png);
+        std::vector<Color4B> pixels;
+        for (int y = 0; frame.valid() && y < frame.height(); ++y)
+            for (int x = 0; x < frame.width(); ++x)
+                pixels.push_back(frame.at(x, y));
+        return pixels;
+    };
+    auto same = [](const std::vector<Color4B>& a, const std::vector<Color4B>& b) {
+        return a.size() == b.size() &&
+               std::equal(a.begin(), a.end(), b.begin(), [](const Color4B& p, const Color4B& q) {
+                   return p.r == q.r && p.g == q.g && p.b == q.b && p.a == q.a;
+               });
+    };
+
+    drawBoth();
+    red->setPosition(120.f, 60.f);
+    drawBoth();
+    // Changed after the last frame: neither saved frame shows it.
+    red->setColor({0, 255, 0});
+    label->setString("Changed");
+    const std::vector<Color4B> onDemand = savedBytes(backend.get(), "demand.png");
+    ASSERT_FALSE(onDemand.empty());
+    EXPECT_TRUE(same(onDemand, savedBytes(eager.get(), "eager.png")));
+    expectColour(Frame(env.writableDir() + "/demand.png").at(120, 60), {128, 0, 0, 255},
+                 "the moved sprite, still half-transparent red", 3);
+
+    // Back to drawing at once: the next frame shows the change.
+    red->setPosition(20.f, 80.f);
+    red->setOpacity(255);
+    red->setRotation(0.f);
+    backend->setDrawOnDemand(false);
+    drawBoth();
+    EXPECT_TRUE(same(savedBytes(backend.get(), "a.png"), savedBytes(eager.get(), "b.png")));
+    expectColour(Frame(env.writableDir() + "/a.png").at(20, 80), {0, 255, 0, 255}, "green now");
+}
+
+// A picture read from a file is held once: by the backend once it has drawn it. After a lost
+// graphics context it is read from the file again; rendered text keeps its pixels. Drawing on
+// demand takes nothing from the textures until a frame is asked for.
+TEST(OffscreenDirector, FilePicturesGiveTheirPixelsToTheBackendAndAreReadAgainAfterALostContext) {
+    EngineTestEnv::Options options;
+    options.windowSize = {100.f, 100.f};
+    options.backend = "offscreen";
+    EngineTestEnv env(options);
+    engine::Director& director = env.director();
+    const std::string file = writeSolidPng(env.writableDir() + "/pic.png", 30, 30, kRed);
+    auto* scene = engine::Scene::create();
+    auto* sprite = engine::Sprite::create(file);
+    sprite->setPosition(50.f, 50.f);
+    scene->addChild(sprite);
+    auto* label = engine::Label::create("Bag", "Arial", 12);
+    label->setPosition(50.f, 10.f);
+    scene->addChild(label);
+    director.runWithScene(scene);
+    engine::Texture2D* picture = sprite->getTexture();
+    ASSERT_NE(picture, nullptr);
+    const std::size_t bytes = 30u * 30u * 4u;
+
+    director.getBackend()->setDrawOnDemand(true);
+    env.runFrames(3);
+    EXPECT_EQ(picture->getImage().rgba.size(), bytes) << "nothing drawn yet, pixels kept";
+    const std::string shot = env.writableDir() + "/shot.png";
+    ASSERT_TRUE(director.saveFrame(shot));
+    expectColour(Frame(shot).at(50, 50), kRed, "drawn when asked for");
+    EXPECT_TRUE(picture->getImage().rgba.empty()) << "the backend holds the picture now";
+    EXPECT_EQ(picture->getPixelsWide(), 30);
+    EXPECT_FALSE(label->getTexture()->getImage().rgba.empty()) << "text has no file";
+
+    // The context is lost; the file now holds another colour of the same size, which shows
+    // that the picture really was read again.
+    const Color4B green{0, 255, 0, 255};
+    writeSolidPng(file, 30, 30, green);
+    director.getTextureCache()->reloadAllTextures();
+    director.getBackend()->setDrawOnDemand(false);
+    env.runFrames(1);
+    ASSERT_TRUE(director.saveFrame(shot));
+    expectColour(Frame(shot).at(50, 50), green, "read from the file again");
+
+    // A file that changed its size is refused, logged, and the sprite is not drawn.
+    writeSolidPng(file, 10, 10, green);
+    director.getTextureCache()->reloadAllTextures();
+    env.runFrames(1);
+    ASSERT_TRUE(director.saveFrame(shot));
+    expectColour(Frame(shot).at(50, 50), kBlack, "not drawn");
+    EXPECT_TRUE(env.log().contains("pic.png"));
+}
+
 TEST(OffscreenDirector, DirectorFramesDrawTheRunningScene) {
     EngineTestEnv::Options options;
     options.windowSize = {160.f, 120.f};

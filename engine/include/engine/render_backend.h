@@ -50,6 +50,10 @@ class RenderBackend {
     virtual void* createTextureHandle(const Image& image) = 0;
     virtual void destroyTextureHandle(void* handle) = 0;
 
+    // Asks a backend whose pixels nobody sees as they are drawn to draw only when they are
+    // asked for (saveFrame); what it then gives is still exactly the last frame. Backends
+    // showing a window, or keeping no pixels, ignore it.
+    virtual void setDrawOnDemand(bool /*onDemand*/) {}
     // The last finished frame as a PNG; false when the backend keeps no pixels.
     virtual bool saveFrame(const std::string& /*pngPath*/) { return false; }
     // Window backends pump platform events into the sink; others do nothing.
