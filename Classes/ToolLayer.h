@@ -113,6 +113,9 @@ class ToolLayer : public KroLayer {
     engine::Sprite* board = nullptr;  // child
     engine::RefArray<ToolItem> packageItems{10};
     engine::RefArray<ToolItem> gottenItems{20};
+    // Items given to the player whose close-up still runs: already the player's, not yet on
+    // the board. A save counts them as carried.
+    engine::RefArray<ToolItem> arrivingItems;
     engine::MenuItemImage* packageButton = nullptr;
     engine::MenuItemImage* restartButton = nullptr;
     engine::MenuItemImage* homeButton = nullptr;

@@ -291,6 +291,25 @@ TEST_F(ToolLayerTest, SaveTextReadsBackToTheSameBar) {
     EXPECT_EQ(other->getGottenItems().at(2)->getParent(), nullptr);
 }
 
+// A save taken during the close-up must not lose the item: it is already the player's.
+TEST_F(ToolLayerTest, AnItemInItsCloseUpIsSavedAsCarried) {
+    fillAndShow();
+    bar->addOne(ToolItem::createItem(Props_RMB_5));
+    env.runFor(0.5f);
+    ASSERT_EQ(bar->getPackageItems().size(), 3u);
+    const std::string during = bar->getToolLayerInforJsonStr();
+    env.runFor(1.5f);
+    ASSERT_EQ(bar->getPackageItems().size(), 4u);
+    // The close-up ends with the item at the end of the row, as the save already had it.
+    EXPECT_EQ(bar->getToolLayerInforJsonStr(), during);
+
+    engine::RefPtr<ToolLayer> resumed(ToolLayer::createLayer());
+    ASSERT_TRUE(resumed->initWithJsonFile(during));
+    ASSERT_EQ(resumed->getPackageItems().size(), 4u);
+    EXPECT_EQ(resumed->getPackageItems().at(3)->getType(), Props_RMB_5);
+    EXPECT_TRUE(resumed->isPropsPickedUp(Props_RMB_5));
+}
+
 TEST_F(ToolLayerTest, EmptyOrBrokenSaveTextLeavesTheBarAlone) {
     fillAndShow();
     const std::string before = bar->getToolLayerInforJsonStr();
