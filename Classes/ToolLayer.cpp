@@ -477,6 +477,9 @@ void ToolLayer::kroTouchesBegan(engine::Vec2 point) {
     }
     pickedItem = pickOne(point);
     if (pickedItem) {
+        // A slide back to its place would go on in the bar layer's space: the item would run
+        // from the finger. From here on the finger places it.
+        pickedItem->stopActionByTag(kSortMoveTag);
         reparentKeepingScreenPlace(pickedItem, this);
         pickedItem->log();
     }

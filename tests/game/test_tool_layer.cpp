@@ -182,6 +182,29 @@ TEST_F(ToolLayerTest, ReleasingADraggedItemOverNothingSlidesItBack) {
     EXPECT_EQ(first->getPosition(), Vec2(25.f, 50.f));
 }
 
+TEST_F(ToolLayerTest, AnItemGrabbedWhileItSlidesBackStaysUnderTheFinger) {
+    fillAndShow();
+    ToolItem* first = packageItem(0);
+    gesture({{25.f, 50.f}, {300.f, 50.f}, {600.f, 50.f}});
+    receiver.take();
+    env.runFor(0.2f);
+    const Vec2 grabbed = onScreen(first);
+    ASSERT_GT(grabbed.x, 30.f);
+    ASSERT_LT(grabbed.x, 590.f);
+
+    env.clock().advance(1.0);
+    env.touchDown(grabbed);
+    ASSERT_EQ(bar->getPickedItem(), first);
+    env.runFor(0.5f);
+    EXPECT_EQ(onScreen(first), grabbed);
+    env.touchMove(grabbed + Vec2(0.f, 10.f));
+    env.runFor(0.5f);
+    EXPECT_EQ(onScreen(first), grabbed + Vec2(0.f, 10.f));
+    env.touchUp(grabbed + Vec2(0.f, 10.f));
+    env.runFor(1.f);
+    EXPECT_EQ(first->getPosition(), Vec2(25.f, 50.f));
+}
+
 TEST_F(ToolLayerTest, ConsumedDropIsForgottenByTheBar) {
     fillAndShow();
     receiver.consumeDrops = true;
