@@ -469,10 +469,12 @@ void ToolLayer::canUseMenu(float) {
 }
 
 void ToolLayer::kroTouchesBegan(engine::Vec2 point) {
+    // A second finger starts a new gesture: the item the first one holds must not be left
+    // off the board, so it goes back as after a release without a drop.
+    putPickedItemBack();
     touchDownPoint = point;
     if (!board->getBoundingBox().containsPoint(convertToNodeSpace(point))) {
         hide(true);
-        pickedItem = nullptr;
         return;
     }
     pickedItem = pickOne(point);
@@ -516,11 +518,20 @@ void ToolLayer::kroTouchesEnded(engine::Vec2 point) {
         }
     }
     // Whatever the gesture was, an item taken off the board goes back and slides to its place.
-    if (pickedItem && pickedItem->getParent())
+    putPickedItemBack();
+}
+
+void ToolLayer::kroTouchesCancelled(engine::Vec2) {
+    putPickedItemBack();
+}
+
+void ToolLayer::putPickedItemBack() {
+    if (!pickedItem)
+        return;
+    if (pickedItem->getParent())
         reparentKeepingScreenPlace(pickedItem, board);
-    if (pickedItem)
-        sortItems(true);
     pickedItem = nullptr;
+    sortItems(true);
 }
 
 void ToolLayer::kroClick(engine::Vec2 point) {

@@ -85,6 +85,7 @@ class ToolLayer : public KroLayer {
     void kroTouchesBegan(engine::Vec2 point) override;
     void kroTouchesMoved(engine::Vec2 point) override;
     void kroTouchesEnded(engine::Vec2 point) override;
+    void kroTouchesCancelled(engine::Vec2 point) override;
     void kroClick(engine::Vec2 point) override;
     void kroDoubleClickDown(engine::Vec2 point) override;
 
@@ -101,6 +102,8 @@ class ToolLayer : public KroLayer {
   private:
     void createMenu();
     void closeUpEnd(ToolItem* item);
+    // An item taken off the board and not consumed goes back and slides to its place.
+    void putPickedItemBack();
     void showConfirmation(const char* boardPicture, const char* yesNormal, const char* yesSelected,
                           int yesTag, const char* noNormal, const char* noSelected, int noTag);
     // Moves the item to a new parent, keeping its place on screen.

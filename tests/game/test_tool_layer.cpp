@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -203,6 +204,69 @@ TEST_F(ToolLayerTest, AnItemGrabbedWhileItSlidesBackStaysUnderTheFinger) {
     env.touchUp(grabbed + Vec2(0.f, 10.f));
     env.runFor(1.f);
     EXPECT_EQ(first->getPosition(), Vec2(25.f, 50.f));
+}
+
+// How the touch that holds a dragged item can end other than by its own release.
+struct InterruptedDragCase {
+    const char* name;
+    void (*interrupt)(testing_env::GameTestEnv& env);
+};
+
+void PrintTo(const InterruptedDragCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class InterruptedDragTest : public ToolLayerTest,
+                            public ::testing::WithParamInterface<InterruptedDragCase> {};
+
+// The item is put back on the board as after a release without a drop: it slides to its
+// place, folds away with the bar, and nothing is reported as a drop or a click.
+TEST_P(InterruptedDragTest, PutsTheItemBackOnTheBoard) {
+    fillAndShow();
+    ToolItem* first = packageItem(0);
+    env.clock().advance(1.0);
+    env.touchDown({25.f, 50.f});
+    env.touchMove({300.f, 60.f});
+    ASSERT_EQ(first->getParent(), bar);
+    GetParam().interrupt(env);
+    EXPECT_EQ(first->getParent(), bar->getBoard());
+    EXPECT_NE(bar->getPickedItem(), first);
+    env.runFor(1.f);
+    EXPECT_EQ(first->getPosition(), Vec2(25.f, 50.f));
+    for (const std::string& call : receiver.take())
+        EXPECT_TRUE(call.rfind("drop", 0) != 0 && call.rfind("click", 0) != 0) << call;
+    bar->hide(false);
+    EXPECT_LT(onScreen(first).y, 0.f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Touches, InterruptedDragTest,
+                         ::testing::Values(InterruptedDragCase{"cancelled",
+                                                               [](testing_env::GameTestEnv& env) {
+                                                                   env.touchCancel({300.f, 60.f});
+                                                               }},
+                                           InterruptedDragCase{"second_finger_on_the_board",
+                                                               [](testing_env::GameTestEnv& env) {
+                                                                   env.touchDown({600.f, 50.f}, 1);
+                                                               }},
+                                           InterruptedDragCase{"second_finger_on_another_item",
+                                                               [](testing_env::GameTestEnv& env) {
+                                                                   env.touchDown({160.f, 50.f}, 1);
+                                                               }},
+                                           InterruptedDragCase{"second_finger_above_the_board",
+                                                               [](testing_env::GameTestEnv& env) {
+                                                                   env.touchDown({600.f, 500.f}, 1);
+                                                               }}),
+                         [](const ::testing::TestParamInfo<InterruptedDragCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(ToolLayerTest, ACancelledTouchIsNoHalfOfAClick) {
+    fillAndShow();
+    env.clock().advance(1.0);
+    env.touchDown({160.f, 50.f});
+    env.touchCancel({160.f, 50.f});
+    env.touchUp({160.f, 50.f});
+    EXPECT_EQ(receiver.take(), std::vector<std::string>{});
 }
 
 TEST_F(ToolLayerTest, ConsumedDropIsForgottenByTheBar) {
