@@ -130,6 +130,15 @@ void GameDirector::dissmissPop() {
 }
 
 void GameDirector::mainPage() {
+    // The menu shows none of the shared layers; they are taken off the game scene without
+    // cleanup, so their timers (the message bar's queue) pause now and go on with the next
+    // game scene instead of dying with this one.
+    for (engine::Node* shared : {static_cast<engine::Node*>(toolLayer.get()),
+                                 static_cast<engine::Node*>(communicateLayer.get()),
+                                 static_cast<engine::Node*>(touchLayer.get())}) {
+        if (shared && shared->getParent())
+            shared->removeFromParent(false);
+    }
     GameScene* next = GameScene::createScene();
     scene = next;
     sceneRef = next;

@@ -81,6 +81,7 @@ void GameLayerFactory::buildGameWindData() {
     pendingStates_.clear();
     pendingTags_.clear();
     loadedTags_.clear();
+    brokenSavedCopies_.clear();
 
     GameRecover* recover = GameRecover::getRecover();
     const bool fromSave = recover->needRecover();
@@ -100,11 +101,15 @@ void GameLayerFactory::buildGameWindData() {
         if (parseGameWind(text, name)) {
             engine::log("Infor : GameLayerFactory::GameLayerFactory --> parse file[%s] Success!",
                         name.c_str());
-        } else {
-            engine::log("Error : GameLayerFactory::GameLayerFactory --> parse file[%s] error!",
-                        name.c_str());
-            GameAssert::raise(kSource, "buildGameWindData", 150);
+            continue;
         }
+        engine::log("Error : GameLayerFactory::GameLayerFactory --> parse file[%s] error!",
+                    name.c_str());
+        GameAssert::raise(kSource, "buildGameWindData", 150);
+        // A window the dump did not save (its shipped file never loaded) is no damage of the
+        // save; a copy that is there but empty, cut short or unreadable is.
+        if (fromSave && (!ok || recover->hasGameWindFile(name)))
+            brokenSavedCopies_.push_back(name);
     }
     validateGameWindTagUnique();
     bindPendingStates();

@@ -27,6 +27,9 @@ class GameLayerFactory {
 
     GameWind* getGameWind(int tag) const;
     std::vector<int> getLoadedGameWindTagVec() const;
+    // Saved window copies that the last build found but could not read or parse (a save
+    // with such a hole cannot be resumed).
+    const std::vector<std::string>& getBrokenSavedCopies() const { return brokenSavedCopies_; }
     std::string getGameWindConfigFileName(int tag) const;
     std::string getGameWindJsonString(int tag) const;
     Json::Value getGameWindJsonValue(GameWind* wind) const;
@@ -61,6 +64,7 @@ class GameLayerFactory {
     std::vector<int> pendingTags_;
     // Declared tag of every file whose text parsed, with that file's name, in reading order.
     std::vector<std::pair<int, std::string>> loadedTags_;
+    std::vector<std::string> brokenSavedCopies_;
     // Windows dropped by a rebuild: no longer found by tag, never destroyed.
     std::vector<GameWind*> retiredWinds_;
 

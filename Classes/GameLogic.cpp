@@ -888,12 +888,16 @@ void GameLogic::useWanglaojiSmk(ToolItem* item) {
         msg(KroStrings::getValue("masksFirst"));
         return;
     }
-    removeOneFromToolLayer(item);
+    // Looked up first: without the gate the drink would be gone and nothing gained.
     GameWind* gate = GameLayerFactory::getFactory()->getGameWind(kWindGate);
     if (!gate) {
-        engine::log("Error : GameLogic::onToolItemClickedToUse --> window %d not found", kWindGate);
+        engine::log(
+            "Error : GameLogic::onToolItemClickedToUse --> window %d not found, the "
+            "remedy is kept",
+            kWindGate);
         return;
     }
+    removeOneFromToolLayer(item);
     GameDirector::getDirector()->swapWind(gate);
 }
 

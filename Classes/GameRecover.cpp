@@ -303,6 +303,10 @@ std::string GameRecover::getGameWindFileData(std::string fileName, bool& ok) {
     return readSaveFile(windFileName(fileName), "getGameWindFileData", ok);
 }
 
+bool GameRecover::hasGameWindFile(const std::string& fileName) const {
+    return exists(docPath(windFileName(fileName)));
+}
+
 std::string GameRecover::getPropsFileData(bool& ok) {
     return readSaveFile(propsFileName(), "getGameWindFileData", ok);
 }
@@ -402,10 +406,15 @@ bool GameRecover::removeRecover() {
 }
 
 // A save that cannot be shown would leave the player on the finished loading screen (or the
-// menu) for ever: the broken save is turned off and a new game starts instead.
-void GameRecover::startNewGameInstead() {
+// menu) for ever, or in a game with holes: the broken save is turned off and a new game starts
+// instead. The registry may hold windows read from the broken copies, so it is rebuilt first;
+// with the save off it reads the shipped windows.
+void GameRecover::startNewGameInstead(const std::string& why, int line) {
+    engine::log("%s", why.c_str());
+    GameAssert::raise(kSource, "recover", line);
     engine::log("Error : GameRecover::recover --> the save cannot be resumed, a new game starts");
     removeRecover();
+    GameLayerFactory::getFactory()->buildGameWindData();
     GameDirector::getDirector()->makeNewAndJump(true);
 }
 
@@ -418,23 +427,38 @@ bool GameRecover::recover(bool clearFirst) {
     bool ok = false;
     const std::string props = getPropsFileData(ok);
     if (!ok) {
-        engine::log("Error : GameDirector::GameDirector ---> recover read propsDoc error!");
-        GameAssert::raise(kSource, "recover", 176);
-        startNewGameInstead();
+        startNewGameInstead("Error : GameDirector::GameDirector ---> recover read propsDoc error!",
+                            176);
         return false;
     }
-    if (ToolLayer* toolLayer = director->getToolLayer())
-        toolLayer->initWithJsonFile(props);
-    GameLogic::setUsedMaskNum(usedMaskNum_);
-    GameLogic::setChessBoard4Opend(chessBoardOpened_);
     GameLayerFactory* factory = GameLayerFactory::getFactory();
     if (clearFirst)
         factory->buildGameWindData();
+    const std::vector<std::string>& broken = factory->getBrokenSavedCopies();
+    if (!broken.empty()) {
+        std::string names;
+        for (const std::string& name : broken)
+            names += (names.empty() ? "" : ", ") + windFileName(name);
+        startNewGameInstead(
+            "Error : GameRecover::recover --> saved window files [" + names + "] cannot be read!",
+            186);
+        return false;
+    }
+    ToolLayer* toolLayer = director->getToolLayer();
+    if (toolLayer && !toolLayer->initWithJsonFile(props)) {
+        startNewGameInstead("Error : GameRecover::recover --> saved inventory [" + propsFileName() +
+                                "] cannot be read!",
+                            179);
+        return false;
+    }
+    GameLogic::setUsedMaskNum(usedMaskNum_);
+    GameLogic::setChessBoard4Opend(chessBoardOpened_);
 
     GameWind* base = factory->getGameWind(baseWindTag_);
     if (!base) {
-        GameAssert::raise(kSource, "recover", 193);
-        startNewGameInstead();
+        startNewGameInstead("Error : GameRecover::recover --> the saved base window " +
+                                std::to_string(baseWindTag_) + " does not exist!",
+                            193);
         return false;
     }
     director->swapWind(base);

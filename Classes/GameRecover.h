@@ -24,6 +24,8 @@ class GameRecover {
     bool saveGameWindData(std::string fileName, std::string text);
     std::string getGameWindFileData(std::string fileName, bool& ok);
     std::string getPropsFileData(bool& ok);
+    // Whether the save holds a copy of the window file (whatever its content).
+    bool hasGameWindFile(const std::string& fileName) const;
 
     bool dumpRecoverFile();
     bool removeRecover();
@@ -52,7 +54,9 @@ class GameRecover {
     static void setCommitStepHook(CommitStepHook hook);
 
   private:
-    void startNewGameInstead();
+    // Reports a save that cannot be shown (the log line `why`, the assertion at `line`), turns it
+    // off and starts a new game from the shipped windows.
+    void startNewGameInstead(const std::string& why, int line);
     GameRecover();
     std::string recoverJsonString() const;
     // Hands the saved puzzle variables to the rules (null: not in the save).

@@ -46,6 +46,7 @@ void KroLayer::kroDoubleClickDown(engine::Vec2) {}
 void KroLayer::kroTouchesBegan(engine::Vec2) {}
 void KroLayer::kroTouchesMoved(engine::Vec2) {}
 void KroLayer::kroTouchesEnded(engine::Vec2) {}
+void KroLayer::kroTouchesCancelled(engine::Vec2) {}
 
 void KroLayer::touchesBegan(const engine::TouchSet& touches) {
     if (touches.empty())
@@ -82,6 +83,15 @@ void KroLayer::touchesEnded(const engine::TouchSet& touches) {
     if (hasTouchDown && !isDoubleClick && within(endPoint, downPoint, kClickSlop))
         kroClick(endPoint);
     kroTouchesEnded(endPoint);
+}
+
+void KroLayer::touchesCancelled(const engine::TouchSet& touches) {
+    if (touches.empty())
+        return;
+    // A cancelled touch-down is no half of a later click or double click.
+    hasTouchDown = false;
+    lastDownTime.seconds = 0;
+    kroTouchesCancelled(getFirstTouchGLPoint(touches));
 }
 
 void KroLayer::unregisterWithTouchDispatcher() {

@@ -26,10 +26,13 @@ class KroLayer : public engine::Layer {
     virtual void kroTouchesBegan(engine::Vec2 point);
     virtual void kroTouchesMoved(engine::Vec2 point);
     virtual void kroTouchesEnded(engine::Vec2 point);
+    // The platform took the touch away: no click, no release; undo what the touch started.
+    virtual void kroTouchesCancelled(engine::Vec2 point);
 
     void touchesBegan(const engine::TouchSet& touches) override;
     void touchesMoved(const engine::TouchSet& touches) override;
     void touchesEnded(const engine::TouchSet& touches) override;
+    void touchesCancelled(const engine::TouchSet& touches) override;
     void unregisterWithTouchDispatcher() override;
 
     // Writes the local time as "YYYY-MM-DD hh:mm:ss.mmm" into a buffer of at least 512 bytes.

@@ -136,9 +136,20 @@ void PopupLayer::deActOtherNPC(NPC* keep) {
     }
 }
 
+void PopupLayer::touchesBegan(const engine::TouchSet& touches) {
+    ToolLayer* bar = toolBar();
+    touchBeganOverDetail = bar && bar->isItemDetailShowing();
+    GameLayer::touchesBegan(touches);
+}
+
+bool PopupLayer::detailOwnsTouch() const {
+    ToolLayer* bar = toolBar();
+    return touchBeganOverDetail || (bar && bar->isItemDetailShowing());
+}
+
 void PopupLayer::kroTouchesBegan(engine::Vec2 point) {
     ToolLayer* bar = toolBar();
-    if (bar && bar->isItemDetailShowing())
+    if (detailOwnsTouch())
         return;
     msg("", false);
     if (bar && bar->isPointInBar(point))
@@ -160,23 +171,23 @@ void PopupLayer::kroTouchesBegan(engine::Vec2 point) {
 }
 
 void PopupLayer::kroTouchesMoved(engine::Vec2 point) {
-    ToolLayer* bar = toolBar();
-    if (bar && bar->isItemDetailShowing())
+    if (detailOwnsTouch())
         return;
     rules()->onClickMoved(this, point, wind);
 }
 
 void PopupLayer::kroTouchesEnded(engine::Vec2 point) {
     GameDirector::getDirector()->setFingerprintPos(point);
-    ToolLayer* bar = toolBar();
-    if (bar && bar->isItemDetailShowing())
+    const bool ownedByDetail = detailOwnsTouch();
+    touchBeganOverDetail = false;
+    if (ownedByDetail)
         return;
     rules()->onClickEnd(this, point, wind);
 }
 
 void PopupLayer::kroClick(engine::Vec2 point) {
     ToolLayer* bar = toolBar();
-    if (bar && (bar->isPointInBar(point) || bar->isItemDetailShowing()))
+    if (detailOwnsTouch() || (bar && bar->isPointInBar(point)))
         return;
     if (rules()->onClicked(this, point, wind))
         return;

@@ -30,6 +30,7 @@ class PopupLayer : public GameLayer, public NPC_CallBack, public ToolLayerCallBa
     virtual bool canSwapScene(NPC* npc, GameWind* target);
     virtual bool canPopUpWind(NPC* npc, GameWind* target);
 
+    void touchesBegan(const engine::TouchSet& touches) override;
     void kroClick(engine::Vec2 point) override;
     void kroTouchesBegan(engine::Vec2 point) override;
     void kroTouchesMoved(engine::Vec2 point) override;
@@ -50,7 +51,11 @@ class PopupLayer : public GameLayer, public NPC_CallBack, public ToolLayerCallBa
     void followTarget(NPC* npc);
     static void playClickedSound(NPC* npc);
     void detachHotspots();
+    // The detail panel owns the current touch: it was open when the touch began (whichever
+    // layer heard the touch first may have closed it since), or it is open now.
+    bool detailOwnsTouch() const;
 
     GameWind* wind = nullptr;              // owned by the window registry
     engine::Sprite* background = nullptr;  // child
+    bool touchBeganOverDetail = false;
 };

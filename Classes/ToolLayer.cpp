@@ -63,9 +63,9 @@ bool joinsWithoutCloseUp(PropsType type) {
     }
 }
 
-Json::Value itemsJson(const engine::RefArray<ToolItem>& items) {
+Json::Value itemsJson(const std::vector<ToolItem*>& items) {
     Json::Value array(Json::arrayValue);
-    for (ToolItem* item : items.snapshot()) {
+    for (ToolItem* item : items) {
         Json::Value element;
         element["enumName"] = PropsParser::getParser()->getEnumNameByValue(item->getType());
         array.append(element);
@@ -218,6 +218,7 @@ void ToolLayer::addOneWithCloseUp(ToolItem* item) {
     auto* flyToBar = engine::Spawn::create(
         engine::MoveTo::create(0.5f, packageButton->getPosition()),
         engine::ScaleTo::create(0.5f, kBarScale), engine::FadeTo::create(0.5f, 100));
+    arrivingItems.push_back(item);
     item->runAction(engine::Sequence::create(
         engine::ScaleTo::create(0.4f, 1.2f), engine::ScaleTo::create(0.2f, 0.8f),
         engine::ScaleTo::create(0.1f, 1.0f), engine::DelayTime::create(0.3f), flyToBar,
@@ -226,6 +227,7 @@ void ToolLayer::addOneWithCloseUp(ToolItem* item) {
 }
 
 void ToolLayer::closeUpEnd(ToolItem* item) {
+    arrivingItems.remove(item);
     item->setPosition(packageButton->getPositionX(), board->getContentSize().height / 2.f);
     addOneWithoutCloseUp(item);
 }
@@ -248,6 +250,7 @@ void ToolLayer::removeOne(ToolItem* item) {
     if (detailItem == item)
         detailItem = nullptr;
     packageItems.remove(item);
+    arrivingItems.remove(item);
     item->removeFromParent(true);
     if (callBack)
         callBack->itemRemoved(item);
@@ -338,9 +341,14 @@ void ToolLayer::itemUseClicked(engine::MenuItem*) {
 std::string ToolLayer::getToolLayerInforJsonStr() const {
     Json::Value root;
     if (!gottenItems.empty())
-        root["gettedProps"] = itemsJson(gottenItems);
-    if (!packageItems.empty())
-        root["packageProps"] = itemsJson(packageItems);
+        root["gettedProps"] = itemsJson(gottenItems.snapshot());
+    // An item still in its close-up joins the board at the end of the row when the close-up
+    // ends, so a save taken in between lists it there already; otherwise it would be lost.
+    std::vector<ToolItem*> carried = packageItems.snapshot();
+    for (ToolItem* item : arrivingItems.snapshot())
+        carried.push_back(item);
+    if (!carried.empty())
+        root["packageProps"] = itemsJson(carried);
     Json::StyledWriter writer;
     return writer.write(root);
 }
@@ -361,7 +369,10 @@ bool ToolLayer::initWithJsonFile(std::string text) {
     detailItem = nullptr;
     for (ToolItem* item : packageItems.snapshot())
         item->stopAllActions();
+    for (ToolItem* item : arrivingItems.snapshot())
+        item->stopAllActions();
     packageItems.clear();
+    arrivingItems.clear();
     gottenItems.clear();
     board->removeAllChildren(true);
     createMenu();
@@ -458,14 +469,19 @@ void ToolLayer::canUseMenu(float) {
 }
 
 void ToolLayer::kroTouchesBegan(engine::Vec2 point) {
+    // A second finger starts a new gesture: the item the first one holds must not be left
+    // off the board, so it goes back as after a release without a drop.
+    putPickedItemBack();
     touchDownPoint = point;
     if (!board->getBoundingBox().containsPoint(convertToNodeSpace(point))) {
         hide(true);
-        pickedItem = nullptr;
         return;
     }
     pickedItem = pickOne(point);
     if (pickedItem) {
+        // A slide back to its place would go on in the bar layer's space: the item would run
+        // from the finger. From here on the finger places it.
+        pickedItem->stopActionByTag(kSortMoveTag);
         reparentKeepingScreenPlace(pickedItem, this);
         pickedItem->log();
     }
@@ -502,11 +518,20 @@ void ToolLayer::kroTouchesEnded(engine::Vec2 point) {
         }
     }
     // Whatever the gesture was, an item taken off the board goes back and slides to its place.
-    if (pickedItem && pickedItem->getParent())
+    putPickedItemBack();
+}
+
+void ToolLayer::kroTouchesCancelled(engine::Vec2) {
+    putPickedItemBack();
+}
+
+void ToolLayer::putPickedItemBack() {
+    if (!pickedItem)
+        return;
+    if (pickedItem->getParent())
         reparentKeepingScreenPlace(pickedItem, board);
-    if (pickedItem)
-        sortItems(true);
     pickedItem = nullptr;
+    sortItems(true);
 }
 
 void ToolLayer::kroClick(engine::Vec2 point) {

@@ -85,6 +85,7 @@ class ToolLayer : public KroLayer {
     void kroTouchesBegan(engine::Vec2 point) override;
     void kroTouchesMoved(engine::Vec2 point) override;
     void kroTouchesEnded(engine::Vec2 point) override;
+    void kroTouchesCancelled(engine::Vec2 point) override;
     void kroClick(engine::Vec2 point) override;
     void kroDoubleClickDown(engine::Vec2 point) override;
 
@@ -101,6 +102,8 @@ class ToolLayer : public KroLayer {
   private:
     void createMenu();
     void closeUpEnd(ToolItem* item);
+    // An item taken off the board and not consumed goes back and slides to its place.
+    void putPickedItemBack();
     void showConfirmation(const char* boardPicture, const char* yesNormal, const char* yesSelected,
                           int yesTag, const char* noNormal, const char* noSelected, int noTag);
     // Moves the item to a new parent, keeping its place on screen.
@@ -113,6 +116,9 @@ class ToolLayer : public KroLayer {
     engine::Sprite* board = nullptr;  // child
     engine::RefArray<ToolItem> packageItems{10};
     engine::RefArray<ToolItem> gottenItems{20};
+    // Items given to the player whose close-up still runs: already the player's, not yet on
+    // the board. A save counts them as carried.
+    engine::RefArray<ToolItem> arrivingItems;
     engine::MenuItemImage* packageButton = nullptr;
     engine::MenuItemImage* restartButton = nullptr;
     engine::MenuItemImage* homeButton = nullptr;

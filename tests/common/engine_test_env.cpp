@@ -96,6 +96,11 @@ void EngineTestEnv::touchUp(const engine::Vec2& gl, int id) {
     touches_.erase(id);
 }
 
+void EngineTestEnv::touchCancel(const engine::Vec2& gl, int id) {
+    dispatch(engine::TouchPhase::Cancelled, gl, id);
+    touches_.erase(id);
+}
+
 void EngineTestEnv::tap(const engine::Vec2& gl) {
     touchDown(gl);
     runFrames(1);

@@ -45,6 +45,8 @@ class EngineTestEnv {
     void touchDown(const engine::Vec2& gl, int id = 0);
     void touchMove(const engine::Vec2& gl, int id = 0);
     void touchUp(const engine::Vec2& gl, int id = 0);
+    // The platform took the touch away (a call came in, a system gesture).
+    void touchCancel(const engine::Vec2& gl, int id = 0);
     // Down, one frame, up.
     void tap(const engine::Vec2& gl);
 

@@ -26,13 +26,14 @@ TEST_F(MissingWindowTest, PayingTheClerkStillRegistersWithoutTheConsultingRoom) 
     EXPECT_EQ(carried(Props_RMB_5), 0);
 }
 
-TEST_F(MissingWindowTest, WarmRemedyIsDrunkButThereIsNoGateToGoTo) {
+// The drink is the only way to the gate: without the gate window it must not be used up.
+TEST_F(MissingWindowTest, WarmRemedyIsKeptWhenThereIsNoGateToGoTo) {
     show(1000005);
     GameLogic::setUsedMaskNum(2);
     ToolItem* remedy = give(Props_Wanglaoji_Smk);
     logic()->onToolItemClickedToUse(remedy);
     env.runFrames(2);
-    EXPECT_EQ(carried(Props_Wanglaoji_Smk), 0);
+    EXPECT_EQ(carried(Props_Wanglaoji_Smk), 1);
     EXPECT_EQ(message(), "use Props_Wanglaoji_Smk");
     EXPECT_TRUE(env.log().contains(
         "Error : GameLogic::onToolItemClickedToUse --> window 1000010 not found"));

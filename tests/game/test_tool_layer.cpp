@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -182,6 +183,92 @@ TEST_F(ToolLayerTest, ReleasingADraggedItemOverNothingSlidesItBack) {
     EXPECT_EQ(first->getPosition(), Vec2(25.f, 50.f));
 }
 
+TEST_F(ToolLayerTest, AnItemGrabbedWhileItSlidesBackStaysUnderTheFinger) {
+    fillAndShow();
+    ToolItem* first = packageItem(0);
+    gesture({{25.f, 50.f}, {300.f, 50.f}, {600.f, 50.f}});
+    receiver.take();
+    env.runFor(0.2f);
+    const Vec2 grabbed = onScreen(first);
+    ASSERT_GT(grabbed.x, 30.f);
+    ASSERT_LT(grabbed.x, 590.f);
+
+    env.clock().advance(1.0);
+    env.touchDown(grabbed);
+    ASSERT_EQ(bar->getPickedItem(), first);
+    env.runFor(0.5f);
+    EXPECT_EQ(onScreen(first), grabbed);
+    env.touchMove(grabbed + Vec2(0.f, 10.f));
+    env.runFor(0.5f);
+    EXPECT_EQ(onScreen(first), grabbed + Vec2(0.f, 10.f));
+    env.touchUp(grabbed + Vec2(0.f, 10.f));
+    env.runFor(1.f);
+    EXPECT_EQ(first->getPosition(), Vec2(25.f, 50.f));
+}
+
+// How the touch that holds a dragged item can end other than by its own release.
+struct InterruptedDragCase {
+    const char* name;
+    void (*interrupt)(testing_env::GameTestEnv& env);
+};
+
+void PrintTo(const InterruptedDragCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class InterruptedDragTest : public ToolLayerTest,
+                            public ::testing::WithParamInterface<InterruptedDragCase> {};
+
+// The item is put back on the board as after a release without a drop: it slides to its
+// place, folds away with the bar, and nothing is reported as a drop or a click.
+TEST_P(InterruptedDragTest, PutsTheItemBackOnTheBoard) {
+    fillAndShow();
+    ToolItem* first = packageItem(0);
+    env.clock().advance(1.0);
+    env.touchDown({25.f, 50.f});
+    env.touchMove({300.f, 60.f});
+    ASSERT_EQ(first->getParent(), bar);
+    GetParam().interrupt(env);
+    EXPECT_EQ(first->getParent(), bar->getBoard());
+    EXPECT_NE(bar->getPickedItem(), first);
+    env.runFor(1.f);
+    EXPECT_EQ(first->getPosition(), Vec2(25.f, 50.f));
+    for (const std::string& call : receiver.take())
+        EXPECT_TRUE(call.rfind("drop", 0) != 0 && call.rfind("click", 0) != 0) << call;
+    bar->hide(false);
+    EXPECT_LT(onScreen(first).y, 0.f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Touches, InterruptedDragTest,
+                         ::testing::Values(InterruptedDragCase{"cancelled",
+                                                               [](testing_env::GameTestEnv& env) {
+                                                                   env.touchCancel({300.f, 60.f});
+                                                               }},
+                                           InterruptedDragCase{"second_finger_on_the_board",
+                                                               [](testing_env::GameTestEnv& env) {
+                                                                   env.touchDown({600.f, 50.f}, 1);
+                                                               }},
+                                           InterruptedDragCase{"second_finger_on_another_item",
+                                                               [](testing_env::GameTestEnv& env) {
+                                                                   env.touchDown({160.f, 50.f}, 1);
+                                                               }},
+                                           InterruptedDragCase{"second_finger_above_the_board",
+                                                               [](testing_env::GameTestEnv& env) {
+                                                                   env.touchDown({600.f, 500.f}, 1);
+                                                               }}),
+                         [](const ::testing::TestParamInfo<InterruptedDragCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(ToolLayerTest, ACancelledTouchIsNoHalfOfAClick) {
+    fillAndShow();
+    env.clock().advance(1.0);
+    env.touchDown({160.f, 50.f});
+    env.touchCancel({160.f, 50.f});
+    env.touchUp({160.f, 50.f});
+    EXPECT_EQ(receiver.take(), std::vector<std::string>{});
+}
+
 TEST_F(ToolLayerTest, ConsumedDropIsForgottenByTheBar) {
     fillAndShow();
     receiver.consumeDrops = true;
@@ -289,6 +376,25 @@ TEST_F(ToolLayerTest, SaveTextReadsBackToTheSameBar) {
     ASSERT_EQ(other->getGottenItems().size(), 3u);
     EXPECT_EQ(other->getGottenItems().at(2)->getType(), Props_Key);
     EXPECT_EQ(other->getGottenItems().at(2)->getParent(), nullptr);
+}
+
+// A save taken during the close-up must not lose the item: it is already the player's.
+TEST_F(ToolLayerTest, AnItemInItsCloseUpIsSavedAsCarried) {
+    fillAndShow();
+    bar->addOne(ToolItem::createItem(Props_RMB_5));
+    env.runFor(0.5f);
+    ASSERT_EQ(bar->getPackageItems().size(), 3u);
+    const std::string during = bar->getToolLayerInforJsonStr();
+    env.runFor(1.5f);
+    ASSERT_EQ(bar->getPackageItems().size(), 4u);
+    // The close-up ends with the item at the end of the row, as the save already had it.
+    EXPECT_EQ(bar->getToolLayerInforJsonStr(), during);
+
+    engine::RefPtr<ToolLayer> resumed(ToolLayer::createLayer());
+    ASSERT_TRUE(resumed->initWithJsonFile(during));
+    ASSERT_EQ(resumed->getPackageItems().size(), 4u);
+    EXPECT_EQ(resumed->getPackageItems().at(3)->getType(), Props_RMB_5);
+    EXPECT_TRUE(resumed->isPropsPickedUp(Props_RMB_5));
 }
 
 TEST_F(ToolLayerTest, EmptyOrBrokenSaveTextLeavesTheBarAlone) {

@@ -11,12 +11,16 @@ cmake_minimum_required(VERSION 3.21)
 #   INFOR          optional game information file copied to data/infor/infor.txt beforehand
 #   EXPECT_OUTPUT  regular expressions the last run's output must match ('|'-separated)
 #   EXTRA_ARGS     optional host options for every run ('|'-separated)
+#   CUT            optional damage done to saved files between runs ('|'-separated): RUN:PATH:BYTES
+#                  cuts the file PATH of the data directory to its first BYTES bytes after run
+#                  RUN (0 leaves it empty), as a crash or a full disk may leave it
 #   SHOTS_DIR      optional: emptied of pictures first, the runs' working directory (so the
 #                  scripts' relative screenshot names land there), and after the runs given an
 #                  index.html showing every PNG in it
 string(REPLACE "|" ";" runs "${RUNS}")
 string(REPLACE "|" ";" expected "${EXPECT_OUTPUT}")
 string(REPLACE "|" ";" extra_args "${EXTRA_ARGS}")
+string(REPLACE "|" ";" cuts "${CUT}")
 
 file(REMOVE_RECURSE "${WORK_DIR}")
 file(MAKE_DIRECTORY "${WORK_DIR}/data")
@@ -92,6 +96,23 @@ foreach(run IN LISTS runs)
     message(FATAL_ERROR "run ${index} (${run}) ended with ${rc}: ${failures}\n"
       "--- output tail ---\n${output}")
   endif()
+  foreach(cut IN LISTS cuts)
+    if(NOT cut MATCHES "^([0-9]+):([^:]+):([0-9]+)$")
+      message(FATAL_ERROR "CUT '${cut}' is not RUN:PATH:BYTES")
+    endif()
+    if(CMAKE_MATCH_1 EQUAL index)
+      set(cut_path "${WORK_DIR}/data/${CMAKE_MATCH_2}")
+      set(cut_bytes "${CMAKE_MATCH_3}")
+      if(NOT EXISTS "${cut_path}")
+        message(FATAL_ERROR "CUT: run ${index} left no ${cut_path}")
+      endif()
+      set(kept "")
+      if(cut_bytes GREATER 0)
+        file(READ "${cut_path}" kept LIMIT ${cut_bytes})
+      endif()
+      file(WRITE "${cut_path}" "${kept}")
+    endif()
+  endforeach()
 endforeach()
 
 foreach(pattern IN LISTS expected)
