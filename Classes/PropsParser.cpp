@@ -140,18 +140,23 @@ bool PropsParser::init_describ(const Json::Value& describs) {
             continue;
         }
         const int kind = getEnumValueByName(enumName);
-        JsonReading::Fields texts(element);
-        describes_.emplace(kind, texts.getString("desc"));
+        // Every text is read on its own: a bad member drops only itself, never the others.
+        auto readText = [&](const char* key, std::map<int, std::string>& table) {
+            JsonReading::Fields member(element);
+            const std::string text = member.getString(key);
+            if (!member.ok()) {
+                engine::log("PropsParser::init_describ --> [%s] %s", enumName.c_str(),
+                            member.error().c_str());
+                return;
+            }
+            table.emplace(kind, text);
+        };
+        readText("desc", describes_);
+        describes_.emplace(kind, "");  // a listed kind has a description, if only an empty one
         for (const auto& [key, table] : optionalTexts) {
-            if (!texts.has(key))
-                continue;
-            const std::string text = texts.getString(key);
-            if (texts.ok())
-                table->emplace(kind, text);
+            if (fields.has(key))
+                readText(key, *table);
         }
-        if (!texts.ok())
-            engine::log("PropsParser::init_describ --> [%s] %s", enumName.c_str(),
-                        texts.error().c_str());
     }
     return true;
 }

@@ -93,6 +93,28 @@ TEST(PropsParserTest, AMissingFileLeavesEveryKindWithoutPicture) {
     EXPECT_EQ(parser->getEnumNameByValue(Props_Key), "Props_Key");
 }
 
+// One member of the wrong type is dropped on its own, logged; the element's other texts apply.
+TEST(PropsParserTest, ABadMemberDropsOnlyItself) {
+    testing_env::GameTestEnv env;
+    engine::FileUtils::getInstance()->setResourceRoot(env.writableDir());
+    ASSERT_FALSE(
+        env.writeWritableFile("config/props.txt",
+                              R"({"describs":[{"enumName":"Props_Key","desc":["x"],)"
+                              R"("doubleClikedMsg":{"a":1},"gettedMsg":"You found a key.",)"
+                              R"("useItemClikedMusic":[],"gettedMusic":"key_get.wav"}]})")
+            .empty());
+    PropsParser* parser = PropsParser::getParser();
+    EXPECT_EQ(parser->getDescribe(Props_Key), "");
+    EXPECT_EQ(parser->getDoubleClickedString(Props_Key), "");
+    EXPECT_EQ(parser->getUseItemClickedMusicFile(Props_Key), "");
+    EXPECT_EQ(parser->getAddString(Props_Key), "You found a key.");
+    EXPECT_EQ(parser->getAddMusicFile(Props_Key), "key_get.wav");
+    for (const char* key : {"desc", "doubleClikedMsg", "useItemClikedMusic"})
+        EXPECT_TRUE(env.log().contains(std::string("PropsParser::init_describ --> [Props_Key] \"") +
+                                       key + "\" is not a string"))
+            << key;
+}
+
 // Files that are not a sound catalogue: the load never crashes and gives its logged failure.
 struct BadPropsFile {
     const char* name;
