@@ -1,5 +1,7 @@
 #include "Host.h"
 
+#include <SDL_hints.h>
+
 #include <filesystem>
 #include <system_error>
 
@@ -9,6 +11,7 @@
 #include "GenericScriptCommands.h"
 #include "HostHelp.h"
 #include "HostLoop.h"
+#include "QuitSignals.h"
 #include "ScriptDriver.h"
 #include "ScriptParser.h"
 #include "SdlMessageBoxSink.h"
@@ -107,6 +110,8 @@ std::string Host::prepareEngine(int& exitCode) {
     director->setClock(&pacer_->clock());
     director->setWinSize(options_.windowSize);
 
+    // SIGTERM and SIGINT are the host's (QuitSignals), not turned into SDL quit events.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     const std::string renderer = rendererName();
     std::unique_ptr<engine::RenderBackend> backend = engine::createRenderBackend(renderer);
     if (!backend || !backend->init(options_.windowSize, 1.f, kWindowTitle)) {
@@ -148,6 +153,7 @@ void Host::shutDownEngine() {
 }
 
 int Host::run(const ApplicationFactory& makeApplication) {
+    const QuitSignals quitSignals;
     std::unique_ptr<FileLogSink> logFile;
     if (!options_.logPath.empty()) {
         std::string error;
@@ -213,6 +219,11 @@ int Host::launchAndRun(const ApplicationFactory& makeApplication, const Script* 
         } else {
             runInteractive(loop);
         }
+        // Closing the window or a SIGTERM/SIGINT keeps the player's progress: the same save
+        // as going to the background, before the scenes go. Also when the window had lost
+        // the focus already: what happened since then is saved too.
+        if (loop.isQuitRequested())
+            loop.enterBackground();
     }
     // The scenes go before the application that built them.
     engine::Director::getInstance()->reset();

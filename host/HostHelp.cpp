@@ -53,8 +53,9 @@ std::string hostHelpDetails(const KeyHandlerRegistry& keys, const std::string& d
         << "  (the default; --data-dir DIR chooses another)\n"
         << "\nScripts: the script language is described in\n  " << automationDocPath() << "\n"
         << "\nExit codes:\n"
-        << "  0  the game ended (window closed, Exit) or the script passed\n"
-        << "  1  a script line failed, or the game could not start\n"
+        << "  0  the game ended (window closed, Bag > Exit, SIGTERM, SIGINT: all save first)\n"
+        << "     or the script passed\n"
+        << "  1  a script line failed or was cut short, or the game could not start\n"
         << "  2  a wrong command line, an unreadable script, an unusable data folder or log\n"
         << "     file, or no display for the window\n";
     return out.str();

@@ -1,5 +1,6 @@
 #include "HostLoop.h"
 
+#include "QuitSignals.h"
 #include "engine/director.h"
 #include "engine/texture_cache.h"
 
@@ -10,7 +11,11 @@ HostLoop::HostLoop(engine::Application& application, FramePacer& pacer,
     : application_(application), pacer_(pacer), keys_(keys) {}
 
 bool HostLoop::shouldStop() const {
-    return quitRequested_ || engine::Director::getInstance()->isEnding();
+    return isQuitRequested() || engine::Director::getInstance()->isEnding();
+}
+
+bool HostLoop::isQuitRequested() const {
+    return quitRequested_ || QuitSignals::received() != 0;
 }
 
 bool HostLoop::runFrame() {

@@ -31,7 +31,9 @@ class HostLoop : public engine::PlatformEventSink {
     // Runs one frame; false once the host must stop (quit requested or the director ending).
     bool runFrame();
     bool shouldStop() const;
+    // The window's close request; SIGTERM and SIGINT count as one too (see QuitSignals).
     void requestQuit() { quitRequested_ = true; }
+    bool isQuitRequested() const;
 
     // Touches in view points, as the platform would deliver them.
     TouchInjector::Outcome injectTouch(engine::TouchPhase phase, int id,

@@ -1,5 +1,6 @@
 #include "ScriptDriver.h"
 
+#include "QuitSignals.h"
 #include "ScriptContext.h"
 
 namespace host {
@@ -23,12 +24,23 @@ int ScriptDriver::run(const Script& script, HostLoop& host) {
     int verdict = kPassed;
     std::size_t linesRun = 0;
     for (const auto& step : script.steps) {
+        // Closed or signalled during the launch, before the first line.
+        if (host.isQuitRequested()) {
+            verdict = stopped(script, step);
+            break;
+        }
         // Lines left after the application ended did not run: the script did not pass.
         if (host.shouldStop()) {
             verdict = fail(script, step, "expected the application running, found it ended");
             break;
         }
         const StepResult result = step.command->run(context, step.args);
+        // Closed or signalled while this line ran: the host saves and stops, and a script
+        // that did not run to its end did not pass.
+        if (host.isQuitRequested()) {
+            verdict = stopped(script, step);
+            break;
+        }
         if (result.failed()) {
             verdict = fail(script, step, result.message);
             break;
@@ -49,6 +61,15 @@ int ScriptDriver::run(const Script& script, HostLoop& host) {
 // game's log.
 int ScriptDriver::fail(const Script& script, const ScriptStep& step, const std::string& message) {
     out_ << script.fileName << ':' << step.line << ": " << message << '\n';
+    out_.flush();
+    return kFailed;
+}
+
+int ScriptDriver::stopped(const Script& script, const ScriptStep& step) {
+    const int signal = QuitSignals::received();
+    const std::string why = signal ? std::string("stopped by ") + QuitSignals::name(signal)
+                                   : std::string("stopped: the window was closed");
+    out_ << script.fileName << ':' << step.line << ": " << why << " while this line ran\n";
     out_.flush();
     return kFailed;
 }

@@ -27,6 +27,8 @@ class ScriptDriver {
 
   private:
     int fail(const Script& script, const ScriptStep& step, const std::string& message);
+    // The verdict of a run closed or signalled while `step` ran.
+    int stopped(const Script& script, const ScriptStep& step);
 
     std::ostream& out_;
     std::ostream& err_;

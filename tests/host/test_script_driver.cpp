@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -63,7 +64,8 @@ class HostScriptRun : public testing::Test {
             [recording] { return std::make_unique<host_test::RecordingApplication>(recording); });
     }
 
-    // "note NAME" records the moment; "say TEXT" logs it; "end-app" asks the director to end, as
+    // "note NAME" records the moment; "say TEXT" logs it; "signal" sends the process a
+    // SIGTERM; "end-app" asks the director to end, as
     // the game's exit button does; "where" keeps the host's file set-up.
     void addTestCommands(Host& host) {
         auto recording = recording_;
@@ -77,6 +79,10 @@ class HostScriptRun : public testing::Test {
                                       engine::logText(args.text(0));
                                       return StepResult::ok();
                                   });
+        host.scriptCommands().add("signal", "signal", {}, [](ScriptContext&, const ScriptArgs&) {
+            std::raise(SIGTERM);
+            return StepResult::ok();
+        });
         host.scriptCommands().add("end-app", "end-app", {}, [](ScriptContext&, const ScriptArgs&) {
             engine::Director::getInstance()->end();
             return StepResult::ok();
@@ -348,6 +354,22 @@ TEST_F(HostScriptRun, AnUnwritableLogFileIsAUsageErrorWithItsReason) {
     EXPECT_NE(err_.str().find("cannot write the log file"), std::string::npos) << err_.str();
     EXPECT_NE(err_.str().find(std::strerror(ENOENT)), std::string::npos) << err_.str();
     EXPECT_EQ(recording_->launches, 0);
+}
+
+// SIGTERM is a request to stop: the run goes to the background (where the game saves), and the
+// script, cut short, did not pass.
+TEST_F(HostScriptRun, ASigtermStopsTheRunThroughTheBackgroundPath) {
+    EXPECT_EQ(run("wait 0.5\nsignal\nwait 100\nnote never\n"), 1);
+    EXPECT_EQ(out_.str(), scriptPath_ + ":2: stopped by SIGTERM while this line ran\n");
+    EXPECT_FALSE(recording_->hasEvent("never"));
+    const Recording::Event* background = recording_->event("background");
+    ASSERT_NE(background, nullptr);
+    // Stopped at once, not after the long wait.
+    EXPECT_LT(background->time - launchTime(), 1.0);
+    // The handler is gone with the run: a later run in this process is not stopped.
+    recording_ = std::make_shared<Recording>();
+    out_.str("");
+    EXPECT_EQ(run("wait 0.1\n"), 0) << out_.str();
 }
 
 }  // namespace

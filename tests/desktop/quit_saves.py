@@ -1,0 +1,177 @@
+#!/usr/bin/env python3
+"""Closing the game keeps the player's progress, and the next process resumes it.
+
+  quit_saves.py signals EMBERVALE RESOURCES WORK
+      A headless run that waits is sent SIGTERM (then, in a second round, SIGINT) after it
+      opened the bed's close-up and took the mask; a second process must resume there.
+  quit_saves.py window EMBERVALE RESOURCES WORK CLOSE_REQUEST
+      The game plays in a real window on a virtual display (Xvfb): the bed is clicked with
+      xdotool, then the window gets the window manager's close request (CLOSE_REQUEST is the
+      helper that sends it); the process must exit 0 and a second process resume the close-up.
+
+Exit 0 when everything held, 1 on a failure (with the reason), 77 when a tool is missing.
+"""
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import time
+
+WARD, BED, BED_CLOSE_UP = 1000003, 2000003, 1100002
+# The bed's board centre in the 1024 x 768 window (design space has its origin bottom-left).
+BED_IN_WINDOW = (80 + 170 // 2, 768 - (350 + 80 // 2))
+GAME_READY = "GameLogic::onGameWindowReady"
+SAVED = "GameRecover::dumpRecoverFile --> end .... [Success]"
+
+
+def fail(reason):
+    print("FAILED: " + reason)
+    sys.exit(1)
+
+
+def fresh(path):
+    shutil.rmtree(path, ignore_errors=True)
+    os.makedirs(path)
+    return path
+
+
+def write_script(work, name, lines):
+    path = os.path.join(work, name)
+    with open(path, "w") as f:
+        f.write("\n".join(lines) + "\n")
+    return path
+
+
+def read(path):
+    try:
+        with open(path, errors="replace") as f:
+            return f.read()
+    except FileNotFoundError:
+        return ""
+
+
+def wait_for(predicate, seconds, what):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        if predicate():
+            return
+        time.sleep(0.1)
+    fail("timed out waiting for " + what)
+
+
+def check_resumed(embervale, resources, data, work, with_mask):
+    """A new headless process on the same data folder is back at the bed's close-up."""
+    lines = ["wait 12", f"expect-window {WARD}", f"expect-pop {BED_CLOSE_UP}"]
+    if with_mask:
+        lines.append("expect-item Props_Mask 1")
+    script = write_script(work, "resume.txt", lines)
+    run = subprocess.run([embervale, "--headless", "--quiet", "--script", script,
+                          "--data-dir", data, "--resources", resources],
+                         capture_output=True, text=True, timeout=120)
+    if run.returncode != 0:
+        fail("the next process did not resume: " + run.stdout.strip())
+
+
+def signals(embervale, resources, work):
+    for sig in (signal.SIGTERM, signal.SIGINT):
+        round_dir = fresh(os.path.join(work, sig.name))
+        data = os.path.join(round_dir, "data")
+        log = os.path.join(round_dir, "game.log")
+        script = write_script(round_dir, "play.txt", [
+            "wait 12", f"tap-hotspot {BED}", f"expect-pop {BED_CLOSE_UP}",
+            "tap-prop Props_Mask", "expect-item Props_Mask 1", "state", "wait 100000"])
+        game = subprocess.Popen([embervale, "--headless", "--script", script, "--data-dir", data,
+                                 "--resources", resources, "--log", log],
+                                stdout=subprocess.PIPE, text=True)
+        # The `state` line says the mask is taken and the long wait has begun.
+        for line in game.stdout:
+            if line.startswith("{"):
+                break
+        else:
+            game.wait()
+            fail(f"the run ended before its wait (exit {game.returncode})")
+        game.send_signal(sig)
+        rest = game.stdout.read()
+        code = game.wait(timeout=60)
+        verdict = rest.strip().splitlines()[-1] if rest.strip() else ""
+        # The script was cut short, so it did not pass; the game saved all the same.
+        if code != 1 or f"stopped by {sig.name}" not in verdict:
+            fail(f"{sig.name}: exit {code}, verdict '{verdict}'")
+        if SAVED not in read(log):
+            fail(f"{sig.name}: the game was not saved")
+        check_resumed(embervale, resources, data, round_dir, with_mask=True)
+        print(f"{sig.name}: saved and resumed")
+
+
+def start_virtual_display():
+    read_end, write_end = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
+                             "-nolisten", "tcp"], pass_fds=(write_end,),
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    with os.fdopen(read_end) as f:
+        number = f.readline().strip()
+    if not number:
+        xvfb.kill()
+        fail("Xvfb did not start")
+    return xvfb, ":" + number
+
+
+def window(embervale, resources, work, close_request):
+    for tool in ("Xvfb", "xdotool"):
+        if not shutil.which(tool):
+            print(f"skipped: no {tool}")
+            sys.exit(77)
+    xvfb, display = start_virtual_display()
+    game = None
+    try:
+        env = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy")
+        env.pop("SDL_VIDEODRIVER", None)
+        data = os.path.join(work, "data")
+        log = os.path.join(work, "game.log")
+        game = subprocess.Popen([embervale, "--data-dir", data, "--resources", resources,
+                                 "--log", log], env=env, stdout=subprocess.PIPE,
+                                stderr=subprocess.STDOUT, text=True)
+        wait_for(lambda: GAME_READY in read(log) or game.poll() is not None, 90, "the ward")
+        if game.poll() is not None:
+            fail("the window host ended: " + game.stdout.read())
+        found = subprocess.run(["xdotool", "search", "--name", "^Embervale$"], env=env,
+                               capture_output=True, text=True)
+        ids = found.stdout.split()
+        if not ids:
+            fail("no window titled Embervale")
+        x, y = BED_IN_WINDOW
+        subprocess.run(["xdotool", "mousemove", "--window", ids[0], str(x), str(y), "click", "1"],
+                       env=env, check=True)
+        wait_for(lambda: read(log).count(GAME_READY) >= 2, 30, "the bed's close-up")
+        subprocess.run([close_request, "Embervale"], env=env, check=True)
+        code = game.wait(timeout=60)
+        output = game.stdout.read()
+        game = None
+        if code != 0:
+            fail(f"closing the window ended with {code}: {output}")
+        if SAVED not in read(log):
+            fail("closing the window did not save the game")
+        check_resumed(embervale, resources, data, work, with_mask=False)
+        print("window close: saved and resumed")
+    finally:
+        if game is not None:
+            game.kill()
+        xvfb.terminate()
+        xvfb.wait()
+
+
+def main():
+    mode = sys.argv[1] if len(sys.argv) > 1 else ""
+    if mode == "signals" and len(sys.argv) == 5:
+        signals(sys.argv[2], sys.argv[3], fresh(sys.argv[4]))
+    elif mode == "window" and len(sys.argv) == 6:
+        window(sys.argv[2], sys.argv[3], fresh(sys.argv[4]), sys.argv[5])
+    else:
+        print(__doc__)
+        sys.exit(2)
+
+
+if __name__ == "__main__":
+    main()
