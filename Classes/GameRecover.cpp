@@ -73,11 +73,13 @@ bool readCommitMarker(std::vector<std::string>& names) {
     if (!JsonReading::parse(text, root) || !root.isArray())
         return false;
     for (const Json::Value& name : root) {
-        // Only plain names inside "temp/" may be moved.
+        // Only plain names inside "temp/" may be moved. A NUL would end the path early and
+        // name the staging folder itself.
         if (!name.isString())
             return false;
         const std::string plain = name.asString();
-        if (plain.empty() || plain.find('/') != std::string::npos || plain[0] == '.')
+        if (plain.empty() || plain.find_first_of(std::string("/\0", 2)) != std::string::npos ||
+            plain[0] == '.')
             return false;
         names.push_back(plain);
     }

@@ -52,6 +52,10 @@ PropsParser* PropsParser::getParser() {
 
 PropsParser::PropsParser() {
     init();
+    reload();
+}
+
+void PropsParser::reload() {
     unsigned long size = 0;
     unsigned char* buffer = KroFileUtiles::getKroFileUtiles()->readResourceFile(kPropsFile, &size);
     if (size == 0) {

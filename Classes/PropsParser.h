@@ -38,6 +38,10 @@ class PropsParser {
   public:
     static PropsParser* getParser();
 
+    // Reads "config/props.txt" again: its texts and sounds replace those read before. An
+    // unreadable file raises the assertion and changes nothing.
+    void reload();
+
     std::string getImageFileName(PropsType type) const;
     // "Unkown-Cliked Msg!" when the kind has no entry.
     std::string getDescribe(PropsType type) const;

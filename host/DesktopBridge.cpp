@@ -12,21 +12,6 @@
 
 namespace {
 
-constexpr std::size_t kHeadLength = 12;
-// Bodies larger than this are a broken or hostile stream, not a packet.
-constexpr std::uint32_t kMaxBodyLength = 64 * 1024;
-
-bool readFully(int socket, unsigned char* into, std::size_t length) {
-    while (length > 0) {
-        const ssize_t got = ::recv(socket, into, length, 0);
-        if (got <= 0)
-            return false;
-        into += got;
-        length -= static_cast<std::size_t>(got);
-    }
-    return true;
-}
-
 bool writeFully(int socket, const unsigned char* from, std::size_t length) {
     while (length > 0) {
         const ssize_t sent = ::send(socket, from, length, MSG_NOSIGNAL);
@@ -36,12 +21,6 @@ bool writeFully(int socket, const unsigned char* from, std::size_t length) {
         length -= static_cast<std::size_t>(sent);
     }
     return true;
-}
-
-std::uint32_t bodyLengthOf(const unsigned char* head) {
-    return (static_cast<std::uint32_t>(head[8]) << 24) |
-           (static_cast<std::uint32_t>(head[9]) << 16) |
-           (static_cast<std::uint32_t>(head[10]) << 8) | head[11];
 }
 
 bool isWebAddress(const std::string& url) {
@@ -101,12 +80,12 @@ void DesktopBridge::openUrl(const std::string& url) {
 }
 
 void DesktopBridge::drainReceived() {
-    std::deque<Packet> packets;
+    std::deque<host::FramedPacket> packets;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         packets.swap(received_);
     }
-    for (const Packet& packet : packets)
+    for (const host::FramedPacket& packet : packets)
         DataPool::getPool()->dealWithPackage(packet.head.data(), packet.head.size(),
                                              packet.body.data(), packet.body.size());
 }
@@ -165,18 +144,13 @@ int DesktopBridge::connectToServer() {
 
 void DesktopBridge::readLoop(int socket) {
     for (;;) {
-        Packet packet;
-        packet.head.resize(kHeadLength);
-        if (!readFully(socket, packet.head.data(), kHeadLength))
-            break;
-        const std::uint32_t bodyLength = bodyLengthOf(packet.head.data());
-        if (bodyLength > kMaxBodyLength) {
+        host::FramedPacket packet;
+        const host::PacketRead read = host::readFramedPacket(socket, packet);
+        if (read == host::PacketRead::Refused) {
             engine::log("Error : DesktopBridge ---> body of %u bytes refused, disconnecting",
-                        bodyLength);
-            break;
+                        host::announcedBodyLength(packet.head.data()));
         }
-        packet.body.resize(bodyLength);
-        if (!readFully(socket, packet.body.data(), bodyLength))
+        if (read != host::PacketRead::Packet)
             break;
         std::lock_guard<std::mutex> lock(mutex_);
         received_.push_back(std::move(packet));

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "PacketFraming.h"
 #include "PlatformBridge.h"
 #include "ServerEndpoint.h"
 
@@ -46,9 +47,6 @@ class DesktopBridge : public LoggingPlatformBridge {
     void drainReceived();
 
   private:
-    struct Packet {
-        std::vector<unsigned char> head, body;
-    };
     void writeLoop();
     void readLoop(int socket);
     int connectToServer();
@@ -59,7 +57,7 @@ class DesktopBridge : public LoggingPlatformBridge {
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<std::vector<unsigned char>> outgoing_;
-    std::deque<Packet> received_;
+    std::deque<host::FramedPacket> received_;
     bool stopping_ = false;
     int socket_ = -1;
     std::thread writer_;
