@@ -176,7 +176,6 @@ BASE_BOARD_MIN_Y = 130
 BASE_BOARD_MAX_Y = 680
 BAR_BUTTON_BOX = (880, 0, 1024 - 880, 230)  # x, y, w, h: bar buttons at the bottom right
 
-COLOUR = re.compile(r"^#[0-9a-fA-F]{6}([0-9a-fA-F]{2})?$")
 
 
 class Report:
@@ -443,7 +442,7 @@ def picture_size(pictures, name):
     return None if entry is None else (entry["width"], entry["height"])
 
 
-def check_geometry(report, windows, pictures):
+def check_geometry(report, windows, pictures, art_dir):
     by_tag = {wind["tag"]: (name, wind) for name, wind in windows.items()}
     for name, wind in windows.items():
         is_base = wind["NewWindType"] == "New_Base"
@@ -487,8 +486,8 @@ def check_geometry(report, windows, pictures):
                     report.expect(rect_inside(board, drawn), where, "board is not covered by "
                                   "picture %s, so taps hit what is not drawn" % pic)
                 if len(sizes) == 2 and None not in sizes.values():
-                    a, b = (pictures[p] for p in pics)
-                    report.expect(a["color"] != b["color"], where, "state %d: active and "
+                    a, b = (art_source(art_dir, p) for p in pics)
+                    report.expect(a is None or a != b, where, "state %d: active and "
                                   "inactive pictures look alike" % st["tag"])
     # Fixed points of the rules.
     for window_tag, pic, centre in RULE_PICTURES:
@@ -600,6 +599,17 @@ def check_settings(report, infor_path, infor, recover_path, recover):
                           recover_path, "%s must be %r" % (key, value))
 
 
+def art_source(art_dir, picture):
+    """The SVG text a picture is drawn from, or None when it cannot be read (the asset
+    generator reports missing art)."""
+    path = os.path.join(art_dir, "normal", picture[:-len(".png")] + ".svg")
+    try:
+        with open(path, encoding="utf-8") as source:
+            return source.read()
+    except OSError:
+        return None
+
+
 def check_manifest(report, path, manifest):
     pictures, sounds = {}, {}
     if not isinstance(manifest, dict):
@@ -616,13 +626,10 @@ def check_manifest(report, path, manifest):
         for key in ["width", "height"]:
             report.expect(is_int(entry.get(key)) and 0 < entry[key] <= 4096, where,
                           "bad %s" % key)
-        for key in ["color", "text_color", "border"]:
-            if key in entry or key == "color":
-                report.expect(isinstance(entry.get(key), str) and COLOUR.match(entry[key]),
-                              where, "bad %s %r" % (key, entry.get(key)))
-        report.expect(entry.get("shape", "rect") in ("rect", "ellipse", "frame"), where,
-                      "bad shape")
-        report.expect(isinstance(entry.get("caption", ""), str), where, "bad caption")
+        sign = entry.get("sign")
+        if sign is not None:
+            report.expect(isinstance(sign, list) and len(sign) == 4 and
+                          all(is_int(v) for v in sign), where, "bad sign %r" % (sign,))
         pictures[name] = entry
     for index, entry in enumerate(manifest.get("sounds", [])):
         where = "%s sound %d (%s)" % (path, index, entry.get("file"))
@@ -718,7 +725,7 @@ def check(resources):
     check_settings(report, infor_path, infor, recover_path, recover)
     pictures, sounds = check_manifest(report, manifest_path, manifest)
     check_coverage(report, windows, prop_sounds, pictures, sounds)
-    check_geometry(report, windows, pictures)
+    check_geometry(report, windows, pictures, os.path.join(resources, "art"))
     return report.problems
 
 

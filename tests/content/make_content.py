@@ -21,57 +21,25 @@ POP_SIZE = (720, 560)
 # Picture registry: every picture the content names, with its size and look.
 
 
-# How the picture generator lays out a caption: DejaVu Sans, centred in the picture less an
-# inset of a twentieth of the shorter side (plus the border or frame), starting at two thirds
-# of that height (at most 64 px) and shrinking by a tenth until the wrapped text is no taller
-# than the area. Only the height drives the shrinking, so on a narrow, tall board a word wider
-# than the board is cut in two. fitted_caption() pads such captions with empty lines above and
-# below: the taller block makes the generator shrink the text until every word fits.
-CAPTION_LINE_HEIGHT = 1.17  # line skip of DejaVu Sans, in em
-CAPTION_LARGEST = 64
-CAPTION_SMALLEST = 6
-
-
-def caption_em(text):
-    """A generous width estimate of `text` in DejaVu Sans, in em."""
-    wide = set("ABCDGHKMNOQRUVWXYmw")
-    narrow = set(" ()-'.,:;!?ijlrtf1I")
-    return sum(0.82 if c in wide else 0.4 if c in narrow else 0.64 for c in text)
-
-
-def caption_area(width, height, border, shape):
-    inset = max(1, min(width, height) // 20)
-    if shape == "frame":
-        inset += 6
-    elif border:
-        inset += 3
-    return width - 2 * inset, height - 2 * inset
-
-
-def wrapped_lines(text, size, area_width):
-    lines, current = 0, ""
-    for word in text.split():
-        candidate = (current + " " + word).strip()
-        if current and caption_em(candidate) * size > area_width:
-            lines, current = lines + 1, word
-        else:
-            current = candidate
-    return lines + 1
-
-
-def fitted_caption(caption, width, height, border, shape):
-    if not caption or shape == "ellipse":
-        return caption
-    area_width, area_height = caption_area(width, height, border, shape)
-    start = max(CAPTION_SMALLEST, min(CAPTION_LARGEST, area_height * 2 // 3))
-    longest = max(caption.split(), key=caption_em)
-    size = int(area_width / caption_em(longest))
-    if size >= start or size < CAPTION_SMALLEST:
-        return caption
-    # One line more than fits at `size`, so every larger size overflows the height.
-    total = int(area_height / (CAPTION_LINE_HEIGHT * size)) + 1
-    padding = max(0, total - wrapped_lines(caption, size, area_width))
-    return "\n" * (padding // 2) + caption + "\n" * (padding - padding // 2)
+# Every picture is drawn from Resources/art/normal/<name>.svg at the size given here; the hue
+# and caption passed along name the look the art shows (for whoever draws it) and are not
+# written to the manifest.
+#
+# Where a room's background shows its name, the sign's box (x, y, width, height in the picture,
+# from the top left): the art's "sign" element must lie inside it, and the content checker keeps
+# every board and prop off it.
+SIGNS = {
+    "bg_ward.png": (110, 140, 260, 70),
+    "bg_hall.png": (604, 140, 228, 64),
+    "bg_registration.png": (390, 112, 250, 64),
+    "bg_consulting.png": (690, 130, 300, 64),
+    "bg_corridor.png": (330, 94, 300, 32),
+    "bg_washroom.png": (190, 104, 260, 64),
+    "bg_courtyard.png": (390, 120, 280, 64),
+    "bg_gate.png": (350, 104, 320, 64),
+    "bg_ending.png": (352, 104, 320, 72),
+    "main_bg.png": (212, 96, 600, 150),
+}
 
 
 class Pictures:
@@ -79,26 +47,17 @@ class Pictures:
         self.entries = {}
 
     def add(self, name, width, height, color, caption, text_color=None, border=None, shape=None):
-        entry = {"file": "normal/" + name, "width": width, "height": height, "color": color}
-        caption = fitted_caption(caption, width, height, border, shape)
-        if caption:
-            entry["caption"] = caption
-        if text_color:
-            entry["text_color"] = text_color
-        if border:
-            entry["border"] = border
-        if shape:
-            entry["shape"] = shape
+        entry = {"file": "normal/" + name, "width": width, "height": height}
+        if name in SIGNS:
+            entry["sign"] = list(SIGNS[name])
         old = self.entries.get(name)
         if old is not None and (old["width"], old["height"]) != (width, height):
             raise SystemExit("picture %s named with two sizes" % name)
         self.entries.setdefault(name, entry)
 
     def hotspot_pair(self, stem, width, height, hue, caption, shape=None):
-        """The active and inactive pictures of one hotspot look: bright with a border and dark
-        text when selected, dim with light text when not, so a screenshot shows which hotspot
-        was hit. Both carry the same caption: a suffix on the selected one would only make the
-        text smaller on the small boards."""
+        """The active and inactive pictures of one hotspot look: the art draws the active one
+        lit up, so a screenshot shows which hotspot was hit."""
         active = stem + "_on.png"
         sleep = stem + "_off.png"
         bright, dim = hue

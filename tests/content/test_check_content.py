@@ -96,8 +96,8 @@ FAULTS = [
     ("code picture of the wrong size", "manifest.json",
      lambda m: next(p for p in m["pictures"] if p["file"] == "normal/packsack_bg.png")
      .update(width=1024), "packsack_bg.png is (1024, 120)"),
-    ("bad colour", "manifest.json", lambda m: m["pictures"][0].update(color="red"),
-     "bad color"),
+    ("bad sign", "manifest.json", lambda m: m["pictures"][0].update(sign=[1, 2, "wide", 4]),
+     "bad sign"),
     ("effect sound missing", "manifest.json",
      lambda m: m.update(sounds=[s for s in m["sounds"] if s["file"] != "sounds/ding.wav"]),
      "sound ding.wav is named but not listed"),

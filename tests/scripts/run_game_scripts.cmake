@@ -17,6 +17,7 @@ cmake_minimum_required(VERSION 3.21)
 #   SHOTS_DIR      optional: emptied of pictures first, the runs' working directory (so the
 #                  scripts' relative screenshot names land there), and after the runs given an
 #                  index.html showing every PNG in it
+#   SIZE           optional window size (WxH) of every run
 string(REPLACE "|" ";" runs "${RUNS}")
 string(REPLACE "|" ";" expected "${EXPECT_OUTPUT}")
 string(REPLACE "|" ";" extra_args "${EXTRA_ARGS}")
@@ -66,6 +67,10 @@ function(piece_text piece out)
 endfunction()
 
 set(run_dir "${WORK_DIR}")
+set(size_option "")
+if(SIZE)
+  set(size_option --size "${SIZE}")
+endif()
 if(SHOTS_DIR)
   file(GLOB old_shots "${SHOTS_DIR}/*.png" "${SHOTS_DIR}/index.html")
   if(old_shots)
@@ -86,7 +91,7 @@ foreach(run IN LISTS runs)
   endforeach()
   set(path "${WORK_DIR}/run${index}.txt")
   file(WRITE "${path}" "${script}")
-  execute_process(COMMAND "${EMBERVALE}" --headless --script "${path}"
+  execute_process(COMMAND "${EMBERVALE}" --headless ${size_option} --script "${path}"
     --data-dir "${WORK_DIR}/data" --resources "${RESOURCES}" ${extra_args}
     WORKING_DIRECTORY "${run_dir}"
     RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 200)
@@ -127,10 +132,14 @@ if(SHOTS_DIR)
     message(FATAL_ERROR "no screenshots in ${SHOTS_DIR}")
   endif()
   list(SORT shots)
+  set(shown_size "${SIZE}")
+  if(NOT shown_size)
+    set(shown_size "1024x768")
+  endif()
   string(CONCAT html "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Embervale windows</title>\n"
     "<style>body{font-family:sans-serif;background:#222;color:#eee}figure{display:inline-block;"
     "margin:8px}img{width:320px;border:1px solid #666}</style></head><body>\n"
-    "<h1>Embervale: every window</h1>\n")
+    "<h1>Embervale: every window at ${shown_size}</h1>\n")
   foreach(shot IN LISTS shots)
     string(REGEX REPLACE "\\.png$" "" caption "${shot}")
     string(APPEND html "<figure><a href=\"${shot}\"><img src=\"${shot}\" alt=\"${caption}\"></a>"

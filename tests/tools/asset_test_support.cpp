@@ -25,6 +25,7 @@ ScratchDir::~ScratchDir() {
 }
 
 void writeText(const fs::path& file, const std::string& text) {
+    fs::create_directories(file.parent_path());
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out << text;
 }

@@ -7,9 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "colour.h"
-
 namespace assettest {
+
+// An 8-bit-per-channel colour with straight (not premultiplied) alpha.
+struct Rgba {
+    std::uint8_t r = 0;
+    std::uint8_t g = 0;
+    std::uint8_t b = 0;
+    std::uint8_t a = 255;
+
+    bool operator==(const Rgba&) const = default;
+};
 
 // A fresh directory per test, removed afterwards.
 class ScratchDir {
@@ -26,6 +34,7 @@ class ScratchDir {
     std::filesystem::path path_;
 };
 
+// Writes `text` to `file`, creating its folders.
 void writeText(const std::filesystem::path& file, const std::string& text);
 std::vector<std::uint8_t> readBytes(const std::filesystem::path& file);
 
@@ -33,9 +42,9 @@ std::vector<std::uint8_t> readBytes(const std::filesystem::path& file);
 struct Image {
     int width = 0;
     int height = 0;
-    std::vector<assetgen::Rgba> pixels;
+    std::vector<Rgba> pixels;
 
-    assetgen::Rgba at(int x, int y) const { return pixels[y * width + x]; }
+    Rgba at(int x, int y) const { return pixels[y * width + x]; }
 };
 
 // Empty (width 0) when the file cannot be read as an image.

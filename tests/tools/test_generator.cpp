@@ -13,10 +13,22 @@ using assettest::ScratchDir;
 namespace {
 
 constexpr const char* kTwoFiles = R"({
-  "pictures": [{"file": "normal/deep/key.png", "width": 96, "height": 96, "color": "#c8a040",
-                "caption": "key"}],
+  "pictures": [{"file": "normal/deep/key.png", "width": 96, "height": 96}],
   "sounds": [{"file": "sounds/find.wav", "seconds": 0.3, "kind": "tone", "tone": 880}]
 })";
+
+// A square of `side` pixels drawn from the shared symbol; `symbols` is the path of the symbol
+// file relative to the SVG (librsvg reads referenced files only in the SVG's folder or below).
+std::string squareSvg(int side, const std::string& symbols = "deep/shared/s.svg") {
+    const std::string text = std::to_string(side);
+    return R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" )"
+           R"(width=")" +
+           text + R"(" height=")" + text + R"("><use xlink:href=")" + symbols + R"(#s"/></svg>)";
+}
+
+constexpr const char* kSharedSymbols =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8"><defs>)"
+    R"(<symbol id="s"><rect width="8" height="8" fill="#c8a040"/></symbol></defs></svg>)";
 
 bool hasAnyFile(const fs::path& dir) {
     if (!fs::exists(dir)) {
@@ -43,8 +55,16 @@ class AssetgenCli : public ::testing::Test {
   protected:
     fs::path manifest() const { return dir / "manifest.json"; }
     fs::path out() const { return dir / "out"; }
+    fs::path art(const std::string& file) const { return dir / "art" / file; }
+    // Writes the manifest and the art of kTwoFiles' picture (a 96-pixel square drawn from a
+    // shared symbol), then runs the generator.
     assettest::CommandResult run(const std::string& text) {
         assettest::writeText(manifest(), text);
+        assettest::writeText(art("normal/deep/shared/s.svg"), kSharedSymbols);
+        assettest::writeText(art("normal/deep/key.svg"), squareSvg(96, "shared/s.svg"));
+        return runGenerator({manifest().string(), out().string()});
+    }
+    assettest::CommandResult runAgain() {
         return runGenerator({manifest().string(), out().string()});
     }
 
@@ -64,8 +84,8 @@ TEST_F(AssetgenCli, WritesEveryFileCreatingItsDirectories) {
 
 TEST_F(AssetgenCli, BadManifestFailsWithTheEntryAndWritesNothing) {
     const auto result = run(R"({"pictures": [
-        {"file": "a.png", "width": 10, "height": 10, "color": "#000000"},
-        {"file": "b.png", "width": 10, "height": 0, "color": "#000000"}]})");
+        {"file": "a.png", "width": 10, "height": 10},
+        {"file": "b.png", "width": 10, "height": 0}]})");
     EXPECT_NE(result.exitCode, 0);
     EXPECT_NE(result.output.find(manifest().string() + ": entry 2 (b.png): \"height\" must be"),
               std::string::npos)
@@ -77,8 +97,8 @@ TEST_F(AssetgenCli, BadManifestFailsWithTheEntryAndWritesNothing) {
 TEST_F(AssetgenCli, PathsEscapingTheOutputDirectoryAreRefused) {
     for (const std::string file : {"../escaped.png", "normal/../../escaped.png"}) {
         SCOPED_TRACE(file);
-        const auto result = run(R"({"pictures": [{"file": ")" + file +
-                                R"(", "width": 4, "height": 4, "color": "#000000"}]})");
+        const auto result =
+            run(R"({"pictures": [{"file": ")" + file + R"(", "width": 4, "height": 4}]})");
         EXPECT_NE(result.exitCode, 0);
         EXPECT_NE(result.output.find("entry 1 (" + file + ")"), std::string::npos) << result.output;
         EXPECT_FALSE(fs::exists(dir / "escaped.png"));
@@ -124,4 +144,64 @@ TEST_F(AssetgenCli, OnlyFilesOlderThanTheManifestAreRewritten) {
 
     const auto forced = runGenerator({"--force", manifest().string(), out().string()});
     EXPECT_NE(forced.output.find("2 written"), std::string::npos) << forced.output;
+}
+
+TEST_F(AssetgenCli, EveryPictureNeedsItsSvgAndEverySvgItsPicture) {
+    assettest::writeText(art("normal/orphan.svg"), squareSvg(8));
+    assettest::writeText(art("normal/deep/shared/more.svg"), kSharedSymbols);
+    const auto result = run(R"({"pictures": [
+        {"file": "normal/deep/key.png", "width": 96, "height": 96},
+        {"file": "normal/lost.png", "width": 8, "height": 8}]})");
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.output.find(art("normal/lost.svg").string() + ": missing"), std::string::npos)
+        << result.output;
+    EXPECT_NE(result.output.find(art("normal/orphan.svg").string() + ": no picture of"),
+              std::string::npos)
+        << result.output;
+    // Shared symbol files are no pictures of their own.
+    EXPECT_EQ(result.output.find("more.svg"), std::string::npos) << result.output;
+    EXPECT_FALSE(hasAnyFile(out()));
+}
+
+TEST_F(AssetgenCli, AnEditedSvgRedrawsItsPictureAndAnEditedSymbolRedrawsAll) {
+    assettest::writeText(art("normal/other.svg"), squareSvg(8));
+    ASSERT_EQ(run(R"({"pictures": [
+        {"file": "normal/deep/key.png", "width": 96, "height": 96},
+        {"file": "normal/other.png", "width": 8, "height": 8}]})")
+                  .exitCode,
+              0);
+    const fs::path key = out() / "normal/deep/key.png";
+    const fs::path other = out() / "normal/other.png";
+
+    const auto keyWritten = fs::last_write_time(key);
+    fs::last_write_time(art("normal/other.svg"), keyWritten + std::chrono::hours(1));
+    const auto one = runAgain();
+    EXPECT_NE(one.output.find("1 written, 1 up to date"), std::string::npos) << one.output;
+    EXPECT_EQ(fs::last_write_time(key), keyWritten);
+
+    fs::last_write_time(art("normal/deep/shared/s.svg"),
+                        fs::last_write_time(other) + std::chrono::hours(1));
+    const auto all = runAgain();
+    EXPECT_NE(all.output.find("2 written"), std::string::npos) << all.output;
+}
+
+TEST_F(AssetgenCli, ManyPicturesDrawnInParallelAreAllWhole) {
+    std::string pictures;
+    for (int i = 0; i < 24; ++i) {
+        const std::string name = "normal/p" + std::to_string(i);
+        pictures += std::string(i ? "," : "") + R"({"file": ")" + name +
+                    R"(.png", "width": 40, "height": 40})";
+        assettest::writeText(art(name + ".svg"), squareSvg(40));
+    }
+    assettest::writeText(manifest(), R"({"pictures": [)" + pictures + "]}");
+    assettest::writeText(art("normal/deep/shared/s.svg"), kSharedSymbols);
+    const auto result = runGenerator({"--jobs", "6", manifest().string(), out().string()});
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    for (int i = 0; i < 24; ++i) {
+        const auto image = assettest::loadImage(out() / ("normal/p" + std::to_string(i) + ".png"));
+        ASSERT_EQ(image.width, 40) << i;
+        EXPECT_EQ(image.at(4, 4), (assettest::Rgba{0xc8, 0xa0, 0x40, 0xff})) << i;
+    }
+    EXPECT_FALSE(hasPartialFile(out()));
+    EXPECT_EQ(runGenerator({"--jobs", "0", manifest().string(), out().string()}).exitCode, 2);
 }

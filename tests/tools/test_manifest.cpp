@@ -5,42 +5,9 @@
 #include <string>
 
 #include "asset_manifest.h"
-#include "colour.h"
 
-using assetgen::parseColour;
 using assetgen::parseManifest;
-using assetgen::Rgba;
-
-struct ColourCase {
-    const char* text;
-    std::optional<Rgba> expected;
-};
-
-TEST(AssetgenColour, ParsesBothFormsAndRefusesEverythingElse) {
-    const ColourCase cases[] = {
-        {"#c8a040", Rgba{0xc8, 0xa0, 0x40, 0xff}},
-        {"#C8A040", Rgba{0xc8, 0xa0, 0x40, 0xff}},
-        {"#00ff0080", Rgba{0x00, 0xff, 0x00, 0x80}},
-        {"#000000", Rgba{0, 0, 0, 255}},
-        {"c8a040", std::nullopt},
-        {"#c8a04", std::nullopt},
-        {"#c8a0400", std::nullopt},
-        {"#c8a04g", std::nullopt},
-        {"#c8a040ff0", std::nullopt},
-        {"", std::nullopt},
-        {"red", std::nullopt},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(parseColour(c.text), c.expected) << "colour \"" << c.text << "\"";
-    }
-}
-
-TEST(AssetgenColour, BrightnessFollowsPerceivedLuminance) {
-    EXPECT_TRUE(assetgen::isBright({255, 255, 255, 255}));
-    EXPECT_TRUE(assetgen::isBright({255, 255, 0, 255}));  // yellow reads as light
-    EXPECT_FALSE(assetgen::isBright({0, 0, 255, 255}));   // blue reads as dark
-    EXPECT_FALSE(assetgen::isBright({0, 0, 0, 255}));
-}
+using assetgen::PixelBox;
 
 TEST(AssetgenOutputPath, OnlyPathsInsideTheOutputDirectoryAreSafe) {
     const struct {
@@ -69,9 +36,8 @@ TEST(AssetgenOutputPath, OnlyPathsInsideTheOutputDirectoryAreSafe) {
 TEST(AssetgenManifest, ReadsEveryFieldAndAppliesDefaults) {
     const auto outcome = parseManifest(R"({
       "pictures": [
-        {"file": "a.png", "width": 96, "height": 48, "color": "#c8a040", "caption": "key",
-         "text_color": "#102030", "border": "#ffffff", "shape": "ellipse"},
-        {"file": "b.png", "width": 1, "height": 4096, "color": "#000000"}
+        {"file": "a.png", "width": 96, "height": 48, "sign": [4, 8, 40, 20]},
+        {"file": "b.png", "width": 1, "height": 4096}
       ],
       "sounds": [
         {"file": "s/a.wav", "seconds": 0.3, "kind": "chirp", "tone": 880, "tone2": 440,
@@ -88,17 +54,8 @@ TEST(AssetgenManifest, ReadsEveryFieldAndAppliesDefaults) {
     EXPECT_EQ(full.file, "a.png");
     EXPECT_EQ(full.width, 96);
     EXPECT_EQ(full.height, 48);
-    EXPECT_EQ(full.color, (Rgba{0xc8, 0xa0, 0x40, 0xff}));
-    EXPECT_EQ(full.caption, "key");
-    EXPECT_EQ(full.textColor, (Rgba{0x10, 0x20, 0x30, 0xff}));
-    EXPECT_EQ(full.border, (Rgba{0xff, 0xff, 0xff, 0xff}));
-    EXPECT_EQ(full.shape, assetgen::PictureShape::Ellipse);
-
-    const auto& plain = m.pictures[1];
-    EXPECT_EQ(plain.shape, assetgen::PictureShape::Rect);
-    EXPECT_TRUE(plain.caption.empty());
-    EXPECT_FALSE(plain.textColor);
-    EXPECT_FALSE(plain.border);
+    EXPECT_EQ(full.sign, (PixelBox{4, 8, 40, 20}));
+    EXPECT_FALSE(m.pictures[1].sign);
 
     EXPECT_EQ(m.sounds[0].kind, assetgen::SoundKind::Chirp);
     EXPECT_DOUBLE_EQ(m.sounds[0].tone, 880.0);
@@ -143,67 +100,54 @@ TEST_P(AssetgenBadManifest, IsRefusedNamingTheEntryAndTheProblem) {
     EXPECT_NE(outcome.error.find(c.expectedProblem), std::string::npos) << outcome.error;
 }
 
-#define GOOD_PICTURE R"({"file": "ok.png", "width": 10, "height": 10, "color": "#000000"})"
+#define GOOD_PICTURE R"({"file": "ok.png", "width": 10, "height": 10})"
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AssetgenBadManifest,
     ::testing::Values(
-        BadManifestCase{"MissingFile",
-                        R"({"pictures": [{"width": 10, "height": 10, "color": "#000000"}]})",
+        BadManifestCase{"MissingFile", R"({"pictures": [{"width": 10, "height": 10}]})",
                         "m.json: entry 1 (?): ", "missing \"file\""},
         BadManifestCase{"MissingWidth",
-                        R"({"pictures": [)" GOOD_PICTURE
-                        R"(, {"file": "b.png", "height": 10, "color": "#000000"}]})",
+                        R"({"pictures": [)" GOOD_PICTURE R"(, {"file": "b.png", "height": 10}]})",
                         "m.json: entry 2 (b.png): ", "missing \"width\""},
-        BadManifestCase{"MissingHeight",
-                        R"({"pictures": [{"file": "b.png", "width": 10, "color": "#000000"}]})",
+        BadManifestCase{"MissingHeight", R"({"pictures": [{"file": "b.png", "width": 10}]})",
                         "m.json: entry 1 (b.png): ", "missing \"height\""},
         BadManifestCase{"ZeroWidth",
-                        R"({"pictures": [{"file": "b.png", "width": 0, "height": 10,
-                            "color": "#000000"}]})",
+                        R"({"pictures": [{"file": "b.png", "width": 0, "height": 10}]})",
                         "m.json: entry 1 (b.png): ", "\"width\" must be between 1 and 4096"},
         BadManifestCase{"NegativeHeight",
-                        R"({"pictures": [{"file": "b.png", "width": 5, "height": -3,
-                            "color": "#000000"}]})",
+                        R"({"pictures": [{"file": "b.png", "width": 5, "height": -3}]})",
                         "m.json: entry 1 (b.png): ", "\"height\" must be between 1 and 4096"},
         BadManifestCase{"TooWide",
-                        R"({"pictures": [{"file": "b.png", "width": 4097, "height": 10,
-                            "color": "#000000"}]})",
+                        R"({"pictures": [{"file": "b.png", "width": 4097, "height": 10}]})",
                         "m.json: entry 1 (b.png): ", "not 4097"},
         BadManifestCase{"FractionalWidth",
-                        R"({"pictures": [{"file": "b.png", "width": 9.5, "height": 10,
-                            "color": "#000000"}]})",
+                        R"({"pictures": [{"file": "b.png", "width": 9.5, "height": 10}]})",
                         "m.json: entry 1 (b.png): ", "\"width\" must be a whole number"},
         BadManifestCase{"WidthAsText",
-                        R"({"pictures": [{"file": "b.png", "width": "10", "height": 10,
-                            "color": "#000000"}]})",
+                        R"({"pictures": [{"file": "b.png", "width": "10", "height": 10}]})",
                         "m.json: entry 1 (b.png): ", "\"width\" must be a whole number"},
-        BadManifestCase{"MissingColour",
-                        R"({"pictures": [{"file": "b.png", "width": 5, "height": 5}]})",
-                        "m.json: entry 1 (b.png): ", "missing \"color\""},
-        BadManifestCase{"BadColour",
+        BadManifestCase{"SignNotFourNumbers",
                         R"({"pictures": [{"file": "b.png", "width": 5, "height": 5,
-                            "color": "#12345"}]})",
-                        "m.json: entry 1 (b.png): ", "bad colour \"color\""},
-        BadManifestCase{"BadTextColour",
+                            "sign": [0, 0, 2]}]})",
+                        "m.json: entry 1 (b.png): ", "\"sign\" must be [x, y, width, height]"},
+        BadManifestCase{"SignOutsideThePicture",
                         R"({"pictures": [{"file": "b.png", "width": 5, "height": 5,
-                            "color": "#123456", "text_color": "black"}]})",
-                        "m.json: entry 1 (b.png): ", "bad colour \"text_color\""},
-        BadManifestCase{"BadBorder",
+                            "sign": [2, 2, 4, 1]}]})",
+                        "m.json: entry 1 (b.png): ", "box inside the picture"},
+        BadManifestCase{"SignEmpty",
                         R"({"pictures": [{"file": "b.png", "width": 5, "height": 5,
-                            "color": "#123456", "border": 7}]})",
-                        "m.json: entry 1 (b.png): ", "bad colour \"border\""},
-        BadManifestCase{"UnknownShape",
+                            "sign": [2, 2, 0, 1]}]})",
+                        "m.json: entry 1 (b.png): ", "non-empty box"},
+        BadManifestCase{"SignFractional",
                         R"({"pictures": [{"file": "b.png", "width": 5, "height": 5,
-                            "color": "#123456", "shape": "star"}]})",
-                        "m.json: entry 1 (b.png): ", "unknown shape \"star\""},
+                            "sign": [2, 2, 1.5, 1]}]})",
+                        "m.json: entry 1 (b.png): ", "whole numbers"},
         BadManifestCase{"EscapingPicture",
-                        R"({"pictures": [{"file": "../b.png", "width": 5, "height": 5,
-                            "color": "#123456"}]})",
+                        R"({"pictures": [{"file": "../b.png", "width": 5, "height": 5}]})",
                         "m.json: entry 1 (../b.png): ", "inside the output directory"},
         BadManifestCase{"AbsolutePicture",
-                        R"({"pictures": [{"file": "/tmp/b.png", "width": 5, "height": 5,
-                            "color": "#123456"}]})",
+                        R"({"pictures": [{"file": "/tmp/b.png", "width": 5, "height": 5}]})",
                         "m.json: entry 1 (/tmp/b.png): ", "inside the output directory"},
         BadManifestCase{"EntryNotObject", R"({"pictures": [)" GOOD_PICTURE R"(, 42]})",
                         "m.json: entry 2 (?): ", "must be an object"},

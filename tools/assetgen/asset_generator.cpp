@@ -1,14 +1,16 @@
 #include "asset_generator.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
-#include <SDL_ttf.h>
-
+#include <algorithm>
+#include <atomic>
 #include <fstream>
+#include <mutex>
+#include <set>
 #include <system_error>
+#include <thread>
+#include <vector>
 
-#include "picture_renderer.h"
 #include "sound_synthesizer.h"
+#include "svg_rasterizer.h"
 #include "wav_writer.h"
 
 namespace assetgen {
@@ -17,35 +19,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// SDL with no subsystems (no display or audio device is needed to draw into surfaces) plus
-// the font library, for the length of one run.
-class MediaSession {
-  public:
-    MediaSession() {
-        sdlReady_ = SDL_Init(0) == 0;
-        ttfReady_ = sdlReady_ && TTF_Init() == 0;
-        if (!ttfReady_) {
-            error_ = std::string("cannot start SDL: ") + SDL_GetError();
-        }
-    }
-    MediaSession(const MediaSession&) = delete;
-    MediaSession& operator=(const MediaSession&) = delete;
-    ~MediaSession() {
-        if (ttfReady_) {
-            TTF_Quit();
-        }
-        if (sdlReady_) {
-            SDL_Quit();
-        }
-    }
-
-    const std::string& error() const { return error_; }
-
-  private:
-    bool sdlReady_ = false;
-    bool ttfReady_ = false;
-    std::string error_;
-};
+constexpr const char* kSharedFolder = "shared";
 
 bool isUpToDate(const fs::path& output, fs::file_time_type staleBefore) {
     std::error_code ec;
@@ -80,18 +54,72 @@ std::string prepareDirectory(const fs::path& output) {
     return {};
 }
 
-std::string writePicture(PictureRenderer& renderer, const PictureSpec& picture,
-                         const fs::path& output) {
-    std::string error;
-    const SurfacePtr surface = renderer.render(picture, error);
-    if (!surface) {
-        return output.string() + ": " + error;
+fs::path svgOf(const fs::path& artDir, const std::string& file) {
+    return (artDir / file).replace_extension(".svg");
+}
+
+bool isShared(const fs::path& relative) {
+    return std::any_of(relative.begin(), relative.end(),
+                       [](const fs::path& part) { return part == kSharedFolder; });
+}
+
+template <typename Visit>
+void forEachSvg(const fs::path& artDir, Visit visit) {
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(artDir, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        if (it->is_regular_file(ec) && it->path().extension() == ".svg") {
+            visit(it->path(), it->path().lexically_relative(artDir));
+        }
     }
+}
+
+// Every picture without its SVG and every SVG (shared symbols aside) without its picture.
+std::string coverageProblems(const AssetManifest& manifest, const fs::path& artDir,
+                             const std::string& manifestPath) {
+    std::string problems;
+    std::set<fs::path> wanted;
+    for (const PictureSpec& picture : manifest.pictures) {
+        const fs::path svg = svgOf(artDir, picture.file);
+        wanted.insert(svg.lexically_normal());
+        std::error_code ec;
+        if (!fs::is_regular_file(svg, ec)) {
+            problems += svg.string() + ": missing: the manifest's picture " + picture.file +
+                        " is drawn from it\n";
+        }
+    }
+    forEachSvg(artDir, [&](const fs::path& path, const fs::path& relative) {
+        if (!isShared(relative) && !wanted.count(path.lexically_normal())) {
+            problems += path.string() + ": no picture of " + manifestPath +
+                        " is drawn from it (add an entry or remove the file)\n";
+        }
+    });
+    if (!problems.empty()) {
+        problems.pop_back();
+    }
+    return problems;
+}
+
+fs::file_time_type newestShared(const fs::path& artDir) {
+    fs::file_time_type newest = fs::file_time_type::min();
+    forEachSvg(artDir, [&](const fs::path& path, const fs::path& relative) {
+        std::error_code ec;
+        const auto time = fs::last_write_time(path, ec);
+        if (!ec && isShared(relative)) {
+            newest = std::max(newest, time);
+        }
+    });
+    return newest;
+}
+
+std::string writePicture(const SvgRasterizer& rasterizer, const fs::path& svg,
+                         const PictureSpec& picture, const fs::path& output) {
     const fs::path partial = partialPath(output);
-    if (IMG_SavePNG(surface.get(), partial.c_str()) != 0) {
+    const std::string error = rasterizer.rasterize(svg, picture, partial);
+    if (!error.empty()) {
         std::error_code ignored;
         fs::remove(partial, ignored);
-        return output.string() + ": cannot write PNG: " + IMG_GetError();
+        return error;
     }
     return placeFile(partial, output);
 }
@@ -112,9 +140,38 @@ std::string writeSound(const SoundSpec& sound, const fs::path& output) {
     return placeFile(partial, output);
 }
 
+// Runs `work(i)` for every i below `count` on `threads` threads; collects the non-empty
+// answers, one per line, in the order of i.
+template <typename Work>
+std::string runInParallel(std::size_t count, unsigned threads, Work work) {
+    std::vector<std::string> errors(count);
+    std::atomic<std::size_t> next{0};
+    auto worker = [&] {
+        for (std::size_t i = next++; i < count; i = next++) {
+            errors[i] = work(i);
+        }
+    };
+    std::vector<std::thread> pool;
+    for (unsigned t = 1; t < threads && t < count; ++t) {
+        pool.emplace_back(worker);
+    }
+    worker();
+    for (std::thread& thread : pool) {
+        thread.join();
+    }
+    std::string joined;
+    for (const std::string& error : errors) {
+        if (!error.empty()) {
+            joined += (joined.empty() ? "" : "\n") + error;
+        }
+    }
+    return joined;
+}
+
 }  // namespace
 
-fs::file_time_type AssetGenerator::staleBefore(const std::string& manifestPath) const {
+fs::file_time_type AssetGenerator::staleBefore(const std::string& manifestPath,
+                                               const fs::path& artDir) const {
     if (options_.force) {
         return fs::file_time_type::max();
     }
@@ -126,7 +183,7 @@ fs::file_time_type AssetGenerator::staleBefore(const std::string& manifestPath) 
     if (options_.generatorTime && *options_.generatorTime > reference) {
         reference = *options_.generatorTime;
     }
-    return reference;
+    return std::max(reference, newestShared(artDir));
 }
 
 GenerationReport AssetGenerator::run(const std::string& manifestPath,
@@ -137,39 +194,52 @@ GenerationReport AssetGenerator::run(const std::string& manifestPath,
         report.error = outcome.error;
         return report;
     }
-    const MediaSession session;
-    if (!session.error().empty()) {
-        report.error = session.error();
+    const AssetManifest& manifest = *outcome.manifest;
+    const fs::path artDir =
+        options_.artDir.empty() ? fs::path(manifestPath).parent_path() / "art" : options_.artDir;
+    report.error = coverageProblems(manifest, artDir, manifestPath);
+    if (!report.error.empty()) {
         return report;
     }
-    const auto threshold = staleBefore(manifestPath);
+    const auto threshold = staleBefore(manifestPath, artDir);
     const fs::path root(outputDir);
-    PictureRenderer renderer;
 
-    auto produce = [&](const std::string& file, auto write) {
+    std::atomic<int> written{0};
+    std::atomic<int> upToDate{0};
+    auto produce = [&](const std::string& file, fs::file_time_type staleBefore, auto write) {
         const fs::path output = root / file;
-        if (isUpToDate(output, threshold)) {
-            ++report.upToDate;
-            return true;
+        if (isUpToDate(output, staleBefore)) {
+            ++upToDate;
+            return std::string();
         }
-        report.error = prepareDirectory(output);
-        if (report.error.empty()) {
-            report.error = write(output);
+        std::string error = prepareDirectory(output);
+        if (error.empty()) {
+            error = write(output);
         }
-        report.written += report.error.empty() ? 1 : 0;
-        return report.error.empty();
+        written += error.empty() ? 1 : 0;
+        return error;
     };
-    for (const PictureSpec& picture : outcome.manifest->pictures) {
-        if (!produce(picture.file,
-                     [&](const fs::path& out) { return writePicture(renderer, picture, out); })) {
-            return report;
+    const SvgRasterizer rasterizer;
+    const unsigned threads =
+        options_.threads ? options_.threads : std::max(1u, std::thread::hardware_concurrency());
+    report.error = runInParallel(manifest.pictures.size(), threads, [&](std::size_t i) {
+        const PictureSpec& picture = manifest.pictures[i];
+        const fs::path svg = svgOf(artDir, picture.file);
+        std::error_code ec;
+        const auto edited = fs::last_write_time(svg, ec);
+        return produce(
+            picture.file, ec ? threshold : std::max(threshold, edited),
+            [&](const fs::path& out) { return writePicture(rasterizer, svg, picture, out); });
+    });
+    for (const SoundSpec& sound : manifest.sounds) {
+        if (!report.error.empty()) {
+            break;
         }
+        report.error = produce(sound.file, threshold,
+                               [&](const fs::path& out) { return writeSound(sound, out); });
     }
-    for (const SoundSpec& sound : outcome.manifest->sounds) {
-        if (!produce(sound.file, [&](const fs::path& out) { return writeSound(sound, out); })) {
-            return report;
-        }
-    }
+    report.written = written;
+    report.upToDate = upToDate;
     return report;
 }
 

@@ -57,18 +57,6 @@ int requireSide(const Json::Value& entry, const char* key) {
     return side;
 }
 
-std::optional<Rgba> optionalColour(const Json::Value& entry, const char* key) {
-    if (!entry.isMember(key)) {
-        return std::nullopt;
-    }
-    const Json::Value& value = entry[key];
-    const auto colour = value.isString() ? parseColour(value.asString()) : std::nullopt;
-    if (!colour) {
-        fail("bad colour " + quoted(key) + " (expected \"#rrggbb\" or \"#rrggbbaa\")");
-    }
-    return colour;
-}
-
 std::string optionalString(const Json::Value& entry, const char* key) {
     if (!entry.isMember(key)) {
         return {};
@@ -98,17 +86,6 @@ double optionalNumber(const Json::Value& entry, const char* key, double fallback
     return number;
 }
 
-PictureShape parseShape(const std::string& name) {
-    static const std::map<std::string, PictureShape> shapes = {{"rect", PictureShape::Rect},
-                                                               {"ellipse", PictureShape::Ellipse},
-                                                               {"frame", PictureShape::Frame}};
-    const auto found = shapes.find(name);
-    if (found == shapes.end()) {
-        fail("unknown shape \"" + name + "\" (expected rect, ellipse or frame)");
-    }
-    return found->second;
-}
-
 SoundKind parseKind(const std::string& name) {
     static const std::map<std::string, SoundKind> kinds = {{"tone", SoundKind::Tone},
                                                            {"chirp", SoundKind::Chirp},
@@ -121,21 +98,36 @@ SoundKind parseKind(const std::string& name) {
     return found->second;
 }
 
+int requireWholeNumber(const Json::Value& value, const char* key) {
+    if (!value.isNumeric() || !value.isInt()) {
+        fail(quoted(key) + " must hold whole numbers");
+    }
+    return value.asInt();
+}
+
+// "sign": [x, y, width, height], a non-empty box inside the picture.
+std::optional<PixelBox> optionalSign(const Json::Value& entry, int width, int height) {
+    if (!entry.isMember("sign")) {
+        return std::nullopt;
+    }
+    const Json::Value& value = entry["sign"];
+    if (!value.isArray() || value.size() != 4) {
+        fail(quoted("sign") + " must be [x, y, width, height]");
+    }
+    const PixelBox box{requireWholeNumber(value[0], "sign"), requireWholeNumber(value[1], "sign"),
+                       requireWholeNumber(value[2], "sign"), requireWholeNumber(value[3], "sign")};
+    if (box.width <= 0 || box.height <= 0 || !PixelBox{0, 0, width, height}.contains(box)) {
+        fail(quoted("sign") + " must be a non-empty box inside the picture");
+    }
+    return box;
+}
+
 PictureSpec parsePicture(const Json::Value& entry) {
     PictureSpec picture;
     picture.file = requireFile(entry);
     picture.width = requireSide(entry, "width");
     picture.height = requireSide(entry, "height");
-    if (!entry.isMember("color")) {
-        fail("missing " + quoted("color"));
-    }
-    picture.color = *optionalColour(entry, "color");
-    picture.caption = optionalString(entry, "caption");
-    picture.textColor = optionalColour(entry, "text_color");
-    picture.border = optionalColour(entry, "border");
-    if (entry.isMember("shape")) {
-        picture.shape = parseShape(optionalString(entry, "shape"));
-    }
+    picture.sign = optionalSign(entry, picture.width, picture.height);
     return picture;
 }
 

@@ -5,23 +5,33 @@
 #include <string_view>
 #include <vector>
 
-#include "colour.h"
-
 namespace assetgen {
-
-enum class PictureShape { Rect, Ellipse, Frame };
 
 enum class SoundKind { Tone, Chirp, Noise, Music };
 
+// A box in a picture's own pixels, origin at the top left.
+struct PixelBox {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+
+    bool contains(const PixelBox& other) const {
+        return other.x >= x && other.y >= y && other.x + other.width <= x + width &&
+               other.y + other.height <= y + height;
+    }
+    bool operator==(const PixelBox&) const = default;
+};
+
+// One picture: drawn from the SVG of the same name in the art folder (the ".png" of `file`
+// becoming ".svg") at exactly width x height pixels.
 struct PictureSpec {
     std::string file;  // relative to the output directory
     int width = 0;
     int height = 0;
-    Rgba color;
-    std::string caption;
-    std::optional<Rgba> textColor;  // unset: black or white, whichever reads on `color`
-    std::optional<Rgba> border;
-    PictureShape shape = PictureShape::Rect;
+    // Where the picture shows a sign (a room's name board): the art's element with the id
+    // "sign" must lie inside it, and the content checker keeps boards and props off it.
+    std::optional<PixelBox> sign;
 };
 
 struct SoundSpec {

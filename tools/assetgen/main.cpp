@@ -1,9 +1,11 @@
-// embervale-assetgen [--force] MANIFEST OUTDIR
-// Writes the placeholder pictures and sounds named by MANIFEST under OUTDIR. Files newer than
-// both the manifest and this program are left alone, which keeps rebuilds fast.
+// embervale-assetgen [--force] [--art DIR] [--jobs N] MANIFEST OUTDIR
+// Writes the pictures (drawn from the SVG sources of the art folder) and the sounds named by
+// MANIFEST under OUTDIR. Files newer than their sources and this program are left alone, which
+// keeps rebuilds fast.
 #include <filesystem>
 #include <iostream>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -12,7 +14,22 @@
 
 namespace {
 
-constexpr const char* kUsage = "usage: embervale-assetgen [--force] MANIFEST OUTDIR\n";
+constexpr const char* kUsage =
+    "usage: embervale-assetgen [--force] [--art DIR] [--jobs N] MANIFEST OUTDIR\n"
+    "  --art DIR  the SVG sources (default: the art folder beside MANIFEST)\n"
+    "  --jobs N   pictures drawn at once (default: one per hardware thread)\n";
+
+std::optional<unsigned> parseJobs(const std::string& text) {
+    try {
+        std::size_t used = 0;
+        const int jobs = std::stoi(text, &used);
+        if (used == text.size() && jobs >= 1 && jobs <= 256) {
+            return static_cast<unsigned>(jobs);
+        }
+    } catch (const std::exception&) {
+    }
+    return std::nullopt;
+}
 
 std::optional<std::filesystem::file_time_type> generatorBuildTime() {
     std::error_code ec;
@@ -32,6 +49,20 @@ int main(int argc, char** argv) {
         const std::string argument = argv[i];
         if (argument == "--force") {
             options.force = true;
+        } else if ((argument == "--art" || argument == "--jobs") && i + 1 < argc) {
+            const std::string value = argv[++i];
+            if (argument == "--art") {
+                options.artDir = value;
+            } else if (const auto jobs = parseJobs(value)) {
+                options.threads = *jobs;
+            } else {
+                std::cerr << "embervale-assetgen: --jobs wants a number from 1 to 256, not '"
+                          << value << "'\n";
+                return 2;
+            }
+        } else if (argument == "--art" || argument == "--jobs") {
+            std::cerr << "embervale-assetgen: " << argument << " needs a value\n" << kUsage;
+            return 2;
         } else if (argument == "--help" || argument == "-h") {
             std::cout << kUsage;
             return 0;

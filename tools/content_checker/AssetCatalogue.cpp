@@ -59,6 +59,7 @@ std::optional<engine::Size> AssetCatalogue::readPngSize(const std::string& path)
 bool AssetCatalogue::load(const std::string& root, std::string& error) {
     pictures_.clear();
     sounds_.clear();
+    signs_.clear();
     const fs::path manifest = fs::path(root) / "manifest.json";
     std::error_code ec;
     fromManifest_ = fs::is_regular_file(manifest, ec);
@@ -85,6 +86,11 @@ bool AssetCatalogue::loadManifest(const std::string& path, std::string& error) {
         if (entry["width"].isNumeric() && entry["height"].isNumeric())
             size = engine::Size(entry["width"].asFloat(), entry["height"].asFloat());
         pictures_.emplace(name, size);
+        const Json::Value& sign = entry["sign"];
+        if (sign.isArray() && sign.size() == 4 && sign[0].isNumeric() && sign[1].isNumeric() &&
+            sign[2].isNumeric() && sign[3].isNumeric())
+            signs_.emplace(name, engine::Rect(sign[0].asFloat(), sign[1].asFloat(),
+                                              sign[2].asFloat(), sign[3].asFloat()));
     }
     for (const Json::Value& entry : root["sounds"]) {
         const std::string name = stripFolder(fileOf(entry), kSoundFolder);
@@ -117,6 +123,11 @@ bool AssetCatalogue::hasSound(const std::string& name) const {
 std::optional<engine::Size> AssetCatalogue::pictureSize(const std::string& name) const {
     const auto found = pictures_.find(name);
     return found == pictures_.end() ? std::nullopt : found->second;
+}
+
+std::optional<engine::Rect> AssetCatalogue::signBox(const std::string& name) const {
+    const auto found = signs_.find(name);
+    return found == signs_.end() ? std::nullopt : std::optional<engine::Rect>(found->second);
 }
 
 }  // namespace content_checker

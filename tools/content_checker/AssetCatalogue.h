@@ -24,6 +24,10 @@ class AssetCatalogue {
     // The picture's size in points, or nothing when it is missing or its header is unreadable.
     std::optional<engine::Size> pictureSize(const std::string& name) const;
 
+    // Where the picture shows a sign, in its own pixels from the top left; only a manifest
+    // says so.
+    std::optional<engine::Rect> signBox(const std::string& name) const;
+
     // Width and height from the IHDR chunk of a PNG file; nothing unless it is a PNG.
     static std::optional<engine::Size> readPngSize(const std::string& path);
 
@@ -35,6 +39,7 @@ class AssetCatalogue {
     // A picture without a readable size is still present.
     std::map<std::string, std::optional<engine::Size>> pictures_;
     std::set<std::string> sounds_;
+    std::map<std::string, engine::Rect> signs_;
 };
 
 }  // namespace content_checker

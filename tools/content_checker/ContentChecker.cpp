@@ -3,6 +3,7 @@
 #include <json/json.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -19,6 +20,8 @@ constexpr const char* kPropsFile = "config/props.txt";
 constexpr const char* kStringsFile = "config/strings.txt";
 constexpr int kNoTarget = -1;
 constexpr int kLowestWindowTag = 1000000;
+// Below this share of drawn pixels a board hardly shows what the player is meant to tap.
+constexpr double kLeastDrawnShare = 0.1;
 
 const char* const kStateSoundKeys[] = {"npcActiveMusicFile", "npcSleepMusicFile", "musicFile",
                                        "npcClickedMusicFile"};
@@ -111,6 +114,7 @@ void ContentChecker::report(std::string file, std::string key, std::string text)
 std::vector<Problem> ContentChecker::check() {
     problems_.clear();
     windows_.clear();
+    masks_.clear();
     std::string error;
     if (!assets_.load(root_, error))
         report("manifest.json", "pictures", error);
@@ -124,6 +128,8 @@ std::vector<Problem> ContentChecker::check() {
         checkTargets(window);
         checkWindowAssets(window);
         checkBoards(window);
+        checkSign(window);
+        checkDrawnBoards(window);
     }
     checkFixedPlacements();
     checkCodePictures();
@@ -283,15 +289,18 @@ float ContentChecker::inventoryBarHeight() const {
     return size ? size->height : 0.f;
 }
 
+std::optional<engine::Size> ContentChecker::windowSpace(const Window& window) const {
+    if (!window.popUp)
+        return engine::Size(ContentContract::kBaseWidth, ContentContract::kBaseHeight);
+    return assets_.pictureSize(textOf(field(window.root, "bg_file")));
+}
+
 void ContentChecker::checkBoards(const Window& window) {
-    engine::Size space(ContentContract::kBaseWidth, ContentContract::kBaseHeight);
-    if (window.popUp) {
-        const auto background = assets_.pictureSize(textOf(field(window.root, "bg_file")));
-        // A missing background is reported already; there is no space to measure against.
-        if (!background)
-            return;
-        space = *background;
-    }
+    const auto windowSize = windowSpace(window);
+    // A missing background is reported already; there is no space to measure against.
+    if (!windowSize)
+        return;
+    const engine::Size space = *windowSize;
     const float barHeight = inventoryBarHeight();
     for (const Json::Value& npc : hotspotsOf(window.root)) {
         const engine::Rect board = boardOf(npc);
@@ -307,6 +316,87 @@ void ContentChecker::checkBoards(const Window& window) {
             text << "board " << describeRect(board) << " reaches under the inventory bar (y < "
                  << barHeight << ")";
             report(window.file, key, text.str());
+        }
+    }
+}
+
+void ContentChecker::checkSign(const Window& window) {
+    const std::string background = textOf(field(window.root, "bg_file"));
+    const auto sign = assets_.signBox(background);
+    const auto space = windowSpace(window);
+    if (!sign || !space)
+        return;
+    // The manifest measures from the picture's top left, boards from the window's bottom left.
+    const engine::Rect signArea(sign->origin.x, space->height - sign->origin.y - sign->size.height,
+                                sign->size.width, sign->size.height);
+    const std::string where = "the sign of " + background + " at " + describeRect(signArea);
+    for (const Json::Value& npc : hotspotsOf(window.root)) {
+        const engine::Rect board = boardOf(npc);
+        if (board.intersectsRect(signArea))
+            report(window.file, hotspotKey(npc) + " myBoarder",
+                   "board " + describeRect(board) + " covers " + where);
+    }
+    for (const FixedPlacement& placement : ContentContract::fixedPlacements()) {
+        if (placement.windowTag != window.tag || placement.picture.empty())
+            continue;
+        const engine::Size size =
+            assets_.pictureSize(placement.picture).value_or(placement.minimumSize);
+        const engine::Rect drawn(placement.centre.x - size.width / 2.f,
+                                 placement.centre.y - size.height / 2.f, size.width, size.height);
+        if (drawn.intersectsRect(signArea))
+            report(window.file, "bg_file",
+                   placement.picture + " at " + describeRect(drawn) + " covers " + where);
+    }
+}
+
+const AlphaMask* ContentChecker::alphaMask(const std::string& picture, const std::string& file,
+                                           const std::string& key) {
+    auto found = masks_.find(picture);
+    if (found == masks_.end()) {
+        std::string error;
+        found = masks_
+                    .emplace(picture, AlphaMask::load(
+                                          (fs::path(root_) / "normal" / picture).string(), error))
+                    .first;
+        if (!found->second)
+            report(file, key, "picture \"" + picture + "\" " + error);
+    }
+    return found->second ? &*found->second : nullptr;
+}
+
+void ContentChecker::checkDrawnBoards(const Window& window) {
+    // Only an assembled tree has pixels; a source tree has the SVGs they are drawn from.
+    if (assets_.fromManifest())
+        return;
+    for (const Json::Value& npc : hotspotsOf(window.root)) {
+        const engine::Rect board = boardOf(npc);
+        if (board.size.width <= 0.f || board.size.height <= 0.f)
+            continue;  // reported by checkBoards
+        for (const Json::Value& state : statesOf(npc)) {
+            const bool ownPosition =
+                field(state, "pos_x").isNumeric() && field(state, "pos_y").isNumeric();
+            const Json::Value& placed = ownPosition ? state : npc;
+            const engine::Vec2 centre(floatOf(field(placed, "pos_x")),
+                                      floatOf(field(placed, "pos_y")));
+            for (const char* pictureKey : {"fileName", "sleepFileName"}) {
+                const std::string picture = textOf(field(state, pictureKey));
+                const std::string key = stateKey(npc, state) + " " + pictureKey;
+                if (picture.empty() || !assets_.hasPicture(picture))
+                    continue;  // reported by checkWindowAssets
+                const AlphaMask* mask = alphaMask(picture, window.file, key);
+                if (!mask)
+                    continue;
+                const engine::Vec2 origin(centre.x - mask->width() / 2.f,
+                                          centre.y - mask->height() / 2.f);
+                const double share = mask->drawnShare(origin, board);
+                if (share >= kLeastDrawnShare)
+                    continue;
+                std::ostringstream text;
+                text << "picture \"" << picture << "\" draws " << std::lround(share * 100)
+                     << "% of board " << describeRect(board)
+                     << ": draw the thing where the player taps";
+                report(window.file, key, text.str());
+            }
         }
     }
 }

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <json/value.h>
 
+#include "AlphaMask.h"
 #include "AssetCatalogue.h"
 #include "ContentContract.h"
 
@@ -22,8 +24,10 @@ struct Problem {
 };
 
 // Checks a content tree against what the code needs of it: the tags and state orders the rules
-// name, the targets of the states, the pictures and sounds named, and the geometry of boards
-// and fixed placements. It reports every problem it finds rather than stopping at the first,
+// name, the targets of the states, the pictures and sounds named, the geometry of boards and
+// fixed placements, that no board or prop hides a room's sign (from the manifest's sign boxes)
+// and that every hotspot's picture shows something where its board is (from the pixels of an
+// assembled tree). It reports every problem it finds rather than stopping at the first,
 // so a content author fixes a whole round at once.
 class ContentChecker {
   public:
@@ -49,6 +53,8 @@ class ContentChecker {
     void checkTargets(const Window& window);
     void checkWindowAssets(const Window& window);
     void checkBoards(const Window& window);
+    void checkSign(const Window& window);
+    void checkDrawnBoards(const Window& window);
     void checkFixedPlacements();
     void checkCodePictures();
     void checkProps();
@@ -59,12 +65,17 @@ class ContentChecker {
     bool readJson(const std::string& relativePath, Json::Value& root);
     const Window* windowByTag(int tag) const;
     float inventoryBarHeight() const;
+    std::optional<engine::Size> windowSpace(const Window& window) const;
+    const AlphaMask* alphaMask(const std::string& picture, const std::string& file,
+                               const std::string& key);
     void report(std::string file, std::string key, std::string text);
 
     std::string root_;
     AssetCatalogue assets_;
     std::vector<Window> windows_;
     std::vector<Problem> problems_;
+    // Pictures read for their pixels, by name; null for one that could not be read.
+    std::map<std::string, std::optional<AlphaMask>> masks_;
 };
 
 }  // namespace content_checker

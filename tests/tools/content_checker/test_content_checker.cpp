@@ -10,6 +10,7 @@
 #include "ContentCheck.h"
 #include "ContentChecker.h"
 #include "HostOptions.h"
+#include "common/png_file.h"
 
 namespace fs = std::filesystem;
 using content_checker::AssetCatalogue;
@@ -91,13 +92,15 @@ class ContentTree {
         });
     }
 
-    // Turns the tree into an assembled one: a PNG header per manifest picture under normal/,
+    // Turns the tree into an assembled one: an opaque PNG per manifest picture under normal/,
     // an empty file per sound under sounds/, and no manifest.
     void assemble() {
         const Json::Value manifest = readJsonFile(root_ / "manifest.json");
+        fs::create_directories(root_ / "normal");
         for (const Json::Value& entry : manifest["pictures"]) {
-            writeBytes(root_ / entry["file"].asString(),
-                       pngHeader(entry["width"].asUInt(), entry["height"].asUInt()));
+            testing_env::writeSolidPng((root_ / entry["file"].asString()).string(),
+                                       entry["width"].asInt(), entry["height"].asInt(),
+                                       {90, 120, 150, 255});
         }
         for (const Json::Value& entry : manifest["sounds"])
             writeBytes(root_ / entry["file"].asString(), "RIFF");
@@ -209,9 +212,12 @@ const FaultCase kFaults[] = {
      "config/window_start.txt: effectFile", "nope.wav"},
     {"BoardOffItsPopUpPicture",
      [](ContentTree& t) {
-         // The cabinet background is 720 wide: a board from 500 to 840 leaves it.
-         t.editWindow("pop_Guizi.txt",
-                      [](Json::Value& w) { hotspot(w, 3000003)["myBoarder_x"] = 500; });
+         // The cabinet background is 720 wide: a board from 500 to 840 leaves it (its picture
+         // moves along, so the board still shows it).
+         t.editWindow("pop_Guizi.txt", [](Json::Value& w) {
+             hotspot(w, 3000003)["myBoarder_x"] = 500;
+             hotspot(w, 3000003)["pos_x"] = 670;
+         });
      },
      "config/pop_Guizi.txt: hotspot 3000003 myBoarder", "leaves its picture of 720 x 560"},
     {"BoardOffTheBaseWindow",
@@ -339,4 +345,70 @@ TEST(CheckContentCommand, ParsesAsAFlagAndRefusesAScript) {
     EXPECT_EQ(plain.options.resourcesDir, "/tmp/x");
     EXPECT_FALSE(parser.parse({"--check-content=yes"}).ok());
     EXPECT_FALSE(parser.parse({"--check-content", "--script", "a.txt"}).ok());
+}
+
+// The ward's sign stands at (110, 140) from the picture's top left, 260 x 70: in window points
+// (y up) from (110, 558) to (370, 628).
+TEST(ContentSigns, ABoardOrAPropOverASignIsReported) {
+    const struct {
+        const char* name;
+        std::function<void(ContentTree&)> breakContent;
+        const char* expected;
+    } cases[] = {
+        {"board over the ward's sign",
+         [](ContentTree& t) {
+             t.editWindow("window_start.txt",
+                          [](Json::Value& w) { hotspot(w, 2000005)["myBoarder_x"] = 360; });
+         },
+         "config/window_start.txt: hotspot 2000005 myBoarder: board (360, 470, 120 x 120) "
+         "covers the sign of bg_ward.png at (110, 558, 260 x 70)"},
+        {"tile over a sign of the locker",
+         [](ContentTree& t) {
+             t.editJson("manifest.json", [](Json::Value& manifest) {
+                 for (Json::Value& entry : manifest["pictures"])
+                     if (entry["file"] == "normal/pop_locker_bg.png") {
+                         Json::Value sign(Json::arrayValue);
+                         for (int v : {180, 40, 100, 40})
+                             sign.append(v);
+                         entry["sign"] = sign;
+                     }
+             });
+         },
+         "config/pop_ZouLangXiangzi.txt: bg_file: PKG1_SCE_4_SL_2_cabinet_1.png at (166, 369, "
+         "160 x 160) covers the sign of pop_locker_bg.png at (180, 480, 100 x 40)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ContentTree tree;
+        c.breakContent(tree);
+        const std::string report = joined(tree.problems());
+        EXPECT_NE(report.find(c.expected), std::string::npos) << report;
+    }
+}
+
+TEST(ContentDrawnBoards, APictureThatShowsNothingWhereItsBoardIsIsReported) {
+    ContentTree tree;
+    tree.assemble();
+    const fs::path clock = tree.root() / "normal" / "ward_clock_off.png";
+    // Transparent: the board shows the wall behind it.
+    testing_env::writeSolidPng(clock.string(), 120, 120, {255, 255, 255, 0});
+    // Drawn, but with the picture placed beside its board.
+    tree.editWindow("window_start.txt", [](Json::Value& w) { hotspot(w, 2000006)["pos_x"] = 200; });
+    // Not a picture at all.
+    writeBytes(tree.root() / "normal" / "ward_pillow_on.png", pngHeader(170, 80));
+    const std::string report = joined(tree.problems());
+    EXPECT_NE(report.find("config/window_start.txt: hotspot 2000005 state 7020005 sleepFileName: "
+                          "picture \"ward_clock_off.png\" draws 0% of board (500, 470, 120 x 120)"),
+              std::string::npos)
+        << report;
+    EXPECT_EQ(report.find("ward_clock_on.png\" draws"), std::string::npos) << report;
+    EXPECT_NE(
+        report.find("hotspot 2000006 state 7020006 fileName: picture \"ward_trousers_on.png\" "
+                    "draws 0% of board"),
+        std::string::npos)
+        << report;
+    EXPECT_NE(report.find("hotspot 2000003 state 7020003 fileName: picture \"ward_pillow_on.png\" "
+                          "cannot be read as a picture"),
+              std::string::npos)
+        << report;
 }
