@@ -72,8 +72,8 @@ int Fields::getInt(const char* key, int fallback) {
     const Json::Value* found = member(key);
     if (!found)
         return fallback;
-    // isInt is also true for integral doubles within range, which asInt converts exactly.
-    if (!found->isInt()) {
+    // As jsoncpp converts: a number within range (a fraction is cut toward zero) or a bool.
+    if (!found->isConvertibleTo(Json::intValue)) {
         fail(std::string("\"") + key + "\" is not an int");
         return fallback;
     }
@@ -84,7 +84,8 @@ float Fields::getFloat(const char* key, float fallback) {
     const Json::Value* found = member(key);
     if (!found)
         return fallback;
-    if (!found->isNumeric() || found->isBool()) {
+    // Any number, or a bool as 0 or 1.
+    if (!found->isConvertibleTo(Json::realValue)) {
         fail(std::string("\"") + key + "\" is not a number");
         return fallback;
     }
@@ -100,7 +101,8 @@ bool Fields::getBool(const char* key, bool fallback) {
     const Json::Value* found = member(key);
     if (!found)
         return fallback;
-    if (!found->isBool()) {
+    // A bool, or a number (true when not zero).
+    if (!found->isConvertibleTo(Json::booleanValue)) {
         fail(std::string("\"") + key + "\" is not a bool");
         return fallback;
     }
@@ -111,7 +113,8 @@ std::string Fields::getString(const char* key, const std::string& fallback) {
     const Json::Value* found = member(key);
     if (!found)
         return fallback;
-    if (!found->isString()) {
+    // Text, or a number or bool written out as text.
+    if (!found->isConvertibleTo(Json::stringValue)) {
         fail(std::string("\"") + key + "\" is not a string");
         return fallback;
     }

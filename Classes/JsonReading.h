@@ -16,8 +16,10 @@ constexpr int kMaxDepth = 64;
 bool parse(const std::string& text, Json::Value& root, std::string* errors = nullptr);
 
 // Typed member access on an object. A member that is absent or null is "missing": the fallback
-// is returned and nothing fails. A member of the wrong type (or a number out of range) also
-// returns the fallback and marks the reader failed, naming the key.
+// is returned and nothing fails. A member is read as jsoncpp converts it (`isConvertibleTo` the
+// wanted type: 1 for a bool, a number for a text, 1.5 cut to 1 for an int), so hand-edited files
+// keep working. Any other type (or a number out of range) returns the fallback and marks the
+// reader failed, naming the key.
 class Fields {
   public:
     // A value that is neither an object nor null marks the reader failed at once.

@@ -368,8 +368,8 @@ TEST_F(ParseGameWindTest, HotspotAndStateFailuresGiveTheirLogAndAssertion) {
          R"({"tag":1,"hot":"yes","NPC_State":[{"gWindTag":-1}]})",
          "GameLayerFactory::parsePNC current npc is error!",
          {}},
-        {"index is not an int",
-         R"({"tag":1,"currentStateIndex":0.5,"NPC_State":[{"gWindTag":-1}]})",
+        {"index is not a number",
+         R"({"tag":1,"currentStateIndex":[0],"NPC_State":[{"gWindTag":-1}]})",
          "GameLayerFactory::parsePNC current npc is error!",
          {}},
     };
@@ -412,7 +412,7 @@ TEST_F(ParseGameWindTest, MalformedTextsFailWithTheParseLog) {
         R"({"NewWindType":"New_Pop","tag":"2000001","bg_file":"b.png"})",
         R"({"NewWindType":"New_Pop","tag":20000010000,"bg_file":"b.png"})",
         R"({"NewWindType":"New_Pop","tag":1e999,"bg_file":"b.png"})",
-        R"({"NewWindType":1,"tag":2000001,"bg_file":"b.png"})",
+        R"({"NewWindType":["New_Pop"],"tag":2000001,"bg_file":"b.png"})",
         R"({"NewWindType":"New_Pop","tag":2000001,"bg_file":["b.png"]})",
         R"({"NewWindType":"New_Pop","tag":2000001,"bg_file":"b","bgMp3File":{}})",
         "{\"NewWindType\":\"New_Pop\",\"tag\":2000001,\"bg_file\":\"b\" /* open comment",
@@ -426,6 +426,25 @@ TEST_F(ParseGameWindTest, MalformedTextsFailWithTheParseLog) {
     }
     EXPECT_EQ(factory->getLoadedGameWindTagVec().size(), tagsBefore);
     EXPECT_EQ(factory->getGameWind(2000001), nullptr);
+    EXPECT_TRUE(env.messageBoxes().entries().empty());
+}
+
+// Hand-edited windows: values that jsoncpp converts are read as it converts them.
+TEST_F(ParseGameWindTest, ConvertibleValuesOfAnotherTypeAreRead) {
+    ASSERT_TRUE(factory->parseGameWind(
+        R"({"NewWindType":"New_Pop","tag":2000001.0,"bg_file":5,"npc_vec":[)"
+        R"({"tag":1.5,"hot":1,"priority":true,"myBoarder_w":false,"zOrder":2.9,)"
+        R"("NPC_State":[{"tag":4,"gWindTag":-1,"fileName":7.5}]}]})",
+        "hand.txt"));
+    GameWind* wind = factory->getGameWind(2000001);
+    ASSERT_NE(wind, nullptr);
+    EXPECT_EQ(wind->getBGFile(), "5");
+    NPC* npc = wind->getNPC(1);
+    ASSERT_NE(npc, nullptr);
+    EXPECT_TRUE(npc->isHot());
+    EXPECT_EQ(npc->getPriority(), 1);
+    EXPECT_EQ(npc->getMyBoard().size.width, 0.f);
+    EXPECT_EQ(npc->getCurrentState()->getFileName(), "7.5");
     EXPECT_TRUE(env.messageBoxes().entries().empty());
 }
 

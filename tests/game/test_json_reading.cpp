@@ -55,8 +55,9 @@ TEST(JsonReadingTest, MissingAndNullMembersGiveTheFallbackWithoutFailing) {
 }
 
 TEST(JsonReadingTest, WrongTypesAndRangesFailNamingTheFirstKey) {
-    const Json::Value root = parsed(
-        R"({"i":5,"d":2.0,"f":2.5,"big":3000000000,"s":"t","b":true,"huge":1e300,"arr":[]})");
+    const Json::Value root =
+        parsed(R"({"i":5,"d":2.0,"f":2.5,"big":3000000000,"s":"t","b":true,"huge":1e300,"arr":[],)"
+               R"("zero":0})");
     struct Case {
         const char* what;
         bool (*read)(JsonReading::Fields&);
@@ -65,16 +66,27 @@ TEST(JsonReadingTest, WrongTypesAndRangesFailNamingTheFirstKey) {
     const Case cases[] = {
         {"int", [](JsonReading::Fields& f) { return f.getInt("i") == 5; }, true},
         {"integral double as int", [](JsonReading::Fields& f) { return f.getInt("d") == 2; }, true},
-        {"fraction as int", [](JsonReading::Fields& f) { return f.getInt("f", -1) == -1; }, false},
+        // Converted as jsoncpp converts them, so hand-edited files keep working.
+        {"fraction as int", [](JsonReading::Fields& f) { return f.getInt("f", -1) == 2; }, true},
+        {"bool as int", [](JsonReading::Fields& f) { return f.getInt("b", -1) == 1; }, true},
+        {"number as string", [](JsonReading::Fields& f) { return f.getString("i") == "5"; }, true},
+        {"bool as string", [](JsonReading::Fields& f) { return f.getString("b") == "true"; }, true},
+        {"fraction beyond int as int",
+         [](JsonReading::Fields& f) { return f.getInt("huge", -1) == -1; }, false},
+        {"array as int", [](JsonReading::Fields& f) { return f.getInt("arr", -1) == -1; }, false},
+        {"string as bool", [](JsonReading::Fields& f) { return f.getBool("s", true); }, false},
+        {"string as float", [](JsonReading::Fields& f) { return f.getFloat("s", -1.f) == -1.f; },
+         false},
         {"int out of range", [](JsonReading::Fields& f) { return f.getInt("big", -1) == -1; },
          false},
         {"string as int", [](JsonReading::Fields& f) { return f.getInt("s", -1) == -1; }, false},
         {"int as float", [](JsonReading::Fields& f) { return f.getFloat("i") == 5.f; }, true},
         {"float beyond single precision",
          [](JsonReading::Fields& f) { return f.getFloat("huge", -1.f) == -1.f; }, false},
-        {"bool as float", [](JsonReading::Fields& f) { return f.getFloat("b", -1.f) == -1.f; },
-         false},
-        {"int as bool", [](JsonReading::Fields& f) { return !f.getBool("i", false); }, false},
+        {"bool as float", [](JsonReading::Fields& f) { return f.getFloat("b", -1.f) == 1.f; },
+         true},
+        {"int as bool", [](JsonReading::Fields& f) { return f.getBool("i", false); }, true},
+        {"zero as bool", [](JsonReading::Fields& f) { return !f.getBool("zero", true); }, true},
         {"array as string", [](JsonReading::Fields& f) { return f.getString("arr", "-") == "-"; },
          false},
         {"string", [](JsonReading::Fields& f) { return f.getString("s") == "t"; }, true},

@@ -56,14 +56,14 @@ TEST(KroStringsTest, BadFilesNeverCrashAndGiveTheLoggedFailure) {
         {"no strings member", R"({"other":[]})", true, 0},
         {"strings is an object", R"({"strings":{"key":"a","value":"b"}})", true, 0},
         {"wrong types are skipped",
-         R"({"strings":[{"key":1,"value":"b"},{"key":"k","value":[]},)"
+         R"({"strings":[{"key":{},"value":"b"},{"key":"k","value":[]},)"
          R"(7,{"key":"good","value":"kept"}]})",
          true, 1},
         {"number beyond double", R"({"strings":[{"key":"n","value":1e400}]})", false, 0},
-        {"invalid utf-8 and huge integers",
+        {"invalid utf-8, and a huge number kept as text",
          "{\"strings\":[{\"key\":\"\xc3\x28\",\"value\":\"\xff\"},"
          "{\"key\":\"n\",\"value\":123456789012345678901234567890}]}",
-         true, 1},
+         true, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

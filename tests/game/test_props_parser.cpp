@@ -160,9 +160,9 @@ INSTANTIATE_TEST_SUITE_P(
                      R"({"describs":[{"enumName":17,"desc":"x"},{"enumName":"Props_Key","desc":5},)"
                      R"("not an object"]})",
                      "PropsParser::init_describ --> skip a bad element", true},
-        BadPropsFile{"invalid_utf8_and_huge_number",
+        BadPropsFile{"invalid_utf8_and_a_list_as_text",
                      "{\"describs\":[{\"enumName\":\"Props_Key\",\"desc\":\"\xff\xfe\xc3\","
-                     "\"gettedMsg\":123456789012345678901234567890}]}",
+                     "\"gettedMsg\":[123456789012345678901234567890]}]}",
                      "PropsParser::init_describ --> [Props_Key]", true}),
     [](const ::testing::TestParamInfo<BadPropsFile>& info) {
         return std::string(info.param.name);
