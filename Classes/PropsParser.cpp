@@ -212,6 +212,10 @@ int PropsParser::getEnumValueByName(std::string name) const {
     return found->second;
 }
 
+bool PropsParser::isKnownEnumName(const std::string& name) const {
+    return valuesByName_.count(name) != 0;
+}
+
 std::string PropsParser::getEnumNameByValue(int value) const {
     const auto found = namesByValue_.find(value);
     if (found == namesByValue_.end()) {

@@ -54,6 +54,8 @@ class PropsParser {
 
     // 18 (with the assertion) for an unlisted name.
     int getEnumValueByName(std::string name) const;
+    // Whether the name is one of the kinds (no assertion).
+    bool isKnownEnumName(const std::string& name) const;
     // "" (with the assertion) for an unlisted value.
     std::string getEnumNameByValue(int value) const;
 

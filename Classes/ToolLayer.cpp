@@ -2,10 +2,13 @@
 
 #include <json/json.h>
 
+#include <vector>
+
 #include "CommunicateLayer.h"
 #include "DeviceAdapter.h"
 #include "GameDirector.h"
 #include "GameRecover.h"
+#include "JsonReading.h"
 #include "KroAlert.h"
 #include "Music.h"
 #include "ResourcePathManager.h"
@@ -73,11 +76,29 @@ Json::Value itemsJson(const std::vector<ToolItem*>& items) {
     return array;
 }
 
-PropsType typeOf(const Json::Value& element) {
-    const std::string name = element.isObject() && element["enumName"].isString()
-                                 ? element["enumName"].asString()
-                                 : std::string();
-    return static_cast<PropsType>(PropsParser::getParser()->getEnumValueByName(name));
+// The kinds listed under `key` of a saved inventory; false when the member is there but is not
+// a list of known kinds.
+bool readKinds(const Json::Value& root, const char* key, std::vector<PropsType>& kinds) {
+    JsonReading::Fields fields(root);
+    const Json::Value& list = fields.get(key);
+    if (list.isNull())
+        return true;
+    if (!list.isArray()) {
+        engine::log("Error : ToolLayer::initWithJsonFile --> \"%s\" is not a list", key);
+        return false;
+    }
+    PropsParser* parser = PropsParser::getParser();
+    for (const Json::Value& element : list) {
+        JsonReading::Fields item(element);
+        const std::string name = item.getString("enumName");
+        if (!item.ok() || !parser->isKnownEnumName(name)) {
+            engine::log("Error : ToolLayer::initWithJsonFile --> \"%s\" holds no known kind [%s]",
+                        key, item.ok() ? name.c_str() : item.error().c_str());
+            return false;
+        }
+        kinds.push_back(static_cast<PropsType>(parser->getEnumValueByName(name)));
+    }
+    return true;
 }
 }  // namespace
 
@@ -349,19 +370,23 @@ std::string ToolLayer::getToolLayerInforJsonStr() const {
         carried.push_back(item);
     if (!carried.empty())
         root["packageProps"] = itemsJson(carried);
-    Json::StyledWriter writer;
-    return writer.write(root);
+    return JsonReading::writeStyled(root);
 }
 
 bool ToolLayer::initWithJsonFile(std::string text) {
     if (text.empty())
         return true;
+    // Everything is read before anything changes: a text that is not a whole inventory leaves
+    // the bar as it was.
     Json::Value root;
-    Json::Reader reader;
-    if (!reader.parse(text, root, true)) {
+    if (!JsonReading::parse(text, root) || !(root.isObject() || root.isNull())) {
         engine::log("Error : ToolLayer::initWithJsonFile --> json parse error!");
         return false;
     }
+    std::vector<PropsType> gotten;
+    std::vector<PropsType> carried;
+    if (!readKinds(root, "gettedProps", gotten) || !readKinds(root, "packageProps", carried))
+        return false;
     if (pickedItem && pickedItem->getParent() == this)
         pickedItem->removeFromParent(true);
     pickedItem = nullptr;
@@ -376,17 +401,13 @@ bool ToolLayer::initWithJsonFile(std::string text) {
     gottenItems.clear();
     board->removeAllChildren(true);
     createMenu();
-    if (root.isObject() && root["gettedProps"].isArray()) {
-        for (const Json::Value& element : root["gettedProps"])
-            gottenItems.push_back(ToolItem::createItem(typeOf(element)));
-    }
-    if (root.isObject() && root["packageProps"].isArray()) {
-        for (const Json::Value& element : root["packageProps"]) {
-            ToolItem* item = ToolItem::createItem(typeOf(element));
-            packageItems.push_back(item);
-            board->addChild(item);
-            item->setScale(kBarScale);
-        }
+    for (PropsType type : gotten)
+        gottenItems.push_back(ToolItem::createItem(type));
+    for (PropsType type : carried) {
+        ToolItem* item = ToolItem::createItem(type);
+        packageItems.push_back(item);
+        board->addChild(item);
+        item->setScale(kBarScale);
     }
     sortItems(true);
     return true;
