@@ -1,5 +1,7 @@
 #include "CrashReport.h"
 
+#include "CrashHandlerPolicy.h"
+
 #include <dlfcn.h>
 #include <signal.h>
 
@@ -11,13 +13,18 @@
 
 namespace {
 
+// SIGPIPE is left out on purpose: it means a write to a closed socket or pipe, which is a lost
+// connection, not a crash. The native writers send with MSG_NOSIGNAL and handle EPIPE, the Java
+// transport never raises it, and the VMs ignore it; a handler here would report every dropped
+// connection as a native crash.
 constexpr int kCrashSignals[] = {SIGILL, SIGABRT, SIGBUS, SIGFPE, SIGSEGV, SIGSTKFLT};
 
 struct sigaction g_previousActions[NSIG];
 std::atomic<bool> g_crashReported{false};
 
-// The VM's signal chaining library exports this entry; with it loaded, handlers installed by
-// native code are called by the VM for the faults that are not its own.
+// A desktop VM's signal chaining library exports this entry; with it loaded, handlers installed
+// by native code are called by the VM for the faults that are not its own. Android's runtime
+// chains under other names (see crashHandlersMayBeInstalled).
 bool vmSignalChainingLoaded() {
     return dlsym(RTLD_DEFAULT, "JVM_get_signal_action") != nullptr;
 }
@@ -26,7 +33,8 @@ bool vmSignalChainingLoaded() {
 
 void installCrashHandlers() {
     engine::log("JNICrash --->  InitCrashReport");
-    if (engine::JniHelper::getJavaVM() && !vmSignalChainingLoaded()) {
+    if (!crashHandlersMayBeInstalled(engine::JniHelper::getJavaVM() != nullptr, kBuiltForAndroid,
+                                     vmSignalChainingLoaded())) {
         engine::log(
             "Waring JNICrash ---> the VM's signal chaining is not loaded; native crash "
             "reporting stays off");

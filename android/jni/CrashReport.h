@@ -4,9 +4,9 @@
 // error, floating-point exception, segmentation fault, stack fault). Each handler runs once;
 // the signal's default action follows when the fault repeats.
 //
-// Inside a Java VM the VM's own handlers must see their faults first (the VM uses faults for
-// null checks and safepoints), so the handlers are installed only when the VM's signal chaining
-// is loaded; without it crash reporting stays off and says so in the log.
+// Inside a Java VM the VM's own handlers must see their faults first: on Android the runtime's
+// signal chain sees to that; a desktop VM needs its signal chaining loaded, and without it crash
+// reporting stays off and says so in the log (see CrashHandlerPolicy.h).
 void installCrashHandlers();
 
 // The handler: reports the crash to the Java crash handler's "onNativeCrashed", once per
