@@ -102,6 +102,10 @@ TEST_P(AssetgenBadManifest, IsRefusedNamingTheEntryAndTheProblem) {
 
 #define GOOD_PICTURE R"({"file": "ok.png", "width": 10, "height": 10})"
 
+// Deeper than jsoncpp's own readers go without throwing.
+const std::string kDeepManifest =
+    R"({"pictures": )" + std::string(1500, '[') + std::string(1500, ']') + "}";
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, AssetgenBadManifest,
     ::testing::Values(
@@ -171,6 +175,8 @@ INSTANTIATE_TEST_SUITE_P(
                         R"({"sounds": [{"file": "sounds/../../s.wav", "seconds": 1}]})",
                         "m.json: entry 1 (sounds/../../s.wav): ", "inside the output directory"},
         BadManifestCase{"NotJson", R"({"pictures": [)", "m.json: ", "not valid JSON"},
+        BadManifestCase{"NestedDeeperThanJsoncppAllows", kDeepManifest.c_str(),
+                        "m.json: ", "not valid JSON"},
         BadManifestCase{"NotAnObject", R"([1, 2])", "m.json: ", "must be a JSON object"},
         BadManifestCase{"PicturesNotArray", R"({"pictures": {}})",
                         "m.json: ", "\"pictures\" must be an array"}),

@@ -9,6 +9,8 @@
 #include <memory>
 #include <sstream>
 
+#include "JsonReading.h"
+
 namespace assetgen {
 
 namespace {
@@ -208,12 +210,9 @@ bool isSafeRelativePath(std::string_view file) {
 }
 
 ManifestOutcome parseManifest(std::string_view jsonText, const std::string& name) {
-    Json::CharReaderBuilder builder;
-    builder["collectComments"] = false;
-    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value root;
     std::string parseErrors;
-    if (!reader->parse(jsonText.data(), jsonText.data() + jsonText.size(), &root, &parseErrors)) {
+    if (!JsonReading::parse(std::string(jsonText), root, &parseErrors)) {
         return {std::nullopt, name + ": not valid JSON: " + parseErrors};
     }
     if (!root.isObject()) {

@@ -5,7 +5,10 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <system_error>
+
+#include "JsonReading.h"
 
 namespace content_checker {
 
@@ -71,10 +74,12 @@ bool AssetCatalogue::load(const std::string& root, std::string& error) {
 
 bool AssetCatalogue::loadManifest(const std::string& path, std::string& error) {
     std::ifstream in(path, std::ios::binary);
-    Json::CharReaderBuilder builder;
+    std::ostringstream text;
+    if (in)
+        text << in.rdbuf();
     Json::Value root;
     std::string parseErrors;
-    if (!in || !Json::parseFromStream(builder, in, &root, &parseErrors) || !root.isObject()) {
+    if (!in || !JsonReading::parse(text.str(), root, &parseErrors) || !root.isObject()) {
         error = "manifest.json: not readable as JSON " + parseErrors;
         return false;
     }

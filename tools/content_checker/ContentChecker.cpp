@@ -9,6 +9,8 @@
 #include <set>
 #include <sstream>
 
+#include "JsonReading.h"
+
 namespace content_checker {
 
 namespace fs = std::filesystem;
@@ -144,9 +146,10 @@ bool ContentChecker::readJson(const std::string& relativePath, Json::Value& root
         report(relativePath, "file", "missing or unreadable");
         return false;
     }
-    Json::CharReaderBuilder builder;
+    std::ostringstream text;
+    text << in.rdbuf();
     std::string errors;
-    if (!Json::parseFromStream(builder, in, &root, &errors) || !root.isObject()) {
+    if (!JsonReading::parse(text.str(), root, &errors) || !root.isObject()) {
         std::replace(errors.begin(), errors.end(), '\n', ' ');
         report(relativePath, "file", "not a JSON object " + errors);
         return false;

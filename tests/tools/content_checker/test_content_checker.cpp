@@ -282,12 +282,17 @@ TEST(ContentChecker, MalformedEntriesAreReportedWithoutStoppingTheCheck) {
         hotspot(w, 2000002)["NPC_State"][0]["gWindTag"] = "1000004";
     });
     std::ofstream(tree.root() / "config" / "pop_Kuzi.txt") << "{ not json";
+    // Deeper than jsoncpp's own readers go without throwing.
+    std::ofstream(tree.root() / "config" / "pop_Clock.txt")
+        << R"({"npc_vec":)" + std::string(1500, '[') + std::string(1500, ']') + "}";
     const std::string report = joined(tree.problems());
     EXPECT_NE(report.find("config/window_start.txt: hotspot 2000002 state 7020002 gWindTag: must "
                           "be -1 or a window tag"),
               std::string::npos)
         << report;
     EXPECT_NE(report.find("config/pop_Kuzi.txt: file: not a JSON object"), std::string::npos)
+        << report;
+    EXPECT_NE(report.find("config/pop_Clock.txt: file: not a JSON object"), std::string::npos)
         << report;
     // The pop-up that failed to load is not there to be a target.
     EXPECT_NE(report.find("1100004 is the tag of no window"), std::string::npos) << report;
