@@ -1,13 +1,12 @@
 #include "KroFileUtiles.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
+#include "FileOperations.h"
 #include "GameAssert.h"
 #include "engine/file_utils.h"
 #include "engine/log.h"
@@ -15,6 +14,7 @@
 namespace {
 
 KroFileUtiles::BeforeRenameHook g_beforeRenameHook = nullptr;
+FileOperations* g_fileOperations = nullptr;
 
 std::string parentDirectory(const std::string& path) {
     const std::size_t slash = path.find_last_of('/');
@@ -45,15 +45,6 @@ void logCloseFailed(const std::string& path) {
     engine::log("\n==KroFileUtiles--->writeDataToFile---->close file: %s failed !", path.c_str());
 }
 
-// Makes the directory entry of a renamed file durable, so the rename survives a power cut.
-void syncDirectory(const std::string& dir) {
-    const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
 bool isRegularFile(std::FILE* file) {
     struct stat info {};
     return ::fstat(::fileno(file), &info) == 0 && S_ISREG(info.st_mode);
@@ -71,6 +62,14 @@ KroFileUtiles::KroFileUtiles()
 
 void KroFileUtiles::setBeforeRenameHook(BeforeRenameHook hook) {
     g_beforeRenameHook = hook;
+}
+
+void KroFileUtiles::setFileOperations(FileOperations* operations) {
+    g_fileOperations = operations;
+}
+
+FileOperations& KroFileUtiles::fileOperations() const {
+    return g_fileOperations ? *g_fileOperations : FileOperations::system();
 }
 
 bool KroFileUtiles::isResourceFileExist(std::string name) const {
@@ -103,7 +102,7 @@ bool KroFileUtiles::writeToDocFile(std::string name, std::string content, std::s
     // The writable directory starts without "infor/" and "temp/": make any parent exist.
     const std::string dir = parentDirectory(path);
     if (!dir.empty())
-        engine::FileUtils::makeDirectories(dir);
+        fileOperations().makeDirectories(dir);
     return writeDataToFile(std::move(content), path, std::move(mode));
 }
 
@@ -134,29 +133,28 @@ bool KroFileUtiles::writeInPlace(const std::string& content, const std::string& 
 
 bool KroFileUtiles::writeAtomically(const std::string& content, const std::string& path) const {
     const std::string tempPath = path + ".writing";
-    std::FILE* file = openForWriting(tempPath, "w", path);
-    if (!file)
-        return false;
-    const bool written = std::fputs(content.c_str(), file) >= 0 && std::fflush(file) == 0 &&
-                         ::fsync(::fileno(file)) == 0 && !std::ferror(file);
-    if (!written) {
+    FileOperations& operations = fileOperations();
+    // Written as text: up to the first zero byte.
+    const std::string_view text(content.c_str());
+    if (!operations.writeFile(tempPath, text, true)) {
+        if (!isFileExist(tempPath)) {
+            engine::log(
+                "\n==KroFileUtiles--->writeDataToFile---->open file %s failed ! Maybe the file "
+                "have desn't exist !",
+                path.c_str());
+            return false;
+        }
         logWriteFailed(path);
-        std::fclose(file);
-        std::remove(tempPath.c_str());
-        return false;
-    }
-    if (std::fclose(file) != 0) {
-        logCloseFailed(path);
-        std::remove(tempPath.c_str());
+        operations.remove(tempPath);
         return false;
     }
     const bool hookAllows = !g_beforeRenameHook || g_beforeRenameHook(tempPath, path);
-    if (!hookAllows || std::rename(tempPath.c_str(), path.c_str()) != 0) {
+    if (!hookAllows || !operations.rename(tempPath, path)) {
         logWriteFailed(path);
-        std::remove(tempPath.c_str());
+        operations.remove(tempPath);
         return false;
     }
-    syncDirectory(parentDirectory(path));
+    operations.syncDirectory(parentDirectory(path));
     return true;
 }
 
