@@ -16,6 +16,8 @@ namespace {
 const char* const kSaveDir = "temp/";
 const char* const kStagingDir = "temp/.staging/";
 const char* const kCommitMarker = "temp/.commit";
+// The marker while it is being written (an atomic write): never a decision.
+const char* const kCommitMarkerWriting = "temp/.commit.writing";
 const char* const kRecoverName = "recover.txt";
 
 KroFileUtiles* files() {
@@ -111,10 +113,13 @@ bool applyCommit(const std::vector<std::string>& names) {
 }  // namespace
 
 bool StagedSaveSet::hasLeftovers() {
-    return exists(docPath(kCommitMarker)) || exists(docPath(kStagingDir));
+    return exists(docPath(kCommitMarker)) || exists(docPath(kStagingDir)) ||
+           exists(docPath(kCommitMarkerWriting));
 }
 
 bool StagedSaveSet::settle() {
+    if (exists(docPath(kCommitMarkerWriting)))
+        operations().remove(docPath(kCommitMarkerWriting));
     if (!exists(docPath(kCommitMarker))) {
         // No decision was taken: whatever is staged is an incomplete set.
         if (removeStagingDirectory())

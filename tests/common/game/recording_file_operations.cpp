@@ -37,7 +37,7 @@ bool RecordingFileOperations::step(FileOperation operation) {
     operations_.push_back(std::move(operation));
     if (index == killAt_)
         _exit(0);
-    return index != failAt_;
+    return index != failAt_ || noteFailure();
 }
 
 int RecordingFileOperations::syncCount() const {
@@ -55,31 +55,41 @@ bool RecordingFileOperations::writeFile(const std::string& path, std::string_vie
         return false;
     for (const std::string& part : failingWrites_) {
         if (path.find(part) != std::string::npos)
-            return false;
+            return noteFailure();
     }
     if (!system().writeFile(path, bytes, false))
-        return false;
+        return noteFailure();
     if (!sync)
         return true;
     // Syncing after the fact pushes the same data the writing call would have pushed.
-    return step({FileOperation::Kind::Sync, path, "", ""}) && system().writeFile(path, bytes, true);
+    if (!step({FileOperation::Kind::Sync, path, "", ""}))
+        return false;
+    return system().writeFile(path, bytes, true) || noteFailure();
 }
 
 bool RecordingFileOperations::rename(const std::string& from, const std::string& to) {
-    return step({FileOperation::Kind::Rename, from, to, ""}) && system().rename(from, to);
+    return step({FileOperation::Kind::Rename, from, to, ""}) &&
+           (system().rename(from, to) || noteFailure());
 }
 
 bool RecordingFileOperations::remove(const std::string& path) {
-    return step({FileOperation::Kind::Remove, path, "", ""}) && system().remove(path);
+    return step({FileOperation::Kind::Remove, path, "", ""}) &&
+           (system().remove(path) || noteFailure());
 }
 
 bool RecordingFileOperations::makeDirectories(const std::string& path) {
     return step({FileOperation::Kind::MakeDirectories, path, "", ""}) &&
-           system().makeDirectories(path);
+           (system().makeDirectories(path) || noteFailure());
 }
 
 bool RecordingFileOperations::syncDirectory(const std::string& path) {
-    return step({FileOperation::Kind::SyncDirectory, path, "", ""}) && system().syncDirectory(path);
+    return step({FileOperation::Kind::SyncDirectory, path, "", ""}) &&
+           (system().syncDirectory(path) || noteFailure());
+}
+
+bool RecordingFileOperations::noteFailure() {
+    operations_.back().succeeded = false;
+    return false;
 }
 
 }  // namespace testing_env

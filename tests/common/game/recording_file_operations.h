@@ -14,6 +14,7 @@ struct FileOperation {
     std::string path;
     std::string target;  // rename only
     std::string bytes;   // write only
+    bool succeeded = true;
 
     std::string describe() const;
 };
@@ -51,6 +52,8 @@ class RecordingFileOperations : public FileOperations {
   private:
     // Records the step; false when it is to fail.
     bool step(FileOperation operation);
+    // Marks the last step as not done; always false.
+    bool noteFailure();
 
     std::vector<FileOperation> operations_;
     int failAt_ = -1;
