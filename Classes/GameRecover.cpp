@@ -241,10 +241,16 @@ std::vector<std::pair<std::string, std::string>> GameRecover::gatherSaveSet() {
     ToolLayer* toolLayer = director->getToolLayer();
     set.emplace_back(kPropsName, toolLayer ? toolLayer->getToolLayerInforJsonStr() : "");
     GameLayerFactory* factory = GameLayerFactory::getFactory();
+    std::vector<GameWind*> winds;
     for (int tag : factory->getLoadedGameWindTagVec()) {
-        set.emplace_back(factory->getGameWindConfigFileName(tag),
-                         factory->getGameWindJsonString(tag));
+        GameWind* wind = factory->getGameWind(tag);
+        // Only windows that changed since the last dump are written to text again.
+        set.emplace_back(
+            factory->getGameWindConfigFileName(tag),
+            wind ? windowTexts_.textOf(*factory, wind) : factory->getGameWindJsonString(tag));
+        winds.push_back(wind);
     }
+    windowTexts_.keepOnly(winds);
     refreshPuzzleState();
     set.emplace_back(kRecoverName, recoverJsonString());
     return set;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "SaveSetStore.h"
+#include "WindowTextCache.h"
 
 // Saves the game in progress under "temp/" of the writable directory and resumes it.
 //
@@ -71,4 +72,5 @@ class GameRecover {
     int baseWindTag_ = -1;
     int popWindTag_ = -1;
     SaveSetStore store_;
+    WindowTextCache windowTexts_;
 };
