@@ -23,16 +23,18 @@ std::string parentDirectory(const std::string& path) {
     return path.substr(0, slash);
 }
 
-// Opens `openPath` for writing in `mode`; a failure is logged under `path`, the file the caller
-// asked for.
-std::FILE* openForWriting(const std::string& openPath, const char* mode, const std::string& path) {
-    std::FILE* file = std::fopen(openPath.c_str(), mode);
-    if (!file) {
-        engine::log(
-            "\n==KroFileUtiles--->writeDataToFile---->open file %s failed ! Maybe the file "
-            "have desn't exist !",
-            path.c_str());
-    }
+void logOpenFailed(const std::string& path) {
+    engine::log(
+        "\n==KroFileUtiles--->writeDataToFile---->open file %s failed ! Maybe the file "
+        "have desn't exist !",
+        path.c_str());
+}
+
+// Opens `path` for writing in `mode`; a failure is logged.
+std::FILE* openForWriting(const std::string& path, const char* mode) {
+    std::FILE* file = std::fopen(path.c_str(), mode);
+    if (!file)
+        logOpenFailed(path);
     return file;
 }
 
@@ -115,7 +117,7 @@ bool KroFileUtiles::writeDataToFile(std::string content, std::string path, std::
 
 bool KroFileUtiles::writeInPlace(const std::string& content, const std::string& path,
                                  const std::string& mode) const {
-    std::FILE* file = openForWriting(path, mode.c_str(), path);
+    std::FILE* file = openForWriting(path, mode.c_str());
     if (!file)
         return false;
     // Written as text: up to the first zero byte.
@@ -137,11 +139,9 @@ bool KroFileUtiles::writeAtomically(const std::string& content, const std::strin
     // Written as text: up to the first zero byte.
     const std::string_view text(content.c_str());
     if (!operations.writeFile(tempPath, text, true)) {
+        // No temporary file means it could not even be created.
         if (!isFileExist(tempPath)) {
-            engine::log(
-                "\n==KroFileUtiles--->writeDataToFile---->open file %s failed ! Maybe the file "
-                "have desn't exist !",
-                path.c_str());
+            logOpenFailed(path);
             return false;
         }
         logWriteFailed(path);
