@@ -38,8 +38,9 @@ const SaveSet kSetA = {{"gettedProps.txt", "A props"},
                        {"window_start.txt", "X start"},
                        {"pop_Clock.txt", "A clock"},
                        {"recover.txt", "A recover"}};
-// One window goes away and one comes in.
-const SaveSet kSetB = {{"gettedProps.txt", "B props"},
+// One window goes away and one comes in; the inventory stays as A wrote it (so it is not
+// written again while A's copy may still be in the cache only).
+const SaveSet kSetB = {{"gettedProps.txt", "A props"},
                        {"window_start.txt", "B start"},
                        {"pop_Guizi.txt", "B cabinet"},
                        {"recover.txt", "B recover"}};
