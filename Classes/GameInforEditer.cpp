@@ -144,7 +144,15 @@ std::string GameInforEditer::getSeasonInfoListString() const {
 }
 
 bool GameInforEditer::saveSessonInforList() {
-    return fileUtiles_->writeToDocFile(kInforFile, getSeasonInfoListString(), "w");
+    const std::string text = getSeasonInfoListString();
+    // Every trip to the background saves the file: an unchanged one is not written (and synced)
+    // again. What is on disk was written whole and synced, so it stays as it is.
+    unsigned long size = 0;
+    unsigned char* stored = fileUtiles_->readDocFile(kInforFile, &size);
+    const bool unchanged =
+        stored && std::string(reinterpret_cast<const char*>(stored), size) == text;
+    delete[] stored;
+    return unchanged || fileUtiles_->writeToDocFile(kInforFile, text, "w");
 }
 
 void GameInforEditer::firstRunOverApp() {

@@ -1,10 +1,7 @@
 #include "GameRecover.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "GameAssert.h"
@@ -24,12 +21,8 @@ constexpr int kCurrentVersionCode = 2;
 
 // Document names (relative to the writable directory).
 const char* const kSaveDir = "temp/";
-const char* const kStagingDir = "temp/.staging/";
-const char* const kCommitMarker = "temp/.commit";
 const char* const kRecoverName = "recover.txt";
 const char* const kPropsName = "gettedProps.txt";
-
-GameRecover::CommitStepHook g_commitStepHook = nullptr;
 
 KroFileUtiles* files() {
     return KroFileUtiles::getKroFileUtiles();
@@ -39,102 +32,12 @@ std::string docPath(const std::string& name) {
     return files()->getDocFilePath(name);
 }
 
-bool stepAllowed(const std::string& step) {
-    return !g_commitStepHook || g_commitStepHook(step);
-}
-
 bool exists(const std::string& path) {
     std::error_code error;
     return std::filesystem::exists(path, error);
 }
 
-void syncDirectory(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
-void removeStagingDirectory() {
-    std::error_code error;
-    std::filesystem::remove_all(docPath(kStagingDir), error);
-}
-
-// The save-set names listed in the commit marker; false when the marker is unreadable.
-bool readCommitMarker(std::vector<std::string>& names) {
-    unsigned long size = 0;
-    unsigned char* data = files()->readDocFile(kCommitMarker, &size);
-    if (!data)
-        return false;
-    const std::string text(reinterpret_cast<const char*>(data), size);
-    delete[] data;
-    Json::Value root;
-    if (!JsonReading::parse(text, root) || !root.isArray())
-        return false;
-    for (const Json::Value& name : root) {
-        // Only plain names inside "temp/" may be moved. A NUL would end the path early and
-        // name the staging folder itself.
-        if (!name.isString())
-            return false;
-        const std::string plain = name.asString();
-        if (plain.empty() || plain.find_first_of(std::string("/\0", 2)) != std::string::npos ||
-            plain[0] == '.')
-            return false;
-        names.push_back(plain);
-    }
-    return true;
-}
-
-// Moves every staged file of the marker into "temp/" and removes registry window files that are
-// not in the set; the recover file goes last, so it is offered only with its own set.
-bool applyCommit(const std::vector<std::string>& names) {
-    std::vector<std::string> ordered;
-    bool hasRecover = false;
-    for (const std::string& name : names) {
-        if (name == kRecoverName) {
-            hasRecover = true;
-            continue;
-        }
-        ordered.push_back(name);
-    }
-    auto moveIn = [](const std::string& name) {
-        const std::string staged = docPath(kStagingDir + name);
-        if (!exists(staged))
-            return true;  // moved by an earlier, interrupted attempt
-        if (!stepAllowed("rename " + name))
-            return false;
-        return std::rename(staged.c_str(), docPath(kSaveDir + name).c_str()) == 0;
-    };
-    for (const std::string& name : ordered) {
-        if (!moveIn(name))
-            return false;
-    }
-    for (const std::string& name : GameLayerFactory::getConfigFileNames()) {
-        bool listed = false;
-        for (const std::string& inSet : names)
-            listed = listed || inSet == name;
-        const std::string path = docPath(kSaveDir + name);
-        if (listed || !exists(path))
-            continue;
-        if (!stepAllowed("remove " + name) || std::remove(path.c_str()) != 0)
-            return false;
-    }
-    if (hasRecover && !moveIn(kRecoverName))
-        return false;
-    syncDirectory(docPath(kSaveDir));
-    if (!stepAllowed("remove marker") || std::remove(docPath(kCommitMarker).c_str()) != 0)
-        return false;
-    syncDirectory(docPath(kSaveDir));
-    removeStagingDirectory();
-    return true;
-}
-
 }  // namespace
-
-void GameRecover::setCommitStepHook(CommitStepHook hook) {
-    g_commitStepHook = hook;
-}
 
 std::string GameRecover::recoverFileName() {
     return std::string(kSaveDir) + kRecoverName;
@@ -146,49 +49,16 @@ std::string GameRecover::windFileName(const std::string& configFileName) {
     return kSaveDir + configFileName;
 }
 
-void GameRecover::settleInterruptedDump() {
-    if (!exists(docPath(kCommitMarker))) {
-        // No decision was taken: whatever is staged is an incomplete set.
-        removeStagingDirectory();
-        return;
-    }
-    std::vector<std::string> names;
-    if (!readCommitMarker(names)) {
-        // The marker is written atomically, so this is not our marker: leave the save alone.
-        engine::log("Error : GameRecover::settleInterruptedDump --> commit marker is broken!");
-        std::remove(docPath(kCommitMarker).c_str());
-        removeStagingDirectory();
-        return;
-    }
-    if (!applyCommit(names))
-        engine::log("Error : GameRecover::settleInterruptedDump --> finishing the commit failed!");
+bool GameRecover::settleInterruptedDump() {
+    return getRecover()->store_.settle();
 }
 
 bool GameRecover::commitSaveSet(const std::vector<std::pair<std::string, std::string>>& set,
-                                std::string* failedName) {
-    settleInterruptedDump();
-    removeStagingDirectory();
-    if (failedName)
-        failedName->clear();
-    Json::Value marker(Json::arrayValue);
-    for (const auto& [name, text] : set) {
-        if (!files()->writeToDocFile(kStagingDir + name, text, "w")) {
-            if (failedName)
-                *failedName = name;
-            return false;
-        }
-        marker.append(name);
-    }
-    syncDirectory(docPath(kStagingDir));
-    // From here on the new set is complete: once the marker exists it will be switched in.
-    if (!files()->writeToDocFile(kCommitMarker, JsonReading::writeStyled(marker), "w"))
-        return false;
-    return applyCommit([&set] {
-        std::vector<std::string> names;
-        for (const auto& entry : set)
-            names.push_back(entry.first);
-        return names;
-    }());
+                                std::vector<std::string>* failedNames) {
+    const SaveSetStore::CommitResult result = getRecover()->store_.commit(set);
+    if (failedNames)
+        *failedNames = result.failed;
+    return result.complete();
 }
 
 // ---------------------------------------------------------------- the recover object
@@ -204,7 +74,14 @@ GameRecover::GameRecover() {
 }
 
 bool GameRecover::initRecoverData() {
-    settleInterruptedDump();
+    if (!store_.settle()) {
+        // Some files may already be the new ones and others not: resuming would mix two saves.
+        needRecover_ = false;
+        engine::log(
+            "Error : GameRecover::initRecoverData --> the interrupted save could not be "
+            "finished, no save is offered!");
+        return false;
+    }
     if (!files()->copyFileFromResToDocIfNotExist(recoverFileName(), "")) {
         engine::log("Error : GameRecover::initRecoverData --> cope file error!");
         return false;
@@ -267,19 +144,48 @@ std::string GameRecover::recoverJsonString() const {
 
 bool GameRecover::saveRecoverData() {
     refreshPuzzleState();
-    return files()->writeToDocFile(recoverFileName(), recoverJsonString(), "w");
+    return saveOneFile(kRecoverName, recoverJsonString());
 }
 
 bool GameRecover::savePropsData(std::string text) {
-    return files()->writeToDocFile(propsFileName(), text, "w");
+    return saveOneFile(kPropsName, text);
 }
 
 bool GameRecover::saveGameWindData(std::string fileName, std::string text) {
-    return files()->writeToDocFile(windFileName(fileName), text, "w");
+    return saveOneFile(fileName, text);
 }
 
-std::string GameRecover::readSaveFile(const std::string& docName, const char* function, bool& ok) {
+bool GameRecover::saveOneFile(const std::string& name, const std::string& text) {
+    const std::optional<SaveSetStore::Files>& committed = store_.committed();
+    if (!committed) {
+        // Without a journal the plain files are the save; a staged commit still pending would
+        // bring an older copy back over this one, so it is finished first.
+        store_.settle();
+        return files()->writeToDocFile(kSaveDir + name, text, "w");
+    }
+    // The journal is the save: a file changed on its own goes in as part of the whole set,
+    // or the next start would bring the journal's copy back.
+    SaveSetStore::Files set = *committed;
+    bool replaced = false;
+    for (auto& [entryName, bytes] : set) {
+        if (entryName == name) {
+            bytes = text;
+            replaced = true;
+        }
+    }
+    if (!replaced)
+        set.emplace_back(name, text);
+    return store_.commit(set).complete();
+}
+
+std::string GameRecover::readSaveFile(const std::string& name, const char* function, bool& ok) {
+    const std::string docName = kSaveDir + name;
     const std::string path = docPath(docName);
+    if (std::optional<std::string> pending = store_.unwrittenFile(name)) {
+        // Committed, but its own copy could not be written: the journal's bytes are the save.
+        ok = true;
+        return *pending;
+    }
     unsigned long size = 0;
     unsigned char* data = files()->readDocFile(docName, &size);
     if (!data && !exists(path)) {
@@ -302,15 +208,15 @@ std::string GameRecover::readSaveFile(const std::string& docName, const char* fu
 }
 
 std::string GameRecover::getGameWindFileData(std::string fileName, bool& ok) {
-    return readSaveFile(windFileName(fileName), "getGameWindFileData", ok);
+    return readSaveFile(fileName, "getGameWindFileData", ok);
 }
 
 bool GameRecover::hasGameWindFile(const std::string& fileName) const {
-    return exists(docPath(windFileName(fileName)));
+    return store_.unwrittenFile(fileName) || exists(docPath(windFileName(fileName)));
 }
 
 std::string GameRecover::getPropsFileData(bool& ok) {
-    return readSaveFile(propsFileName(), "getGameWindFileData", ok);
+    return readSaveFile(kPropsName, "getGameWindFileData", ok);
 }
 
 void GameRecover::applyPuzzleState(const bool* chessBoardOpened, const int* usedMaskNum) {
@@ -329,6 +235,27 @@ void GameRecover::refreshPuzzleState() {
     chessBoardOpened_ = GameLogic::isChessBoard4Opened();
 }
 
+std::vector<std::pair<std::string, std::string>> GameRecover::gatherSaveSet() {
+    GameDirector* director = GameDirector::getDirector();
+    std::vector<std::pair<std::string, std::string>> set;
+    ToolLayer* toolLayer = director->getToolLayer();
+    set.emplace_back(kPropsName, toolLayer ? toolLayer->getToolLayerInforJsonStr() : "");
+    GameLayerFactory* factory = GameLayerFactory::getFactory();
+    std::vector<GameWind*> winds;
+    for (int tag : factory->getLoadedGameWindTagVec()) {
+        GameWind* wind = factory->getGameWind(tag);
+        // Only windows that changed since the last dump are written to text again.
+        set.emplace_back(
+            factory->getGameWindConfigFileName(tag),
+            wind ? windowTexts_.textOf(*factory, wind) : factory->getGameWindJsonString(tag));
+        winds.push_back(wind);
+    }
+    windowTexts_.keepOnly(winds);
+    refreshPuzzleState();
+    set.emplace_back(kRecoverName, recoverJsonString());
+    return set;
+}
+
 bool GameRecover::dumpRecoverFile() {
     engine::log("Infor : GameRecover::dumpRecoverFile --> begin .... ");
     GameDirector* director = GameDirector::getDirector();
@@ -338,64 +265,62 @@ bool GameRecover::dumpRecoverFile() {
             "file !");
         return true;
     }
+    const bool offered = needRecover_;
+    const int offeredBase = baseWindTag_, offeredPop = popWindTag_;
     needRecover_ = true;
     baseWindTag_ = director->getCurrentBaseGameWindTag();
     popWindTag_ = director->getCurrentPopGameWindTag();
 
-    // The whole set is gathered first and switched in at once (see commitSaveSet).
-    std::vector<std::pair<std::string, std::string>> set;
-    ToolLayer* toolLayer = director->getToolLayer();
-    set.emplace_back(kPropsName, toolLayer ? toolLayer->getToolLayerInforJsonStr() : "");
-    GameLayerFactory* factory = GameLayerFactory::getFactory();
-    for (int tag : factory->getLoadedGameWindTagVec()) {
-        set.emplace_back(factory->getGameWindConfigFileName(tag),
-                         factory->getGameWindJsonString(tag));
-    }
-    refreshPuzzleState();
-    set.emplace_back(kRecoverName, recoverJsonString());
-
-    std::string failedName;
-    const bool ok = commitSaveSet(set, &failedName);
-    if (ok) {
+    // The whole set is gathered first and switched in at once (see SaveSetStore).
+    const std::vector<std::pair<std::string, std::string>> set = gatherSaveSet();
+    const SaveSetStore::CommitResult result = store_.commit(set);
+    if (result.complete()) {
         engine::log(
             "Infor : GameRecover::dumpRecoverFile ---> save GameWind and GettedProps OK,change "
             "need recover mask!");
     } else {
-        logFailedSave(set, failedName);
+        logFailedSave(set, result.failed);
     }
-    if (!ok) {
-        // A save that could not be completed is never offered: the previous one is turned off
-        // too, because it no longer matches the game the player left.
-        removeRecover();
+    if (!result.committed) {
+        // The previous save is untouched on disk and stays the one offered: a moment of full
+        // disk must not cost the player the progress saved before.
+        needRecover_ = offered;
+        baseWindTag_ = offeredBase;
+        popWindTag_ = offeredPop;
+        engine::log(
+            "Error : GameRecover::dumpRecoverFile ---> the new save could not be committed, "
+            "the previous one is kept!");
     }
     engine::log("Infor : GameRecover::dumpRecoverFile --> end .... [%s] !",
-                ok ? "Success" : "Faild");
-    return ok;
+                result.complete() ? "Success" : "Faild");
+    return result.complete();
 }
 
 void GameRecover::logFailedSave(const std::vector<std::pair<std::string, std::string>>& set,
-                                const std::string& failedName) {
-    if (failedName.empty() || failedName == kRecoverName) {
-        engine::log("Error : GameRecover::dumpRecoverFile ---> saveRecoverData error!");
-        return;
-    }
-    if (failedName == kPropsName) {
-        engine::log("Error : GameRecover::dumpRecoverFile ---> savePropsData error!");
-    } else {
-        engine::log(
-            "Error : GameRecover::dumpRecoverFile ---> saveGameWindData error! file name is "
-            "[%s]",
-            failedName.c_str());
-    }
-    for (const auto& [name, text] : set) {
-        if (name == failedName)
-            engine::logText(text);
+                                const std::vector<std::string>& failedNames) {
+    for (const std::string& failed : failedNames) {
+        if (failed == SaveSetStore::journalName()) {
+            engine::log(
+                "Error : GameRecover::dumpRecoverFile ---> the save journal could not be "
+                "written, no file of the set was saved!");
+        } else if (failed == kRecoverName) {
+            engine::log("Error : GameRecover::dumpRecoverFile ---> saveRecoverData error!");
+        } else if (failed == kPropsName) {
+            engine::log("Error : GameRecover::dumpRecoverFile ---> savePropsData error!");
+        } else {
+            engine::log(
+                "Error : GameRecover::dumpRecoverFile ---> saveGameWindData error! file name is "
+                "[%s]",
+                failed.c_str());
+        }
+        for (const auto& [name, text] : set) {
+            if (name == failed && name != kRecoverName)
+                engine::logText(text);
+        }
     }
 }
 
 bool GameRecover::removeRecover() {
-    // Finish any switch still pending first, so it can never bring the save back later.
-    settleInterruptedDump();
     needRecover_ = false;
     baseWindTag_ = -1;
     popWindTag_ = -1;

@@ -4,12 +4,14 @@
 #include <utility>
 #include <vector>
 
+#include "SaveSetStore.h"
+#include "WindowTextCache.h"
+
 // Saves the game in progress under "temp/" of the writable directory and resumes it.
 //
-// The save is switched as a whole: a dump writes the new set of files into a staging
-// directory and commits it with a marker, so a dump killed at any moment leaves either the
-// previous complete save or the new one. An interrupted commit is finished (or the staging
-// thrown away) before the recover file is read.
+// The save is switched as a whole (see SaveSetStore): a dump cut short at any moment, by a kill
+// or a power cut, leaves either the previous complete save or the new one. An interrupted
+// commit is finished before the recover file is read; when it cannot be, no save is offered.
 class GameRecover {
   public:
     static GameRecover* getRecover();
@@ -36,22 +38,15 @@ class GameRecover {
     static std::string propsFileName();    // "temp/gettedProps.txt"
     static std::string windFileName(const std::string& configFileName);
 
-    // Replaces the whole save set at once: every (name under "temp/", text) pair is written to
-    // the staging directory, then a commit marker switches them in. Window files of the
-    // registry that are not in the set are removed, so no file of an older save is mixed in.
-    // False when a write failed before the marker (the previous save stays as it was) or when
-    // switching failed after it (the next settleInterruptedDump finishes the switch); then
-    // `failedName`, when given, names the file whose write failed ("" for the switch itself).
+    // Replaces the whole save set at once with every (name under "temp/", text) pair; window
+    // files of the registry that are not in the set are removed, so no file of an older save
+    // is mixed in. True when the set was committed and every file of it written; otherwise
+    // `failedNames`, when given, lists what could not be written.
     static bool commitSaveSet(const std::vector<std::pair<std::string, std::string>>& files,
-                              std::string* failedName = nullptr);
-    // Finishes a commit that was interrupted, or drops an incomplete staging set. Runs before
-    // the recover file is read.
-    static void settleInterruptedDump();
-
-    // Test hook, called before every rename or removal of a commit with a short description of
-    // the step. Returning false makes that step fail. Null (the default) means no fault.
-    using CommitStepHook = bool (*)(const std::string& step);
-    static void setCommitStepHook(CommitStepHook hook);
+                              std::vector<std::string>* failedNames = nullptr);
+    // Finishes a commit that was interrupted. Runs before the recover file is read. False when
+    // it could not be finished (the files may then belong to two sets).
+    static bool settleInterruptedDump();
 
   private:
     // Reports a save that cannot be shown (the log line `why`, the assertion at `line`), turns it
@@ -64,12 +59,18 @@ class GameRecover {
     // Takes the rules' current puzzle variables into the fields.
     void refreshPuzzleState();
     static void logFailedSave(const std::vector<std::pair<std::string, std::string>>& set,
-                              const std::string& failedName);
-    std::string readSaveFile(const std::string& docName, const char* function, bool& ok);
+                              const std::vector<std::string>& failedNames);
+    std::string readSaveFile(const std::string& name, const char* function, bool& ok);
+    // Writes one file of the save on its own, inside the committed set when there is one.
+    bool saveOneFile(const std::string& name, const std::string& text);
+    // The whole set a dump writes now: inventory, every loaded window, recover file last.
+    std::vector<std::pair<std::string, std::string>> gatherSaveSet();
 
     bool needRecover_ = false;
     bool chessBoardOpened_ = false;
     int usedMaskNum_ = 0;
     int baseWindTag_ = -1;
     int popWindTag_ = -1;
+    SaveSetStore store_;
+    WindowTextCache windowTexts_;
 };

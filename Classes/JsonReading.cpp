@@ -130,4 +130,14 @@ std::string writeStyled(const Json::Value& value) {
     }
 }
 
+std::string writeCompact(const Json::Value& value) {
+    try {
+        Json::StreamWriterBuilder builder;
+        builder["indentation"] = "";
+        return Json::writeString(builder, value);
+    } catch (const std::exception&) {
+        return "";
+    }
+}
+
 }  // namespace JsonReading

@@ -49,5 +49,8 @@ class Fields {
 
 // Styled text of a value; never throws.
 std::string writeStyled(const Json::Value& value);
+// The same value as one line without spaces (read back by parse() to an equal value); never
+// throws.
+std::string writeCompact(const Json::Value& value);
 
 }  // namespace JsonReading

@@ -1,13 +1,12 @@
 #include "KroFileUtiles.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
+#include "FileOperations.h"
 #include "GameAssert.h"
 #include "engine/file_utils.h"
 #include "engine/log.h"
@@ -15,6 +14,7 @@
 namespace {
 
 KroFileUtiles::BeforeRenameHook g_beforeRenameHook = nullptr;
+FileOperations* g_fileOperations = nullptr;
 
 std::string parentDirectory(const std::string& path) {
     const std::size_t slash = path.find_last_of('/');
@@ -23,16 +23,18 @@ std::string parentDirectory(const std::string& path) {
     return path.substr(0, slash);
 }
 
-// Opens `openPath` for writing in `mode`; a failure is logged under `path`, the file the caller
-// asked for.
-std::FILE* openForWriting(const std::string& openPath, const char* mode, const std::string& path) {
-    std::FILE* file = std::fopen(openPath.c_str(), mode);
-    if (!file) {
-        engine::log(
-            "\n==KroFileUtiles--->writeDataToFile---->open file %s failed ! Maybe the file "
-            "have desn't exist !",
-            path.c_str());
-    }
+void logOpenFailed(const std::string& path) {
+    engine::log(
+        "\n==KroFileUtiles--->writeDataToFile---->open file %s failed ! Maybe the file "
+        "have desn't exist !",
+        path.c_str());
+}
+
+// Opens `path` for writing in `mode`; a failure is logged.
+std::FILE* openForWriting(const std::string& path, const char* mode) {
+    std::FILE* file = std::fopen(path.c_str(), mode);
+    if (!file)
+        logOpenFailed(path);
     return file;
 }
 
@@ -43,15 +45,6 @@ void logWriteFailed(const std::string& path) {
 
 void logCloseFailed(const std::string& path) {
     engine::log("\n==KroFileUtiles--->writeDataToFile---->close file: %s failed !", path.c_str());
-}
-
-// Makes the directory entry of a renamed file durable, so the rename survives a power cut.
-void syncDirectory(const std::string& dir) {
-    const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
 }
 
 bool isRegularFile(std::FILE* file) {
@@ -71,6 +64,14 @@ KroFileUtiles::KroFileUtiles()
 
 void KroFileUtiles::setBeforeRenameHook(BeforeRenameHook hook) {
     g_beforeRenameHook = hook;
+}
+
+void KroFileUtiles::setFileOperations(FileOperations* operations) {
+    g_fileOperations = operations;
+}
+
+FileOperations& KroFileUtiles::fileOperations() const {
+    return g_fileOperations ? *g_fileOperations : FileOperations::system();
 }
 
 bool KroFileUtiles::isResourceFileExist(std::string name) const {
@@ -103,7 +104,7 @@ bool KroFileUtiles::writeToDocFile(std::string name, std::string content, std::s
     // The writable directory starts without "infor/" and "temp/": make any parent exist.
     const std::string dir = parentDirectory(path);
     if (!dir.empty())
-        engine::FileUtils::makeDirectories(dir);
+        fileOperations().makeDirectories(dir);
     return writeDataToFile(std::move(content), path, std::move(mode));
 }
 
@@ -116,7 +117,7 @@ bool KroFileUtiles::writeDataToFile(std::string content, std::string path, std::
 
 bool KroFileUtiles::writeInPlace(const std::string& content, const std::string& path,
                                  const std::string& mode) const {
-    std::FILE* file = openForWriting(path, mode.c_str(), path);
+    std::FILE* file = openForWriting(path, mode.c_str());
     if (!file)
         return false;
     // Written as text: up to the first zero byte.
@@ -134,29 +135,26 @@ bool KroFileUtiles::writeInPlace(const std::string& content, const std::string& 
 
 bool KroFileUtiles::writeAtomically(const std::string& content, const std::string& path) const {
     const std::string tempPath = path + ".writing";
-    std::FILE* file = openForWriting(tempPath, "w", path);
-    if (!file)
-        return false;
-    const bool written = std::fputs(content.c_str(), file) >= 0 && std::fflush(file) == 0 &&
-                         ::fsync(::fileno(file)) == 0 && !std::ferror(file);
-    if (!written) {
+    FileOperations& operations = fileOperations();
+    // Written as text: up to the first zero byte.
+    const std::string_view text(content.c_str());
+    if (!operations.writeFile(tempPath, text, true)) {
+        // No temporary file means it could not even be created.
+        if (!isFileExist(tempPath)) {
+            logOpenFailed(path);
+            return false;
+        }
         logWriteFailed(path);
-        std::fclose(file);
-        std::remove(tempPath.c_str());
-        return false;
-    }
-    if (std::fclose(file) != 0) {
-        logCloseFailed(path);
-        std::remove(tempPath.c_str());
+        operations.remove(tempPath);
         return false;
     }
     const bool hookAllows = !g_beforeRenameHook || g_beforeRenameHook(tempPath, path);
-    if (!hookAllows || std::rename(tempPath.c_str(), path.c_str()) != 0) {
+    if (!hookAllows || !operations.rename(tempPath, path)) {
         logWriteFailed(path);
-        std::remove(tempPath.c_str());
+        operations.remove(tempPath);
         return false;
     }
-    syncDirectory(parentDirectory(path));
+    operations.syncDirectory(parentDirectory(path));
     return true;
 }
 

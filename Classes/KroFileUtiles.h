@@ -2,6 +2,8 @@
 
 #include <string>
 
+class FileOperations;
+
 // The one place through which the game reads its packaged resources and reads and writes its
 // own document files (under the engine's writable directory).
 //
@@ -37,6 +39,12 @@ class KroFileUtiles {
 
     // Diagnostic walk through the file operations; the game never calls it.
     void test();
+
+    // The operations through which every document write, sync, rename and removal goes: the
+    // system's by default. Tests put their own in to count, fail or record the steps; null puts
+    // the system's back. Not owned.
+    static void setFileOperations(FileOperations* operations);
+    FileOperations& fileOperations() const;
 
     // Test hook, called in an atomic write after the temporary file is complete and before it
     // replaces the target. Returning false makes the write fail at that point (the temporary file

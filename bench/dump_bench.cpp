@@ -1,6 +1,7 @@
 // The crash-safe save of a game in progress (every window, the inventory and the recover
 // record switched in as one set) against writing the same bytes once with plain
-// fopen / fwrite / fclose, without syncing anything.
+// fopen / fwrite / fclose, without syncing anything. Side by side in one run: the journal
+// save of today, the staged save of earlier builds, and the plain writes.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -13,10 +14,14 @@
 #include <utility>
 #include <vector>
 
+#include "FileOperations.h"
 #include "GameDirector.h"
 #include "GameLayerFactory.h"
 #include "GameRecover.h"
+#include "KroFileUtiles.h"
+#include "NPC.h"
 #include "PropsParser.h"
+#include "StagedSaveSet.h"
 #include "ToolItem.h"
 #include "ToolLayer.h"
 #include "bench_report.h"
@@ -130,19 +135,106 @@ bool gameReady(benchmark::State& state) {
     return false;
 }
 
+// Counts the syncs of the game's file operations while installed.
+class CountingSyncs : public FileOperations {
+  public:
+    CountingSyncs() { KroFileUtiles::setFileOperations(this); }
+    ~CountingSyncs() override { KroFileUtiles::setFileOperations(nullptr); }
+    bool writeFile(const std::string& path, std::string_view bytes, bool sync) override {
+        syncs += sync;
+        return system().writeFile(path, bytes, sync);
+    }
+    bool rename(const std::string& from, const std::string& to) override {
+        return system().rename(from, to);
+    }
+    bool remove(const std::string& path) override { return system().remove(path); }
+    bool makeDirectories(const std::string& path) override {
+        return system().makeDirectories(path);
+    }
+    bool syncDirectory(const std::string& path) override {
+        ++syncs;
+        return system().syncDirectory(path);
+    }
+    long syncs = 0;
+};
+
+void reportSyncs(benchmark::State& state, const CountingSyncs& counting) {
+    state.counters["fsyncs"] =
+        benchmark::Counter(static_cast<double>(counting.syncs), benchmark::Counter::kAvgIterations);
+}
+
+// The same set with every file's bytes changed (a space at the end; still the same JSON), so
+// each commit must write every file.
+FileSet withEveryFileChanged(FileSet files) {
+    for (auto& entry : files)
+        entry.second += ' ';
+    return files;
+}
+
+// A hotspot with more than one state, to change between dumps.
+NPC* someChangeableHotspot() {
+    GameLayerFactory* factory = GameLayerFactory::getFactory();
+    for (int tag : factory->getLoadedGameWindTagVec()) {
+        GameWind* wind = factory->getGameWind(tag);
+        for (NPC* npc : wind ? wind->getNPCs() : std::vector<NPC*>()) {
+            if (npc->getMyStateVec().size() > 1)
+                return npc;
+        }
+    }
+    return nullptr;
+}
+
+// The game's dump as it runs when the player leaves: one hotspot changed since the last one.
 void BM_CrashSafeDump(benchmark::State& state) {
     if (!gameReady(state))
         return;
     GameRecover* recover = GameRecover::getRecover();
+    NPC* hotspot = someChangeableHotspot();
+    CountingSyncs counting;
     for (auto _ : state) {
+        if (hotspot)
+            hotspot->nextState(true);
         if (!recover->dumpRecoverFile()) {
             state.SkipWithError("dumpRecoverFile failed");
             break;
         }
     }
+    reportSyncs(state, counting);
     state.SetBytesProcessed(state.iterations() * totalBytes(GameOnScreen::instance().savedFiles()));
 }
 BENCHMARK(BM_CrashSafeDump)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Commits the whole set with every file changed at each iteration, through `commit`.
+template <class Commit>
+void commitEveryFile(benchmark::State& state, Commit commit) {
+    if (!gameReady(state))
+        return;
+    const FileSet sets[2] = {GameOnScreen::instance().savedFiles(),
+                             withEveryFileChanged(GameOnScreen::instance().savedFiles())};
+    CountingSyncs counting;
+    int turn = 0;
+    for (auto _ : state) {
+        if (!commit(sets[turn])) {
+            state.SkipWithError("the commit failed");
+            break;
+        }
+        turn = 1 - turn;
+    }
+    reportSyncs(state, counting);
+    state.SetBytesProcessed(state.iterations() * totalBytes(sets[0]));
+}
+
+// The journal save writing every file: the same bytes as the plain write, plus the journal.
+void BM_JournalSaveEveryFileChanged(benchmark::State& state) {
+    commitEveryFile(state, [](const FileSet& set) { return GameRecover::commitSaveSet(set); });
+}
+BENCHMARK(BM_JournalSaveEveryFileChanged)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The staged save of earlier builds (two syncs a file and staging renames), for comparison.
+void BM_StagedSaveEveryFileChanged(benchmark::State& state) {
+    commitEveryFile(state, [](const FileSet& set) { return StagedSaveSet::commit(set); });
+}
+BENCHMARK(BM_StagedSaveEveryFileChanged)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Writes every file of the set into `dir`, optionally pushing each to the disk before closing.
 bool writePlainly(const std::string& dir, const FileSet& files, bool sync) {
@@ -191,22 +283,31 @@ void printSummary(const bench::RatioReporter& reporter) {
         std::printf("dump: not measured (%s)\n", game.problem().c_str());
         return;
     }
-    const double safe = reporter.millisPerIteration("BM_CrashSafeDump");
-    const double plain = reporter.millisPerIteration("BM_PlainWrite");
-    const double synced = reporter.millisPerIteration("BM_PlainWriteSynced");
     std::printf("save set: %zu files, %zu bytes, writable dir %s (%s)\n", game.savedFiles().size(),
                 totalBytes(game.savedFiles()), game.writableDir().c_str(),
                 HeadlessGame::filesystemName(game.writableDir()).c_str());
-    if (safe > 0.0 && plain > 0.0)
-        std::printf("dump: %.3f ms crash-safe vs %.3f ms plain, ratio %.1f\n", safe, plain,
-                    safe / plain);
-    if (safe > 0.0 && synced > 0.0)
-        std::printf("dump: %.3f ms crash-safe vs %.3f ms plain with fsync per file, ratio %.1f\n",
-                    safe, synced, safe / synced);
+    const double plain = reporter.millisPerIteration("BM_PlainWrite");
+    const struct {
+        const char* benchmark;
+        const char* what;
+    } rows[] = {{"BM_JournalSaveEveryFileChanged", "journal save, every file changed"},
+                {"BM_CrashSafeDump", "game dump, one hotspot changed"},
+                {"BM_StagedSaveEveryFileChanged", "staged save of earlier builds"}};
+    for (const auto& row : rows) {
+        const double millis = reporter.millisPerIteration(row.benchmark);
+        if (millis <= 0.0 || plain <= 0.0)
+            continue;
+        std::printf("dump: %s %.3f ms vs %.3f ms plain, ratio %.2f, %.1f fsyncs a save\n", row.what,
+                    millis, plain, millis / plain, reporter.counter(row.benchmark, "fsyncs"));
+    }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    return bench::runWithRatios(argc, argv, {{"BM_CrashSafeDump", "BM_PlainWrite"}}, printSummary);
+    return bench::runWithRatios(argc, argv,
+                                {{"BM_JournalSaveEveryFileChanged", "BM_PlainWrite"},
+                                 {"BM_CrashSafeDump", "BM_PlainWrite"},
+                                 {"BM_StagedSaveEveryFileChanged", "BM_PlainWrite"}},
+                                printSummary);
 }

@@ -11,11 +11,11 @@
 #include "AppDelegate.h"
 #include "GameApplicationFactory.h"
 #include "GameDirector.h"
-#include "KroFileUtiles.h"
 #include "LoadingLayer.h"
 #include "Music.h"
 #include "PlatformBridge.h"
 #include "common/game/game_test_env.h"
+#include "common/game/recording_file_operations.h"
 #include "engine/director.h"
 #include "engine/layer.h"
 
@@ -38,13 +38,16 @@ class RecordingBridge : public LoggingPlatformBridge {
     std::vector<unsigned char> lastBody;
 };
 
-// Notes every document file that is switched in, with what the engine looked like then.
-bool recordWrite(const std::string& /*temp*/, const std::string& target) {
-    const bool animating = engine::Director::getInstance()->isAnimating();
-    g_events.push_back(std::filesystem::path(target).filename().string() +
-                       (animating ? " animating" : " stopped"));
-    return true;
-}
+// Notes every document file that is written, with what the engine looked like then.
+class NotingWrites : public testing_env::RecordingFileOperations {
+  public:
+    bool writeFile(const std::string& path, std::string_view bytes, bool sync) override {
+        const bool animating = engine::Director::getInstance()->isAnimating();
+        g_events.push_back(std::filesystem::path(path).filename().string() +
+                           (animating ? " animating" : " stopped"));
+        return RecordingFileOperations::writeFile(path, bytes, sync);
+    }
+};
 
 class AppDelegateTest : public ::testing::Test {
   protected:
@@ -52,10 +55,7 @@ class AppDelegateTest : public ::testing::Test {
         g_events.clear();
         PlatformBridge::setCurrent(&bridge);
     }
-    void TearDown() override {
-        KroFileUtiles::setBeforeRenameHook(nullptr);
-        PlatformBridge::setCurrent(nullptr);
-    }
+    void TearDown() override { PlatformBridge::setCurrent(nullptr); }
     // Launches and plays through the loading screen into the game.
     void launchIntoGame() {
         ASSERT_TRUE(app->run());
@@ -101,13 +101,13 @@ TEST_F(AppDelegateTest, LeavingStopsPausesThenSavesInformationThenProgress) {
     launchIntoGame();
     env.audio().clear();
     g_events.clear();
-    KroFileUtiles::setBeforeRenameHook(&recordWrite);
+    NotingWrites noting;
     app->didEnterBackground();
 
     EXPECT_FALSE(env.director().isAnimating());
     EXPECT_EQ(audioCalls(), (std::vector<std::string>{"pauseMusic()"}));
     ASSERT_FALSE(g_events.empty());
-    EXPECT_EQ(g_events.front(), "infor.txt stopped");
+    EXPECT_EQ(g_events.front(), "infor.txt.writing stopped");
     EXPECT_NE(std::find(g_events.begin() + 1, g_events.end(), "recover.txt stopped"),
               g_events.end());
     EXPECT_NE(env.readWritableFile("temp/recover.txt").find("\"baseWindTag\" : 1000003"),

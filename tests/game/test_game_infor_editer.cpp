@@ -8,6 +8,7 @@
 #include "Music.h"
 #include "ResourcePathManager.h"
 #include "common/game/game_test_env.h"
+#include "common/game/recording_file_operations.h"
 #include "engine/application.h"
 
 namespace {
@@ -241,6 +242,21 @@ TEST(GameInforEditerTest, InvalidUtf8InATextIsKeptAsItStands) {
     // Invalid UTF-8 in a text of the right type is kept as it stands.
     EXPECT_TRUE(infor->parseInforString("{\"needCommentGame\":true,\"commentUrl\":\"\xff\"}"));
     EXPECT_EQ(infor->getCommentUrl(), "\xff");
+}
+
+// The file is saved at every trip to the background; only a change costs a write and its syncs.
+TEST(GameInforEditerTest, AnUnchangedFileIsNotWrittenAgain) {
+    testing_env::GameTestEnv env("files");
+    GameInforEditer* infor = GameInforEditer::getGameInfor();
+    ASSERT_TRUE(infor->saveSessonInforList());
+    testing_env::RecordingFileOperations recording;
+    EXPECT_TRUE(infor->saveSessonInforList());
+    EXPECT_EQ(recording.steps(), 0);
+    Music::sharedMusicPlayer()->setBackgroundMute(!Music::sharedMusicPlayer()->isBackgroundMute());
+    EXPECT_TRUE(infor->saveSessonInforList());
+    EXPECT_GT(recording.steps(), 0);
+    EXPECT_EQ(savedInfor(env)["backgroundSoundOpen"].asBool(),
+              !Music::sharedMusicPlayer()->isBackgroundMute());
 }
 
 }  // namespace

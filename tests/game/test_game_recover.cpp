@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -16,8 +17,11 @@
 #include "GameRecover.h"
 #include "JsonReading.h"
 #include "KroFileUtiles.h"
+#include "SaveJournal.h"
+#include "StagedSaveSet.h"
 #include "ToolLayer.h"
 #include "common/game/game_test_env.h"
+#include "common/game/recording_file_operations.h"
 #include "engine/file_utils.h"
 
 namespace {
@@ -174,18 +178,27 @@ TEST(GameRecoverTest, AFailedRemoveRaisesTheAssertion) {
 using Files = std::map<std::string, std::optional<std::string>>;
 using SaveSet = std::vector<std::pair<std::string, std::string>>;
 
+const char* const kRecoverA =
+    R"({"CurrentVersionCode":2,"needReCover":true,"baseWindTag":1000003,"popWindTag":-1})";
+const char* const kRecoverB =
+    R"({"CurrentVersionCode":2,"needReCover":true,"baseWindTag":1000004,"popWindTag":-1})";
+
 const SaveSet kSetA = {{"gettedProps.txt", "A props"},
                        {"window_start.txt", "A start"},
                        {"pop_Clock.txt", "A clock"},
-                       {"recover.txt", "A recover"}};
-// The newer set no longer holds the clock window: its old copy must not survive with it.
-const SaveSet kSetB = {
-    {"gettedProps.txt", "B props"}, {"window_start.txt", "B start"}, {"recover.txt", "B recover"}};
+                       {"recover.txt", kRecoverA}};
+// The newer set no longer holds the clock window (its old copy must not survive with it),
+// gains the cabinet and keeps one file as it was.
+const SaveSet kSetB = {{"gettedProps.txt", "B props"},
+                       {"window_start.txt", "A start"},
+                       {"pop_Guizi.txt", "B cabinet"},
+                       {"recover.txt", kRecoverB}};
 
 Files expectedFiles(const SaveSet& set) {
     Files files = {{"gettedProps.txt", std::nullopt},
                    {"window_start.txt", std::nullopt},
                    {"pop_Clock.txt", std::nullopt},
+                   {"pop_Guizi.txt", std::nullopt},
                    {"recover.txt", std::nullopt}};
     for (const auto& [name, text] : set)
         files[name] = text;
@@ -208,88 +221,79 @@ std::string describe(const Files& files) {
     return text;
 }
 
-// Counts the steps of a switch: the rename of every atomic write and every commit step.
-int g_stepsSeen = 0;
-int g_failAtStep = -1;
-bool g_killAtFailure = false;
-
-bool countStep() {
-    const bool fail = g_stepsSeen++ == g_failAtStep;
-    if (fail && g_killAtFailure)
-        _exit(0);
-    return !fail;
-}
-bool writeStep(const std::string&, const std::string&) {
-    return countStep();
-}
-bool commitStep(const std::string&) {
-    return countStep();
-}
+// Leftovers that a settled save must never keep.
+const char* const kDebris[] = {"temp/.staging", "temp/.commit", "temp/.journal.writing"};
 
 class SaveSetTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(GameRecover::commitSaveSet(kSetA));
-        ASSERT_EQ(currentFiles(env), expectedFiles(kSetA));
-        KroFileUtiles::setBeforeRenameHook(&writeStep);
-        GameRecover::setCommitStepHook(&commitStep);
-        g_stepsSeen = 0;
-        g_failAtStep = -1;
-        g_killAtFailure = false;
+    void SetUp() override { ASSERT_TRUE(startWith(kSetA)); }
+
+    // Makes `set` the save, committed and settled, with no fault.
+    bool startWith(const SaveSet& set) {
+        testing_env::RecordingFileOperations clean;
+        return GameRecover::commitSaveSet(set) && GameRecover::settleInterruptedDump() &&
+               currentFiles(env) == expectedFiles(set);
     }
-    void TearDown() override {
-        KroFileUtiles::setBeforeRenameHook(nullptr);
-        GameRecover::setCommitStepHook(nullptr);
-    }
+    // Steps of one clean switch from A to B.
     int stepsOfACleanSwitch() {
-        EXPECT_TRUE(GameRecover::commitSaveSet(kSetB));
-        const int steps = g_stepsSeen;
-        g_stepsSeen = 0;
-        EXPECT_TRUE(GameRecover::commitSaveSet(kSetA));
-        g_stepsSeen = 0;
+        int steps = 0;
+        {
+            testing_env::RecordingFileOperations recording;
+            EXPECT_TRUE(GameRecover::commitSaveSet(kSetB));
+            steps = recording.steps();
+        }
+        EXPECT_TRUE(startWith(kSetA));
         return steps;
     }
-    // After the next start has settled the save, it must be one set whole.
-    void expectOneWholeSet(int step) {
-        GameRecover::settleInterruptedDump();
-        const Files files = currentFiles(env);
-        EXPECT_TRUE(files == expectedFiles(kSetA) || files == expectedFiles(kSetB))
-            << "step " << step << ": " << describe(files);
-        EXPECT_FALSE(fs::exists(env.writableDir() + "/temp/.staging"));
-    }
-
-    testing_env::GameTestEnv env{"files"};
-};
-
-TEST_F(SaveSetTest, ACleanSwitchReplacesTheWholeSet) {
-    ASSERT_TRUE(GameRecover::commitSaveSet(kSetB));
-    EXPECT_EQ(currentFiles(env), expectedFiles(kSetB));
-    EXPECT_FALSE(fs::exists(env.writableDir() + "/temp/.commit"));
-    EXPECT_GT(g_stepsSeen, static_cast<int>(kSetB.size()));
-}
-
-TEST_F(SaveSetTest, AKillAtAnyStepLeavesTheOldOrTheNewSet) {
-    const int steps = stepsOfACleanSwitch();
-    ASSERT_GT(steps, 0);
-    bool sawOld = false, sawNew = false;
-    for (int step = 0; step < steps; ++step) {
-        ASSERT_TRUE(GameRecover::commitSaveSet(kSetA));
-        g_stepsSeen = 0;
+    // Runs `work` in a child process that is killed at `step` of its file operations.
+    void runKilledAt(int step, const std::function<void()>& work) {
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            g_failAtStep = step;
-            g_killAtFailure = true;
-            GameRecover::commitSaveSet(kSetB);
+            testing_env::RecordingFileOperations killing;
+            killing.killAtStep(step);
+            work();
             _exit(1);  // the kill did not happen
         }
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "step " << step;
-        g_stepsSeen = 0;
-        g_failAtStep = -1;
-        expectOneWholeSet(step);
+    }
+    // After the next start has settled the save, it must be one set whole, with no leftovers.
+    Files expectOneWholeSet(const std::string& when) {
+        EXPECT_TRUE(GameRecover::settleInterruptedDump()) << when;
         const Files files = currentFiles(env);
+        EXPECT_TRUE(files == expectedFiles(kSetA) || files == expectedFiles(kSetB))
+            << when << ": " << describe(files);
+        for (const char* debris : kDebris)
+            EXPECT_FALSE(env.writableFileExists(debris)) << when << ": " << debris;
+        return files;
+    }
+
+    testing_env::GameTestEnv env{"files"};
+};
+
+TEST_F(SaveSetTest, ACleanSwitchReplacesTheWholeSetWithTwoSyncs) {
+    testing_env::RecordingFileOperations recording;
+    ASSERT_TRUE(GameRecover::commitSaveSet(kSetB));
+    EXPECT_EQ(currentFiles(env), expectedFiles(kSetB));
+    for (const char* debris : kDebris)
+        EXPECT_FALSE(env.writableFileExists(debris)) << debris;
+    EXPECT_EQ(recording.syncCount(), 2);
+    // The file that did not change is not written again.
+    for (const auto& operation : recording.operations())
+        EXPECT_EQ(operation.path.find("window_start.txt"), std::string::npos)
+            << operation.describe();
+}
+
+TEST_F(SaveSetTest, AKillAtAnyStepLeavesTheOldOrTheNewSet) {
+    const int steps = stepsOfACleanSwitch();
+    ASSERT_GT(steps, 3);
+    bool sawOld = false, sawNew = false;
+    for (int step = 0; step < steps; ++step) {
+        ASSERT_TRUE(startWith(kSetA));
+        runKilledAt(step, [] { GameRecover::commitSaveSet(kSetB); });
+        const Files files = expectOneWholeSet("kill at step " + std::to_string(step));
         sawOld = sawOld || files == expectedFiles(kSetA);
         sawNew = sawNew || files == expectedFiles(kSetB);
     }
@@ -301,19 +305,185 @@ TEST_F(SaveSetTest, AKillAtAnyStepLeavesTheOldOrTheNewSet) {
 TEST_F(SaveSetTest, AFailureAtAnyStepLeavesTheOldOrTheNewSet) {
     const int steps = stepsOfACleanSwitch();
     for (int step = 0; step < steps; ++step) {
-        ASSERT_TRUE(GameRecover::commitSaveSet(kSetA));
-        g_stepsSeen = 0;
-        g_failAtStep = step;
-        const bool switched = GameRecover::commitSaveSet(kSetB);
-        g_failAtStep = -1;
-        EXPECT_FALSE(switched) << "step " << step;
-        // The new recover file moves in last: once it shows, the whole new set is there.
-        const Files now = currentFiles(env);
-        if (now.at("recover.txt") == std::optional<std::string>("B recover")) {
-            EXPECT_EQ(now, expectedFiles(kSetB)) << "step " << step;
+        ASSERT_TRUE(startWith(kSetA));
+        {
+            testing_env::RecordingFileOperations failing;
+            failing.failAtStep(step);
+            EXPECT_FALSE(GameRecover::commitSaveSet(kSetB)) << "step " << step;
         }
-        expectOneWholeSet(step);
+        expectOneWholeSet("failure at step " + std::to_string(step));
     }
+}
+
+// The journal is on the disk but the files are still the old ones: the start writes them.
+class InterruptedSwitchTest : public SaveSetTest {
+  protected:
+    void SetUp() override {
+        SaveSetTest::SetUp();
+        int committedAt = -1;
+        {
+            testing_env::RecordingFileOperations recording;
+            ASSERT_TRUE(GameRecover::commitSaveSet(kSetB));
+            for (int i = 0; i < recording.steps() && committedAt < 0; ++i) {
+                if (recording.operations()[i].kind ==
+                    testing_env::FileOperation::Kind::SyncDirectory)
+                    committedAt = i;
+            }
+        }
+        ASSERT_GE(committedAt, 0);
+        ASSERT_TRUE(startWith(kSetA));
+        // Killed right after the journal's folder was synced.
+        runKilledAt(committedAt + 1, [] { GameRecover::commitSaveSet(kSetB); });
+        ASSERT_EQ(currentFiles(env), expectedFiles(kSetA));
+        ASSERT_TRUE(env.writableFileExists("temp/.journal"));
+    }
+    int stepsOfTheApply() {
+        testing_env::RecordingFileOperations recording;
+        fs::copy(env.writableDir() + "/temp", env.writableDir() + "/saved",
+                 fs::copy_options::recursive);
+        EXPECT_TRUE(GameRecover::settleInterruptedDump());
+        EXPECT_EQ(currentFiles(env), expectedFiles(kSetB));
+        restore();
+        return recording.steps();
+    }
+    void restore() {
+        fs::remove_all(env.writableDir() + "/temp");
+        fs::copy(env.writableDir() + "/saved", env.writableDir() + "/temp",
+                 fs::copy_options::recursive);
+    }
+};
+
+TEST_F(InterruptedSwitchTest, TheStartWritesTheJournalsSetEvenWhenKilledWhileDoingIt) {
+    const int steps = stepsOfTheApply();
+    ASSERT_GT(steps, 2);
+    for (int step = 0; step < steps; ++step) {
+        restore();
+        runKilledAt(step, [] { GameRecover::settleInterruptedDump(); });
+        EXPECT_EQ(expectOneWholeSet("apply killed at step " + std::to_string(step)),
+                  expectedFiles(kSetB));
+    }
+}
+
+TEST_F(InterruptedSwitchTest, AStartWhoseApplyFailsOffersNoSave) {
+    const int steps = stepsOfTheApply();
+    for (int step = 0; step < steps; ++step) {
+        restore();
+        GameRecover* recover = GameRecover::getRecover();
+        {
+            testing_env::RecordingFileOperations failing;
+            failing.failAtStep(step);
+            EXPECT_FALSE(recover->initRecoverData()) << "step " << step;
+        }
+        EXPECT_FALSE(recover->needRecover()) << "step " << step;
+        EXPECT_TRUE(env.log().contains(
+            "Error : GameRecover::initRecoverData --> the interrupted save could not be "
+            "finished, no save is offered!"));
+        // The next start, without the fault, finishes the new set and offers it.
+        EXPECT_TRUE(recover->initRecoverData());
+        EXPECT_TRUE(recover->needRecover());
+        EXPECT_EQ(recover->getBaseWindTag(), 1000004);
+        EXPECT_EQ(currentFiles(env), expectedFiles(kSetB));
+    }
+}
+
+// Journals that are not whole are never applied: the set on disk stands.
+TEST_F(SaveSetTest, ATornOrForeignJournalIsIgnoredAndRemoved) {
+    const std::string journal = SaveJournal::encode(kSetB);
+    const std::string flipped = [&] {
+        std::string bytes = journal;
+        bytes[bytes.size() / 2] ^= 0x20;
+        return bytes;
+    }();
+    for (const std::string& bytes : {journal.substr(0, journal.size() - 1), journal.substr(0, 12),
+                                     flipped, journal + "x", std::string("not a journal")}) {
+        ASSERT_TRUE(startWith(kSetA));
+        env.writeWritableFile("temp/.journal", bytes);
+        EXPECT_EQ(expectOneWholeSet("torn journal"), expectedFiles(kSetA));
+        EXPECT_FALSE(env.writableFileExists("temp/.journal"));
+        EXPECT_TRUE(env.log().contains("the save journal is not whole"));
+    }
+}
+
+// A file saved on its own after a commit goes into the journal too, or the next start would
+// bring the journal's older copy back over it.
+TEST_F(SaveSetTest, TurningTheSaveOffSurvivesTheNextStart) {
+    GameRecover* recover = GameRecover::getRecover();
+    ASSERT_TRUE(recover->initRecoverData());
+    ASSERT_TRUE(recover->needRecover());
+    ASSERT_TRUE(recover->removeRecover());
+    ASSERT_TRUE(recover->initRecoverData());
+    EXPECT_FALSE(recover->needRecover());
+    EXPECT_EQ(savedRecover(env)["needReCover"], false);
+    EXPECT_EQ(env.readWritableFile("temp/pop_Clock.txt"), "A clock");
+}
+
+// ---------------------------------------------------------------- saves of earlier builds
+
+TEST_F(SaveSetTest, AStagedSaveOfAnEarlierBuildResumes) {
+    fs::remove_all(env.writableDir() + "/temp");
+    ASSERT_TRUE(StagedSaveSet::commit(kSetB));
+    GameRecover* recover = GameRecover::getRecover();
+    ASSERT_TRUE(recover->initRecoverData());
+    EXPECT_TRUE(recover->needRecover());
+    EXPECT_EQ(recover->getBaseWindTag(), 1000004);
+    EXPECT_EQ(currentFiles(env), expectedFiles(kSetB));
+}
+
+TEST_F(SaveSetTest, AStagedCommitOfAnEarlierBuildKilledAtAnyStepIsSettled) {
+    fs::remove_all(env.writableDir() + "/temp");
+    ASSERT_TRUE(StagedSaveSet::commit(kSetA));
+    int steps = 0;
+    {
+        testing_env::RecordingFileOperations recording;
+        ASSERT_TRUE(StagedSaveSet::commit(kSetB));
+        steps = recording.steps();
+    }
+    bool sawOld = false, sawNew = false;
+    for (int step = 0; step < steps; ++step) {
+        fs::remove_all(env.writableDir() + "/temp");
+        ASSERT_TRUE(StagedSaveSet::commit(kSetA));
+        runKilledAt(step, [] { StagedSaveSet::commit(kSetB); });
+        const Files files = expectOneWholeSet("staged kill at step " + std::to_string(step));
+        sawOld = sawOld || files == expectedFiles(kSetA);
+        sawNew = sawNew || files == expectedFiles(kSetB);
+    }
+    EXPECT_TRUE(sawOld);
+    EXPECT_TRUE(sawNew);
+}
+
+TEST_F(SaveSetTest, AStagedCommitThatCannotBeFinishedOffersNoSave) {
+    fs::remove_all(env.writableDir() + "/temp");
+    ASSERT_TRUE(StagedSaveSet::commit(kSetA));
+    // Killed after the marker, before anything moved in: the start must finish the switch.
+    int markerAt = -1;
+    {
+        testing_env::RecordingFileOperations recording;
+        ASSERT_TRUE(StagedSaveSet::commit(kSetB));
+        for (int i = 0; i < recording.steps() && markerAt < 0; ++i) {
+            const testing_env::FileOperation& operation = recording.operations()[i];
+            if (operation.kind == testing_env::FileOperation::Kind::Rename &&
+                operation.target == env.writableDir() + "/temp/.commit")
+                markerAt = i;
+        }
+    }
+    ASSERT_GE(markerAt, 0);
+    fs::remove_all(env.writableDir() + "/temp");
+    ASSERT_TRUE(StagedSaveSet::commit(kSetA));
+    runKilledAt(markerAt + 2, [] { StagedSaveSet::commit(kSetB); });
+    ASSERT_TRUE(env.writableFileExists("temp/.commit"));
+
+    GameRecover* recover = GameRecover::getRecover();
+    {
+        testing_env::RecordingFileOperations failing;
+        failing.failAtStep(1);  // the second file moved in
+        EXPECT_FALSE(recover->initRecoverData());
+    }
+    EXPECT_FALSE(recover->needRecover());
+    EXPECT_TRUE(env.log().contains(
+        "Error : GameRecover::settleInterruptedDump --> finishing the commit failed!"));
+    EXPECT_TRUE(recover->initRecoverData());
+    EXPECT_EQ(recover->getBaseWindTag(), 1000004);
+    EXPECT_EQ(currentFiles(env), expectedFiles(kSetB));
 }
 
 // ---------------------------------------------------------------- dump and resume
@@ -354,9 +524,13 @@ TEST_F(DumpTest, ADumpSavesEveryWindowTheInventoryAndTheScreen) {
     EXPECT_EQ(saved["chessBoardOpened"], true);
     EXPECT_EQ(env.readWritableFile("temp/gettedProps.txt"),
               director->getToolLayer()->getToolLayerInforJsonStr());
-    for (int tag : factory->getLoadedGameWindTagVec())
-        EXPECT_EQ(env.readWritableFile("temp/" + factory->getGameWindConfigFileName(tag)),
-                  factory->getGameWindJsonString(tag));
+    for (int tag : factory->getLoadedGameWindTagVec()) {
+        Json::Value saved, shown;
+        ASSERT_TRUE(JsonReading::parse(
+            env.readWritableFile("temp/" + factory->getGameWindConfigFileName(tag)), saved));
+        ASSERT_TRUE(JsonReading::parse(factory->getGameWindJsonString(tag), shown));
+        EXPECT_EQ(saved, shown) << tag;
+    }
 
     // Resuming with a rebuild shows the saved screen again from the saved copies.
     GameLogic::setUsedMaskNum(0);
@@ -392,24 +566,92 @@ TEST_F(DumpTest, TheMainMenuIsNeverDumped) {
     EXPECT_FALSE(env.writableFileExists("temp/window_start.txt"));
 }
 
-bool refuseHospitalWindow(const std::string&, const std::string& target) {
-    return target.find("window_hospital.txt") == std::string::npos;
-}
-
-TEST_F(DumpTest, AFailedWindowWriteTurnsTheSaveOff) {
+TEST_F(DumpTest, ADumpThatCannotBeCommittedKeepsThePreviousSaveOffered) {
     director->swapWind(factory->getGameWind(1000003));
     env.runFrames(2);
-    KroFileUtiles::setBeforeRenameHook(&refuseHospitalWindow);
-    EXPECT_FALSE(GameRecover::getRecover()->dumpRecoverFile());
+    GameRecover* recover = GameRecover::getRecover();
+    ASSERT_TRUE(recover->dumpRecoverFile());
+    const std::string previous = env.readWritableFile("temp/recover.txt");
+    director->popUp(factory->getGameWind(1000004));
+    env.runFrames(2);
+    env.log().clear();
+    {
+        // The disk is full for a moment: the journal of the new set cannot be written.
+        testing_env::RecordingFileOperations failing;
+        failing.failWritesTo("/temp/");
+        EXPECT_FALSE(recover->dumpRecoverFile());
+    }
     EXPECT_TRUE(env.log().contains("Infor : GameRecover::dumpRecoverFile --> end .... [Faild] !"));
     // A failed save never reads as a good one in the log.
     EXPECT_FALSE(env.log().contains("save GameWind and GettedProps OK"));
-    EXPECT_TRUE(
-        env.log().contains("Error : GameRecover::dumpRecoverFile ---> saveGameWindData "
-                           "error! file name is [window_hospital.txt]"));
-    EXPECT_EQ(savedRecover(env)["needReCover"], false);
-    EXPECT_FALSE(GameRecover::getRecover()->needRecover());
-    EXPECT_FALSE(env.writableFileExists("temp/window_start.txt"));
+    EXPECT_TRUE(env.log().contains(
+        "Error : GameRecover::dumpRecoverFile ---> the save journal could not be written, no "
+        "file of the set was saved!"));
+    EXPECT_TRUE(recover->needRecover());
+    EXPECT_EQ(recover->getBaseWindTag(), 1000003);
+    EXPECT_EQ(recover->getPopWindTag(), -1);
+    EXPECT_EQ(env.readWritableFile("temp/recover.txt"), previous);
+    // The next start offers the previous save.
+    ASSERT_TRUE(recover->initRecoverData());
+    EXPECT_TRUE(recover->needRecover());
+    EXPECT_EQ(recover->getBaseWindTag(), 1000003);
+    EXPECT_EQ(recover->getPopWindTag(), -1);
+    EXPECT_TRUE(boxTexts(env).empty());
+}
+
+TEST_F(DumpTest, EveryFileThatFailsIsLoggedAndTheCommittedSaveStillResumes) {
+    director->swapWind(factory->getGameWind(1000003));
+    env.runFrames(2);
+    GameRecover* recover = GameRecover::getRecover();
+    {
+        testing_env::RecordingFileOperations failing;
+        failing.failWritesTo("temp/window_hospital.txt");
+        failing.failWritesTo("temp/pop_Clock.txt");
+        EXPECT_FALSE(recover->dumpRecoverFile());
+    }
+    for (const char* name : {"window_hospital.txt", "pop_Clock.txt"}) {
+        EXPECT_TRUE(env.log().contains(
+            std::string("Error : GameRecover::dumpRecoverFile ---> saveGameWindData error! file "
+                        "name is [") +
+            name + "]"))
+            << name;
+    }
+    // The set was committed: this process reads the failed files from it, and the next start
+    // writes them.
+    int hospitalTag = -1;
+    for (int tag : factory->getLoadedGameWindTagVec()) {
+        if (factory->getGameWindConfigFileName(tag) == "window_hospital.txt")
+            hospitalTag = tag;
+    }
+    bool ok = false;
+    Json::Value read, shown;
+    ASSERT_TRUE(JsonReading::parse(recover->getGameWindFileData("window_hospital.txt", ok), read));
+    ASSERT_TRUE(JsonReading::parse(factory->getGameWindJsonString(hospitalTag), shown));
+    EXPECT_EQ(read, shown);
+    EXPECT_TRUE(ok);
+    EXPECT_FALSE(env.writableFileExists("temp/window_hospital.txt"));
+    ASSERT_TRUE(recover->initRecoverData());
+    EXPECT_TRUE(recover->needRecover());
+    EXPECT_EQ(recover->getBaseWindTag(), 1000003);
+    EXPECT_TRUE(env.writableFileExists("temp/window_hospital.txt"));
+    EXPECT_TRUE(env.writableFileExists("temp/pop_Clock.txt"));
+}
+
+TEST_F(DumpTest, ADumpSyncsTwiceAndRewritesOnlyWhatChanged) {
+    director->swapWind(factory->getGameWind(1000003));
+    env.runFrames(2);
+    GameRecover* recover = GameRecover::getRecover();
+    ASSERT_TRUE(recover->dumpRecoverFile());
+    factory->getGameWind(1000003)->getNPC(3)->nextState(false);
+    testing_env::RecordingFileOperations recording;
+    ASSERT_TRUE(recover->dumpRecoverFile());
+    EXPECT_LE(recording.syncCount(), 3);
+    std::vector<std::string> written;
+    for (const auto& operation : recording.operations()) {
+        if (operation.kind == testing_env::FileOperation::Kind::Write)
+            written.push_back(fs::path(operation.path).filename().string());
+    }
+    EXPECT_EQ(written, (std::vector<std::string>{".journal.writing", "window_start.txt"}));
 }
 
 // A resume that cannot be shown (nothing names a base window, the inventory cannot be read)

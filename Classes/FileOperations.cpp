@@ -1,0 +1,59 @@
+#include "FileOperations.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "engine/file_utils.h"
+
+namespace {
+
+bool writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+class SystemFileOperations : public FileOperations {
+  public:
+    bool writeFile(const std::string& path, std::string_view bytes, bool sync) override {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd < 0)
+            return false;
+        const bool written = writeAll(fd, bytes) && (!sync || ::fsync(fd) == 0);
+        // A failed close can report a failed write-back: it counts as a failed write.
+        const bool closed = ::close(fd) == 0;
+        return written && closed;
+    }
+    bool rename(const std::string& from, const std::string& to) override {
+        return std::rename(from.c_str(), to.c_str()) == 0;
+    }
+    bool remove(const std::string& path) override { return std::remove(path.c_str()) == 0; }
+    bool makeDirectories(const std::string& path) override {
+        return engine::FileUtils::makeDirectories(path);
+    }
+    bool syncDirectory(const std::string& path) override {
+        const int fd =
+            ::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        const bool synced = ::fsync(fd) == 0;
+        ::close(fd);
+        return synced;
+    }
+};
+
+}  // namespace
+
+FileOperations& FileOperations::system() {
+    static SystemFileOperations operations;
+    return operations;
+}

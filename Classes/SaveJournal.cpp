@@ -1,0 +1,142 @@
+#include "SaveJournal.h"
+
+#include <array>
+#include <cstdint>
+
+namespace SaveJournal {
+
+namespace {
+
+constexpr std::string_view kMagic = "EVSAVEJ1";
+constexpr std::string_view kTrailer = "EVEND";
+
+const std::array<std::uint32_t, 256>& crcTable() {
+    static const std::array<std::uint32_t, 256> table = [] {
+        std::array<std::uint32_t, 256> built{};
+        for (std::uint32_t n = 0; n < 256; ++n) {
+            std::uint32_t c = n;
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            built[n] = c;
+        }
+        return built;
+    }();
+    return table;
+}
+
+void appendNumber(std::string& out, std::uint32_t value) {
+    for (int shift = 0; shift < 32; shift += 8)
+        out.push_back(static_cast<char>((value >> shift) & 0xFFu));
+}
+
+// Reads the input front to back; every read fails (and stays failed) past the end.
+class Cursor {
+  public:
+    explicit Cursor(std::string_view bytes) : all_(bytes), rest_(bytes) {}
+
+    bool number(std::uint32_t& value) {
+        std::string_view raw;
+        if (!take(4, raw))
+            return false;
+        value = 0;
+        for (int i = 3; i >= 0; --i)
+            value = (value << 8) | static_cast<unsigned char>(raw[static_cast<std::size_t>(i)]);
+        return true;
+    }
+    bool take(std::size_t size, std::string_view& out) {
+        if (rest_.size() < size)
+            return false;
+        out = rest_.substr(0, size);
+        rest_.remove_prefix(size);
+        return true;
+    }
+    std::size_t offset() const { return all_.size() - rest_.size(); }
+    std::string_view consumedSince(std::size_t start) const {
+        return all_.substr(start, offset() - start);
+    }
+    bool atEnd() const { return rest_.empty(); }
+
+  private:
+    std::string_view all_;
+    std::string_view rest_;
+};
+
+std::optional<Entries> fail(std::string* why, const char* reason) {
+    if (why)
+        *why = reason;
+    return std::nullopt;
+}
+
+}  // namespace
+
+unsigned int crc32(std::string_view bytes, unsigned int crc) {
+    const std::array<std::uint32_t, 256>& table = crcTable();
+    std::uint32_t c = crc ^ 0xFFFFFFFFu;
+    for (char byte : bytes)
+        c = table[(c ^ static_cast<unsigned char>(byte)) & 0xFFu] ^ (c >> 8);
+    return c ^ 0xFFFFFFFFu;
+}
+
+bool isPlainName(std::string_view name) {
+    return !name.empty() && name.size() <= kMaxNameLength && name[0] != '.' &&
+           name.find('/') == std::string_view::npos && name.find('\0') == std::string_view::npos;
+}
+
+std::string encode(const Entries& entries) {
+    std::string out(kMagic);
+    appendNumber(out, static_cast<std::uint32_t>(entries.size()));
+    for (const auto& [name, bytes] : entries) {
+        const std::size_t start = out.size();
+        appendNumber(out, static_cast<std::uint32_t>(name.size()));
+        out += name;
+        appendNumber(out, static_cast<std::uint32_t>(bytes.size()));
+        out += bytes;
+        appendNumber(out, crc32(std::string_view(out).substr(start)));
+    }
+    const std::uint32_t whole = crc32(out);
+    out += kTrailer;
+    appendNumber(out, whole);
+    return out;
+}
+
+std::optional<Entries> decode(std::string_view bytes, std::string* why) {
+    Cursor cursor(bytes);
+    std::string_view magic;
+    if (!cursor.take(kMagic.size(), magic) || magic != kMagic)
+        return fail(why, "not a save journal");
+    std::uint32_t count = 0;
+    if (!cursor.number(count))
+        return fail(why, "cut short in its head");
+    Entries entries;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const std::size_t start = cursor.offset();
+        std::uint32_t nameLength = 0, dataLength = 0, crc = 0;
+        std::string_view name, data;
+        if (!cursor.number(nameLength) || nameLength > kMaxNameLength ||
+            !cursor.take(nameLength, name) || !cursor.number(dataLength) ||
+            !cursor.take(dataLength, data))
+            return fail(why, "an entry is cut short");
+        const unsigned int computed = crc32(cursor.consumedSince(start));
+        if (!cursor.number(crc) || crc != computed)
+            return fail(why, "an entry's checksum does not match");
+        if (!isPlainName(name))
+            return fail(why, "an entry's name is not a plain file name");
+        for (const auto& entry : entries) {
+            if (entry.first == name)
+                return fail(why, "a name appears twice");
+        }
+        entries.emplace_back(std::string(name), std::string(data));
+    }
+    const unsigned int whole = crc32(bytes.substr(0, cursor.offset()));
+    std::string_view trailer;
+    std::uint32_t crc = 0;
+    if (!cursor.take(kTrailer.size(), trailer) || trailer != kTrailer || !cursor.number(crc))
+        return fail(why, "cut short before its end");
+    if (crc != whole)
+        return fail(why, "the journal's checksum does not match");
+    if (!cursor.atEnd())
+        return fail(why, "bytes follow its end");
+    return entries;
+}
+
+}  // namespace SaveJournal
