@@ -637,7 +637,7 @@ TEST_F(DumpTest, EveryFileThatFailsIsLoggedAndTheCommittedSaveStillResumes) {
     EXPECT_TRUE(env.writableFileExists("temp/pop_Clock.txt"));
 }
 
-TEST_F(DumpTest, ADumpSyncsTwiceAndRewritesOnlyWhatChanged) {
+TEST_F(DumpTest, ADumpSyncsAtMostThreeTimesAndRewritesOnlyWhatChanged) {
     director->swapWind(factory->getGameWind(1000003));
     env.runFrames(2);
     GameRecover* recover = GameRecover::getRecover();
