@@ -29,21 +29,33 @@ using testing_env::CrashStates;
 using testing_env::DiskImage;
 using SaveSet = std::vector<std::pair<std::string, std::string>>;
 
+// Each set's recover file names its own base window, so the resumed save shows which set it is.
+const char* const kRecoverX =
+    R"({"CurrentVersionCode":2,"needReCover":true,"baseWindTag":1000003})";
+const char* const kRecoverA =
+    R"({"CurrentVersionCode":2,"needReCover":true,"baseWindTag":1000004})";
+const char* const kRecoverB =
+    R"({"CurrentVersionCode":2,"needReCover":true,"baseWindTag":1000005})";
+
 const SaveSet kSetX = {{"gettedProps.txt", "X props"},
                        {"window_start.txt", "X start"},
                        {"pop_Clock.txt", "X clock"},
-                       {"recover.txt", "X recover"}};
+                       {"recover.txt", kRecoverX}};
 // One file changes, one stays as it was.
 const SaveSet kSetA = {{"gettedProps.txt", "A props"},
                        {"window_start.txt", "X start"},
                        {"pop_Clock.txt", "A clock"},
-                       {"recover.txt", "A recover"}};
+                       {"recover.txt", kRecoverA}};
 // One window goes away and one comes in; the inventory stays as A wrote it (so it is not
 // written again while A's copy may still be in the cache only).
 const SaveSet kSetB = {{"gettedProps.txt", "A props"},
                        {"window_start.txt", "B start"},
                        {"pop_Guizi.txt", "B cabinet"},
-                       {"recover.txt", "B recover"}};
+                       {"recover.txt", kRecoverB}};
+
+int baseTagOf(const SaveSet& set) {
+    return &set == &kSetX ? 1000003 : &set == &kSetA ? 1000004 : 1000005;
+}
 
 using Commit = std::function<bool(const SaveSet&)>;
 // Whether a failing cut state is one of a flaw the design is known to have.
@@ -128,10 +140,17 @@ class SaveCrashStatesTest : public ::testing::Test {
                 const bool written = image.write(root);
                 const bool settled = GameRecover::settleInterruptedDump();
                 const DiskImage after = DiskImage::read(root);
-                bool whole = false;
-                for (const SaveSet* set : accepted)
-                    whole = whole || holdsExactly(after, *set);
-                if (written && settled && whole)
+                const SaveSet* resumed = nullptr;
+                for (const SaveSet* set : accepted) {
+                    if (holdsExactly(after, *set))
+                        resumed = set;
+                }
+                // The next start offers that set's save.
+                GameRecover* recover = GameRecover::getRecover();
+                const bool offered = resumed && recover->initRecoverData() &&
+                                     recover->needRecover() &&
+                                     recover->getBaseWindTag() == baseTagOf(*resumed);
+                if (written && settled && offered)
                     return;
                 if (knownFlaw && knownFlaw(image)) {
                     ++tally.knownFlaws;
