@@ -127,6 +127,15 @@ bool StagedSaveSet::settle() {
         engine::log("Error : StagedSaveSet::settle --> the staging folder could not be removed!");
         return true;  // the save itself is whole; the leftovers go at the next start
     }
+    if (!exists(docPath(kStagingDir))) {
+        // Earlier builds created the staging folder without syncing "temp/", and synced it only
+        // with the marker: a power cut right after the marker's rename may keep the marker and
+        // lose the folder. Nothing had moved in yet, so the previous save stands whole.
+        engine::log(
+            "Error : StagedSaveSet::settle --> the commit lost its staging folder, dropped");
+        operations().remove(docPath(kCommitMarker));
+        return true;
+    }
     std::vector<std::string> names;
     if (!readCommitMarker(names)) {
         // The marker is written atomically, so this is not our marker: leave the save alone.

@@ -451,6 +451,18 @@ TEST_F(SaveSetTest, AStagedCommitOfAnEarlierBuildKilledAtAnyStepIsSettled) {
     EXPECT_TRUE(sawNew);
 }
 
+// A power cut right after an earlier build renamed its marker in may keep the marker and lose
+// the staging folder (its creation was never synced): nothing had moved in yet.
+TEST_F(SaveSetTest, AStagedMarkerWithoutItsStagingFolderLeavesThePreviousSave) {
+    fs::remove_all(env.writableDir() + "/temp");
+    ASSERT_TRUE(StagedSaveSet::commit(kSetA));
+    env.writeWritableFile(
+        "temp/.commit",
+        R"(["gettedProps.txt", "window_start.txt", "pop_Guizi.txt", "recover.txt"])");
+    EXPECT_EQ(expectOneWholeSet("marker without staging"), expectedFiles(kSetA));
+    EXPECT_FALSE(env.writableFileExists("temp/.commit"));
+}
+
 TEST_F(SaveSetTest, AStagedCommitThatCannotBeFinishedOffersNoSave) {
     fs::remove_all(env.writableDir() + "/temp");
     ASSERT_TRUE(StagedSaveSet::commit(kSetA));

@@ -58,14 +58,11 @@ int baseTagOf(const SaveSet& set) {
 }
 
 using Commit = std::function<bool(const SaveSet&)>;
-// Whether a failing cut state is one of a flaw the design is known to have.
-using KnownFlaw = std::function<bool(const DiskImage& cut)>;
 
 struct Tally {
     std::size_t crashPoints = 0;
     std::size_t states = 0;
     std::size_t failed = 0;
-    std::size_t knownFlaws = 0;         // failures of a kind the design is known to have
     std::vector<std::string> examples;  // the first few failures
 };
 
@@ -105,7 +102,7 @@ class SaveCrashStatesTest : public ::testing::Test {
     }
 
     // Records `commit` going from X to A and then to B, and checks every crash state.
-    Tally check(const Commit& commit, const KnownFlaw& knownFlaw = {}) {
+    Tally check(const Commit& commit) {
         fs::remove_all(root + "/temp");
         EXPECT_TRUE(commit(kSetX));
         EXPECT_TRUE(GameRecover::settleInterruptedDump());
@@ -152,10 +149,6 @@ class SaveCrashStatesTest : public ::testing::Test {
                                      recover->getBaseWindTag() == baseTagOf(*resumed);
                 if (written && settled && offered)
                     return;
-                if (knownFlaw && knownFlaw(image)) {
-                    ++tally.knownFlaws;
-                    return;
-                }
                 ++tally.failed;
                 if (tally.examples.size() < 3) {
                     tally.examples.push_back(
@@ -171,9 +164,7 @@ class SaveCrashStatesTest : public ::testing::Test {
 
     void report(const char* design, const Tally& tally) {
         std::printf("crash states of the %s save: %zu built after %zu crash points, %zu failed\n",
-                    design, tally.states, tally.crashPoints, tally.failed + tally.knownFlaws);
-        if (tally.knownFlaws > 0)
-            std::printf("  %zu of them of the known flaw\n", tally.knownFlaws);
+                    design, tally.states, tally.crashPoints, tally.failed);
         for (const std::string& example : tally.examples)
             std::printf("  %s\n", example.c_str());
     }
@@ -189,16 +180,9 @@ TEST_F(SaveCrashStatesTest, EveryCrashStateOfTheJournalSaveResumesWhole) {
     EXPECT_EQ(tally.failed, 0u);
 }
 
-// The staged layout of earlier builds creates its staging folder without syncing "temp/", so
-// a power cut may keep the commit marker (synced into "temp/" later) but lose the whole staging
-// folder; the start then takes the set for moved in already and removes the windows the marker
-// does not list. No other state may fail: the start still settles these saves.
-TEST_F(SaveCrashStatesTest, TheStagedSaveOfEarlierBuildsFailsOnlyWhereItsStagingFolderIsLost) {
-    const Tally tally = check([](const SaveSet& set) { return StagedSaveSet::commit(set); },
-                              [](const DiskImage& cut) {
-                                  return cut.files.count("temp/.commit") > 0 &&
-                                         cut.folders.count("temp/.staging") == 0;
-                              });
+// Saves that earlier builds were writing when the power went must resume whole as well.
+TEST_F(SaveCrashStatesTest, EveryCrashStateOfTheStagedSaveOfEarlierBuildsResumesWhole) {
+    const Tally tally = check([](const SaveSet& set) { return StagedSaveSet::commit(set); });
     report("staged (earlier builds)", tally);
     EXPECT_GT(tally.states, 100u);
     EXPECT_EQ(tally.failed, 0u);
