@@ -1,8 +1,6 @@
 #include "GameRecover.h"
 
-#include <filesystem>
 #include <optional>
-#include <system_error>
 
 #include "GameAssert.h"
 #include "GameDirector.h"
@@ -30,11 +28,6 @@ KroFileUtiles* files() {
 
 std::string docPath(const std::string& name) {
     return files()->getDocFilePath(name);
-}
-
-bool exists(const std::string& path) {
-    std::error_code error;
-    return std::filesystem::exists(path, error);
 }
 
 }  // namespace
@@ -186,25 +179,22 @@ std::string GameRecover::readSaveFile(const std::string& name, const char* funct
         ok = true;
         return *pending;
     }
-    unsigned long size = 0;
-    unsigned char* data = files()->readDocFile(docName, &size);
-    if (!data && !exists(path)) {
+    std::optional<std::string> text = files()->readDocText(docName);
+    if (!text && !KroFileUtiles::pathExists(path)) {
         // An absent copy counts as empty: the caller decides what no window means.
         engine::log("Infor : GameRecover::%s file[%s] is empty", function, path.c_str());
         ok = true;
         return "";
     }
-    if (!data) {
+    if (!text) {
         engine::log("Error : GameRecover::%s file[%s] open error!", function, path.c_str());
         ok = false;
         return "";
     }
-    std::string text(reinterpret_cast<const char*>(data), size);
-    delete[] data;
-    if (text.empty())
+    if (text->empty())
         engine::log("Infor : GameRecover::%s file[%s] is empty", function, path.c_str());
     ok = true;
-    return text;
+    return *text;
 }
 
 std::string GameRecover::getGameWindFileData(std::string fileName, bool& ok) {
@@ -212,7 +202,7 @@ std::string GameRecover::getGameWindFileData(std::string fileName, bool& ok) {
 }
 
 bool GameRecover::hasGameWindFile(const std::string& fileName) const {
-    return store_.unwrittenFile(fileName) || exists(docPath(windFileName(fileName)));
+    return store_.unwrittenFile(fileName) || files()->isDocPresent(windFileName(fileName));
 }
 
 std::string GameRecover::getPropsFileData(bool& ok) {

@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "FileOperations.h"
 #include "GameAssert.h"
@@ -97,6 +99,21 @@ std::string KroFileUtiles::getDocFilePath(const std::string& name) const {
 
 unsigned char* KroFileUtiles::readDocFile(std::string name, unsigned long* size) const {
     return readFile(getDocFilePath(name), size);
+}
+
+std::optional<std::string> KroFileUtiles::readDocText(const std::string& name) const {
+    unsigned long size = 0;
+    unsigned char* data = readDocFile(name, &size);
+    if (!data)
+        return std::nullopt;
+    std::string text(reinterpret_cast<const char*>(data), size);
+    delete[] data;
+    return text;
+}
+
+bool KroFileUtiles::pathExists(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::exists(path, error);
 }
 
 bool KroFileUtiles::writeToDocFile(std::string name, std::string content, std::string mode) const {

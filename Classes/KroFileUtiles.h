@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 class FileOperations;
@@ -22,6 +23,10 @@ class KroFileUtiles {
     // The writable directory, "/" and the relative name.
     std::string getDocFilePath(const std::string& name) const;
     unsigned char* readDocFile(std::string name, unsigned long* size) const;
+    // Whether anything, a file or a folder, is at the document's path.
+    bool isDocPresent(const std::string& name) const { return pathExists(getDocFilePath(name)); }
+    // The whole document as bytes; nothing when it cannot be read.
+    std::optional<std::string> readDocText(const std::string& name) const;
     // Creates the missing parent directories of the document first.
     bool writeToDocFile(std::string name, std::string content, std::string mode) const;
 
@@ -35,6 +40,8 @@ class KroFileUtiles {
     bool copyFileFromResToDocIfNotExist(std::string resName, std::string docName) const;
     bool fileCopy(std::string from, std::string to) const;
     bool isFileExist(std::string path) const;
+    // Whether anything, a file or a folder, is at the full path.
+    static bool pathExists(const std::string& path);
     unsigned char* readFile(std::string path, unsigned long* size) const;
 
     // Diagnostic walk through the file operations; the game never calls it.

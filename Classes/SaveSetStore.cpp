@@ -1,8 +1,5 @@
 #include "SaveSetStore.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include "FileOperations.h"
 #include "GameLayerFactory.h"
 #include "KroFileUtiles.h"
@@ -26,21 +23,6 @@ FileOperations& operations() {
 
 std::string docPath(const std::string& name) {
     return files()->getDocFilePath(name);
-}
-
-bool exists(const std::string& path) {
-    std::error_code error;
-    return std::filesystem::exists(path, error);
-}
-
-std::optional<std::string> readDoc(const std::string& name) {
-    unsigned long size = 0;
-    unsigned char* data = files()->readDocFile(name, &size);
-    if (!data)
-        return std::nullopt;
-    std::string text(reinterpret_cast<const char*>(data), size);
-    delete[] data;
-    return text;
 }
 
 bool inSet(const SaveSetStore::Files& set, const std::string& name) {
@@ -140,7 +122,7 @@ void SaveSetStore::writeLayout(std::vector<std::string>& failed) {
         if (inSet(*committed_, name))
             continue;
         const std::string path = docPath(kSaveDir + name);
-        if (exists(path) && !ops.remove(path))
+        if (KroFileUtiles::pathExists(path) && !ops.remove(path))
             failed.push_back(name);
     }
 }
@@ -161,7 +143,7 @@ SaveSetStore::CommitResult SaveSetStore::commit(const Files& set) {
 
 void SaveSetStore::loadJournal() {
     committed_.reset();
-    const std::optional<std::string> bytes = readDoc(kJournalName);
+    const std::optional<std::string> bytes = files()->readDocText(kJournalName);
     if (!bytes)
         return;
     std::string why;
@@ -178,7 +160,7 @@ void SaveSetStore::loadJournal() {
 void SaveSetStore::learnLayoutFromDisk() {
     written_.clear();
     for (const auto& [name, bytes] : *committed_) {
-        const std::optional<std::string> onDisk = readDoc(kSaveDir + name);
+        const std::optional<std::string> onDisk = files()->readDocText(kSaveDir + name);
         if (onDisk && *onDisk == bytes)
             written_[name] = bytes;
     }
@@ -187,7 +169,8 @@ void SaveSetStore::learnLayoutFromDisk() {
 bool SaveSetStore::settle() {
     const bool stagedWhole = !StagedSaveSet::hasLeftovers() || StagedSaveSet::settle();
     // A journal still being written was never committed.
-    if (exists(docPath(kJournalWritingName)) && !operations().remove(docPath(kJournalWritingName)))
+    if (files()->isDocPresent(kJournalWritingName) &&
+        !operations().remove(docPath(kJournalWritingName)))
         engine::log("Error : SaveSetStore::settle --> an unfinished journal could not be removed");
     loadJournal();
     if (!committed_) {

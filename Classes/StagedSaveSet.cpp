@@ -1,6 +1,7 @@
 #include "StagedSaveSet.h"
 
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "FileOperations.h"
@@ -32,17 +33,12 @@ std::string docPath(const std::string& name) {
     return files()->getDocFilePath(name);
 }
 
-bool exists(const std::string& path) {
-    std::error_code error;
-    return std::filesystem::exists(path, error);
-}
-
 // Removes the staging folder with everything in it; false when something stays.
 bool removeStagingDirectory() {
     const std::string dir = docPath(kStagingDir);
     std::error_code error;
     if (!std::filesystem::is_directory(dir, error))
-        return !exists(dir);
+        return !KroFileUtiles::pathExists(dir);
     bool removed = true;
     for (const auto& entry : std::filesystem::directory_iterator(dir, error))
         removed = operations().remove(entry.path().string()) && removed;
@@ -51,14 +47,9 @@ bool removeStagingDirectory() {
 
 // The save-set names listed in the commit marker; false when the marker is unreadable.
 bool readCommitMarker(std::vector<std::string>& names) {
-    unsigned long size = 0;
-    unsigned char* data = files()->readDocFile(kCommitMarker, &size);
-    if (!data)
-        return false;
-    const std::string text(reinterpret_cast<const char*>(data), size);
-    delete[] data;
+    const std::optional<std::string> text = files()->readDocText(kCommitMarker);
     Json::Value root;
-    if (!JsonReading::parse(text, root) || !root.isArray())
+    if (!text || !JsonReading::parse(*text, root) || !root.isArray())
         return false;
     for (const Json::Value& name : root) {
         // Only plain names inside "temp/" may be moved.
@@ -83,7 +74,7 @@ bool applyCommit(const std::vector<std::string>& names) {
     }
     auto moveIn = [](const std::string& name) {
         const std::string staged = docPath(kStagingDir + name);
-        if (!exists(staged))
+        if (!KroFileUtiles::pathExists(staged))
             return true;  // moved by an earlier, interrupted attempt
         return operations().rename(staged, docPath(kSaveDir + name));
     };
@@ -96,7 +87,7 @@ bool applyCommit(const std::vector<std::string>& names) {
         for (const std::string& inSet : names)
             listed = listed || inSet == name;
         const std::string path = docPath(kSaveDir + name);
-        if (!listed && exists(path) && !operations().remove(path))
+        if (!listed && KroFileUtiles::pathExists(path) && !operations().remove(path))
             return false;
     }
     if (hasRecover && !moveIn(kRecoverName))
@@ -113,21 +104,21 @@ bool applyCommit(const std::vector<std::string>& names) {
 }  // namespace
 
 bool StagedSaveSet::hasLeftovers() {
-    return exists(docPath(kCommitMarker)) || exists(docPath(kStagingDir)) ||
-           exists(docPath(kCommitMarkerWriting));
+    return files()->isDocPresent(kCommitMarker) || files()->isDocPresent(kStagingDir) ||
+           files()->isDocPresent(kCommitMarkerWriting);
 }
 
 bool StagedSaveSet::settle() {
-    if (exists(docPath(kCommitMarkerWriting)))
+    if (files()->isDocPresent(kCommitMarkerWriting))
         operations().remove(docPath(kCommitMarkerWriting));
-    if (!exists(docPath(kCommitMarker))) {
+    if (!files()->isDocPresent(kCommitMarker)) {
         // No decision was taken: whatever is staged is an incomplete set.
         if (removeStagingDirectory())
             return true;
         engine::log("Error : StagedSaveSet::settle --> the staging folder could not be removed!");
         return true;  // the save itself is whole; the leftovers go at the next start
     }
-    if (!exists(docPath(kStagingDir))) {
+    if (!files()->isDocPresent(kStagingDir)) {
         // Earlier builds created the staging folder without syncing "temp/", and synced it only
         // with the marker: a power cut right after the marker's rename may keep the marker and
         // lose the folder. Nothing had moved in yet, so the previous save stands whole.
