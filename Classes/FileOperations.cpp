@@ -25,10 +25,15 @@ bool writeAll(int fd, std::string_view bytes) {
 class SystemFileOperations : public FileOperations {
   public:
     bool writeFile(const std::string& path, std::string_view bytes, bool sync) override {
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        // Not opened to a zero length: on ext4 a file cut to nothing and written again is
+        // pushed to the disk at close, which costs a plain write most of its time. The bytes
+        // overwrite the old ones and the file is cut to the new length after.
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
         if (fd < 0)
             return false;
-        const bool written = writeAll(fd, bytes) && (!sync || ::fsync(fd) == 0);
+        const bool written = writeAll(fd, bytes) &&
+                             ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 &&
+                             (!sync || ::fsync(fd) == 0);
         // A failed close can report a failed write-back: it counts as a failed write.
         const bool closed = ::close(fd) == 0;
         return written && closed;

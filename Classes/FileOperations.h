@@ -12,8 +12,10 @@ class FileOperations {
   public:
     virtual ~FileOperations() = default;
 
-    // Creates or truncates `path` and writes `bytes` into it. With `sync` the data is pushed to
-    // the disk (fsync) before the answer; without it the data may still be in the cache.
+    // Makes `path` hold exactly `bytes`: a new file is created, an existing one is overwritten
+    // in place and cut to the new length. With `sync` the data is pushed to the disk (fsync)
+    // before the answer; without it the data may still be in the cache, and a power cut may
+    // leave any mix of the old and the new bytes.
     virtual bool writeFile(const std::string& path, std::string_view bytes, bool sync) = 0;
     // Replaces `to` with `from` in one step.
     virtual bool rename(const std::string& from, const std::string& to) = 0;

@@ -277,6 +277,27 @@ void BM_PlainWriteSynced(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainWriteSynced)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The same bytes written once, unsynced, by the writer the save uses (overwriting in place
+// instead of cutting each file to nothing first): the save's own cost without its journal.
+void BM_PlainWriteInPlace(benchmark::State& state) {
+    if (!gameReady(state))
+        return;
+    const GameOnScreen& game = GameOnScreen::instance();
+    const std::string dir = game.writableDir() + "/in_place/";
+    std::error_code error;
+    std::filesystem::create_directories(dir, error);
+    for (auto _ : state) {
+        for (const auto& [name, bytes] : game.savedFiles()) {
+            if (!FileOperations::system().writeFile(dir + name, bytes, false)) {
+                state.SkipWithError("a write in place failed");
+                return;
+            }
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * totalBytes(game.savedFiles()));
+}
+BENCHMARK(BM_PlainWriteInPlace)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void printSummary(const bench::RatioReporter& reporter) {
     const GameOnScreen& game = GameOnScreen::instance();
     if (!game.problem().empty()) {
@@ -287,6 +308,7 @@ void printSummary(const bench::RatioReporter& reporter) {
                 totalBytes(game.savedFiles()), game.writableDir().c_str(),
                 HeadlessGame::filesystemName(game.writableDir()).c_str());
     const double plain = reporter.millisPerIteration("BM_PlainWrite");
+    const double inPlace = reporter.millisPerIteration("BM_PlainWriteInPlace");
     const struct {
         const char* benchmark;
         const char* what;
@@ -299,6 +321,9 @@ void printSummary(const bench::RatioReporter& reporter) {
             continue;
         std::printf("dump: %s %.3f ms vs %.3f ms plain, ratio %.2f, %.1f fsyncs a save\n", row.what,
                     millis, plain, millis / plain, reporter.counter(row.benchmark, "fsyncs"));
+        if (inPlace > 0.0)
+            std::printf("dump: %s %.3f ms vs %.3f ms plain in place, ratio %.2f\n", row.what,
+                        millis, inPlace, millis / inPlace);
     }
 }
 
@@ -308,6 +333,7 @@ int main(int argc, char** argv) {
     return bench::runWithRatios(argc, argv,
                                 {{"BM_JournalSaveEveryFileChanged", "BM_PlainWrite"},
                                  {"BM_CrashSafeDump", "BM_PlainWrite"},
-                                 {"BM_StagedSaveEveryFileChanged", "BM_PlainWrite"}},
+                                 {"BM_StagedSaveEveryFileChanged", "BM_PlainWrite"},
+                                 {"BM_JournalSaveEveryFileChanged", "BM_PlainWriteInPlace"}},
                                 printSummary);
 }

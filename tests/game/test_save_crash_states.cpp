@@ -37,20 +37,21 @@ const char* const kRecoverA =
 const char* const kRecoverB =
     R"({"CurrentVersionCode":2,"needReCover":true,"baseWindTag":1000005})";
 
-const SaveSet kSetX = {{"gettedProps.txt", "X props"},
-                       {"window_start.txt", "X start"},
-                       {"pop_Clock.txt", "X clock"},
+const SaveSet kSetX = {{"gettedProps.txt", "X props X"},
+                       {"window_start.txt", "X start X"},
+                       {"pop_Clock.txt", "X clock X"},
                        {"recover.txt", kRecoverX}};
-// One file changes, one stays as it was.
-const SaveSet kSetA = {{"gettedProps.txt", "A props"},
-                       {"window_start.txt", "X start"},
-                       {"pop_Clock.txt", "A clock"},
+// One file changes, one stays as it was (texts differ at both ends, so a half-written file
+// over its older bytes is a state of its own).
+const SaveSet kSetA = {{"gettedProps.txt", "A props A"},
+                       {"window_start.txt", "X start X"},
+                       {"pop_Clock.txt", "A clock A"},
                        {"recover.txt", kRecoverA}};
 // One window goes away and one comes in; the inventory stays as A wrote it (so it is not
 // written again while A's copy may still be in the cache only).
-const SaveSet kSetB = {{"gettedProps.txt", "A props"},
-                       {"window_start.txt", "B start"},
-                       {"pop_Guizi.txt", "B cabinet"},
+const SaveSet kSetB = {{"gettedProps.txt", "A props A"},
+                       {"window_start.txt", "B start B"},
+                       {"pop_Guizi.txt", "B cabinet B"},
                        {"recover.txt", kRecoverB}};
 
 int baseTagOf(const SaveSet& set) {

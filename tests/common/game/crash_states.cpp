@@ -184,13 +184,21 @@ bool reachable(const Names& names, const std::string& path) {
     return true;
 }
 
-// Every content a power cut may leave in the file.
+// Every content a power cut may leave in the file. A write overwrites the bytes before it in
+// place and cuts the file to its length: any part of it may be missing, so the file may hold
+// nothing, the first half of the write, that half over the rest of the older bytes, or all of
+// it.
 std::vector<std::string> contentsOf(const Inode& inode) {
     std::set<std::string> contents = {inode.durable};
+    const std::string* before = &inode.durable;
     for (const std::string& bytes : inode.pending) {
+        const std::size_t half = bytes.size() / 2;
         contents.insert("");
-        contents.insert(bytes.substr(0, bytes.size() / 2));
+        contents.insert(bytes.substr(0, half));
+        if (before->size() > half)
+            contents.insert(bytes.substr(0, half) + before->substr(half));
         contents.insert(bytes);
+        before = &bytes;
     }
     return {contents.begin(), contents.end()};
 }

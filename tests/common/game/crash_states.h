@@ -32,7 +32,7 @@ struct DiskImage {
 // The states a power cut may leave on the disk while a recorded sequence of file operations
 // runs, after the rules POSIX gives (and no more):
 // - data written to a file after its last sync may be absent, or present only in part (the
-//   file cut at half of the write), or present;
+//   first half of the write, alone or over the older bytes), or present;
 // - a creation, rename or removal not followed by a sync of its folder may be undone;
 // - operations on one name stay in order: a later one is never kept while an earlier one is
 //   undone.
