@@ -104,6 +104,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"NoSize", entry(40, 20), "", "", "declares no size"},
         RefusedCase{"NotSvg", entry(40, 20), R"(width="40" height="20")", "<unclosed",
                     "cannot read the SVG"},
+        RefusedCase{"NothingDrawn", entry(40, 20), R"(width="40" height="20")",
+                    R"(<use xlink:href="shared/missing.svg#gone"/>)", "draws nothing"},
         RefusedCase{"SignOutsideItsBox", entry(60, 60, R"(, "sign": [0, 0, 30, 30])"),
                     R"(width="60" height="60")", kSign, "outside the manifest's sign box"},
         RefusedCase{"SignBoxWithoutSign", entry(60, 60, R"(, "sign": [0, 0, 50, 50])"),

@@ -4,6 +4,7 @@
 #include <librsvg/rsvg.h>
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
 
 namespace assetgen {
@@ -91,6 +92,24 @@ std::string checkSign(RsvgHandle* handle, const PictureSpec& picture) {
     return {};
 }
 
+// Whether any pixel of the surface is at all opaque. A picture that draws nothing is almost
+// always a <use> of a symbol that is not there (a misspelt id, a file outside the SVG's folder),
+// which librsvg skips without an error.
+bool drawsAnything(cairo_surface_t* surface) {
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const int width = cairo_image_surface_get_width(surface);
+    const int height = cairo_image_surface_get_height(surface);
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
+        for (int x = 0; x < width; ++x) {
+            if (row[x] >> 24)  // ARGB32 keeps alpha in the top byte
+                return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 std::string SvgRasterizer::rasterize(const std::filesystem::path& svg, const PictureSpec& picture,
@@ -115,6 +134,11 @@ std::string SvgRasterizer::rasterize(const std::filesystem::path& svg, const Pic
         return name + "cannot draw the SVG: " + takeMessage(error);
     }
     cairo_surface_flush(surface.get());
+    if (!drawsAnything(surface.get())) {
+        return name +
+               "draws nothing (does every <use> name a symbol that exists, in the SVG's "
+               "folder or below?)";
+    }
     const cairo_status_t written = cairo_surface_write_to_png(surface.get(), png.c_str());
     if (written != CAIRO_STATUS_SUCCESS) {
         return png.string() + ": cannot write PNG: " + cairo_status_to_string(written);

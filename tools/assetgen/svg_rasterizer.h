@@ -14,7 +14,8 @@ class SvgRasterizer {
   public:
     // Writes `png` from `svg`. The SVG must declare the picture's own size (width and height
     // or viewBox): art drawn at another size would be stretched or letterboxed. When the
-    // picture has a sign box, the SVG's element with the id "sign" must lie inside it.
+    // picture has a sign box, the SVG's element with the id "sign" must lie inside it. A
+    // picture that comes out fully transparent is refused too.
     // Returns an empty string, or what is wrong, worded for the author of the SVG.
     std::string rasterize(const std::filesystem::path& svg, const PictureSpec& picture,
                           const std::filesystem::path& png) const;

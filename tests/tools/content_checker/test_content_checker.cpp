@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <set>
 #include <sstream>
 
 #include "AssetCatalogue.h"
@@ -92,15 +94,29 @@ class ContentTree {
         });
     }
 
-    // Turns the tree into an assembled one: an opaque PNG per manifest picture under normal/,
-    // an empty file per sound under sounds/, and no manifest.
+    // Turns the tree into an assembled one: an opaque PNG for every picture a hotspot state
+    // names (the checker reads their pixels), a PNG header for the other manifest pictures (it
+    // reads only their sizes, and encoding the big backgrounds would make each test slow), an
+    // empty file per sound under sounds/, and no manifest.
     void assemble() {
         const Json::Value manifest = readJsonFile(root_ / "manifest.json");
+        const std::set<std::string> statePictures = hotspotPictures();
         fs::create_directories(root_ / "normal");
+        // One encoded picture per size, copied for the others of that size.
+        std::map<std::pair<int, int>, fs::path> encoded;
         for (const Json::Value& entry : manifest["pictures"]) {
-            testing_env::writeSolidPng((root_ / entry["file"].asString()).string(),
-                                       entry["width"].asInt(), entry["height"].asInt(),
-                                       {90, 120, 150, 255});
+            const fs::path file = root_ / entry["file"].asString();
+            const int width = entry["width"].asInt();
+            const int height = entry["height"].asInt();
+            if (!statePictures.count(entry["file"].asString())) {
+                writeBytes(file, pngHeader(width, height));
+                continue;
+            }
+            const auto [same, first] = encoded.emplace(std::make_pair(width, height), file);
+            if (first)
+                testing_env::writeSolidPng(file.string(), width, height, {90, 120, 150, 255});
+            else
+                fs::copy_file(same->second, file, fs::copy_options::overwrite_existing);
         }
         for (const Json::Value& entry : manifest["sounds"])
             writeBytes(root_ / entry["file"].asString(), "RIFF");
@@ -115,6 +131,19 @@ class ContentTree {
     }
 
   private:
+    // "normal/NAME" of every picture a hotspot state of a window file names.
+    std::set<std::string> hotspotPictures() const {
+        std::set<std::string> pictures;
+        for (const auto& entry : fs::directory_iterator(root_ / "config")) {
+            const Json::Value window = readJsonFile(entry.path());
+            for (const Json::Value& npc : window["npc_vec"])
+                for (const Json::Value& state : npc["NPC_State"])
+                    for (const char* key : {"fileName", "sleepFileName"})
+                        pictures.insert("normal/" + state[key].asString());
+        }
+        return pictures;
+    }
+
     fs::path root_;
 };
 
