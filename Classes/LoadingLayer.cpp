@@ -62,8 +62,9 @@ LoadingLayer::LoadingLayer(LoadingIntent intent, int value) : intent(intent), in
     TexturePreLoad::getInstance()->clearCurrentLoadedTexture();
     switch (intent) {
         case Loading_Start:
-            createOutterLoading();
+            // First, so that the backgrounds decode while this thread builds the screen.
             prefetchBackgrounds();
+            createOutterLoading();
             scheduleStart(&LoadingLayer::startOuterLoading);
             break;
         case Loading_Section:
