@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <new>
 
@@ -55,6 +56,7 @@ void operator delete[](void* memory, std::size_t) noexcept {
 namespace {
 
 constexpr int kPlayableWindow = 1000003;
+constexpr int kIdleFrames = 600;
 
 // The game launched on the real content, headless with the null renderer, until its start
 // window stands still.
@@ -105,10 +107,12 @@ TEST_F(IdleGame, AFrameOfAWindowStandingStillAllocatesNothing) {
     allocations = 0;
     counting = true;
     // Ten seconds: every timer of a resting window (the message bar's tick among them) fires.
-    for (int i = 0; i < 600; ++i)
+    for (int i = 0; i < kIdleFrames; ++i)
         loop_.runFrame();
     counting = false;
-    EXPECT_EQ(allocations.load(), 0) << "allocations in 600 idle frames";
+    // The figure for scripts/bench, which reads this line.
+    std::printf("idle frames: %ld allocations in %d frames\n", allocations.load(), kIdleFrames);
+    EXPECT_EQ(allocations.load(), 0) << "allocations in " << kIdleFrames << " idle frames";
 }
 
 }  // namespace
