@@ -4,6 +4,7 @@
 // per-frame hook.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -24,21 +25,55 @@ namespace {
 std::atomic<bool> counting{false};
 std::atomic<long> allocations{0};
 
-void* countedAllocation(std::size_t size) {
+void count() {
     if (counting.load(std::memory_order_relaxed))
         allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* memory = std::malloc(size ? size : 1))
-        return memory;
-    throw std::bad_alloc();
+}
+
+void* countedAllocation(std::size_t size) noexcept {
+    count();
+    return std::malloc(size ? size : 1);
+}
+
+void* countedAllocation(std::size_t size, std::align_val_t alignment) noexcept {
+    count();
+    const auto align = static_cast<std::size_t>(alignment);
+    return std::aligned_alloc(align, (std::max<std::size_t>(size, 1) + align - 1) / align * align);
+}
+
+void* orThrow(void* memory) {
+    if (!memory)
+        throw std::bad_alloc();
+    return memory;
 }
 
 }  // namespace
 
+// Every form of operator new is replaced, so that each allocation is counted and every
+// delete meets memory of its own kind.
 void* operator new(std::size_t size) {
-    return countedAllocation(size);
+    return orThrow(countedAllocation(size));
 }
 void* operator new[](std::size_t size) {
+    return orThrow(countedAllocation(size));
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
     return countedAllocation(size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    return countedAllocation(size);
+}
+void* operator new(std::size_t size, std::align_val_t alignment) {
+    return orThrow(countedAllocation(size, alignment));
+}
+void* operator new[](std::size_t size, std::align_val_t alignment) {
+    return orThrow(countedAllocation(size, alignment));
+}
+void* operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
+    return countedAllocation(size, alignment);
+}
+void* operator new[](std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
+    return countedAllocation(size, alignment);
 }
 void operator delete(void* memory) noexcept {
     std::free(memory);
@@ -50,6 +85,30 @@ void operator delete(void* memory, std::size_t) noexcept {
     std::free(memory);
 }
 void operator delete[](void* memory, std::size_t) noexcept {
+    std::free(memory);
+}
+void operator delete(void* memory, const std::nothrow_t&) noexcept {
+    std::free(memory);
+}
+void operator delete[](void* memory, const std::nothrow_t&) noexcept {
+    std::free(memory);
+}
+void operator delete(void* memory, std::align_val_t) noexcept {
+    std::free(memory);
+}
+void operator delete[](void* memory, std::align_val_t) noexcept {
+    std::free(memory);
+}
+void operator delete(void* memory, std::size_t, std::align_val_t) noexcept {
+    std::free(memory);
+}
+void operator delete[](void* memory, std::size_t, std::align_val_t) noexcept {
+    std::free(memory);
+}
+void operator delete(void* memory, std::align_val_t, const std::nothrow_t&) noexcept {
+    std::free(memory);
+}
+void operator delete[](void* memory, std::align_val_t, const std::nothrow_t&) noexcept {
     std::free(memory);
 }
 
