@@ -19,6 +19,7 @@
 #include "engine/log.h"
 #include "engine/progress_timer.h"
 #include "engine/sprite.h"
+#include "engine/texture_cache.h"
 
 namespace {
 
@@ -61,6 +62,8 @@ LoadingLayer::LoadingLayer(LoadingIntent intent, int value) : intent(intent), in
     TexturePreLoad::getInstance()->clearCurrentLoadedTexture();
     switch (intent) {
         case Loading_Start:
+            // First, so that the backgrounds decode while this thread builds the screen.
+            prefetchBackgrounds();
             createOutterLoading();
             scheduleStart(&LoadingLayer::startOuterLoading);
             break;
@@ -152,6 +155,15 @@ void LoadingLayer::createInnerLoading() {
         caption->runAction(animation);
 
     schedule(kNeedleKey, [this](float dt) { barSideFallowTick(dt); });
+}
+
+// The screen's load starts 0.5 s from now, but the decoding need not wait for it: the
+// backgrounds decode meanwhile, and the load then takes the pixels already decoded, with its
+// reports in the same order as ever.
+void LoadingLayer::prefetchBackgrounds() {
+    engine::TextureCache* cache = engine::Director::getInstance()->getTextureCache();
+    for (const std::string& background : GameLayerFactory::getFactory()->getAllBgFile())
+        cache->prefetch(background);
 }
 
 void LoadingLayer::preloadEffectSounds() {

@@ -22,7 +22,8 @@ enum LoadingIntent {
 // The screen shown while textures and sound effects load. The outer look is a full-screen
 // picture (its bar is kept up to date but hidden); the inner look is a clock whose face fills
 // as loading advances, with a sweeping needle and an animated caption. Loading starts 0.5 s
-// after construction; the last 10 % belong to the end, 0.2 s before the end handler runs.
+// after construction (the launch's backgrounds start decoding at once); the last 10 % belong
+// to the end, 0.2 s before the end handler runs.
 class LoadingLayer : public KroLayer, public TexturePreLoadCallBack {
   public:
     static constexpr float kStartDelay = 0.5f;
@@ -59,6 +60,7 @@ class LoadingLayer : public KroLayer, public TexturePreLoadCallBack {
     void scheduleStart(void (LoadingLayer::*handler)(float));
     void scheduleEnd(void (LoadingLayer::*handler)(float));
     void preloadEffectSounds();
+    void prefetchBackgrounds();
 
     engine::ProgressTimer* progress = nullptr;  // a child
     engine::Sprite* needle = nullptr;           // a child; null on the outer screen

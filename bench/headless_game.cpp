@@ -48,6 +48,8 @@ HeadlessGame::~HeadlessGame() {
 }
 
 void HeadlessGame::runFrame() {
+    // Like the headless host: virtual time does not run ahead of pictures still decoding.
+    engine::Director::getInstance()->getTextureCache()->waitUntilDecoded();
     clock_.advance(kFrameSeconds);
     engine::Director::getInstance()->drawFrame(kFrameSeconds);
 }

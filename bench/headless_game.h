@@ -21,7 +21,8 @@ class HeadlessGame {
     bool ready() const { return ready_; }
     const std::string& writableDir() const { return writableDir_; }
 
-    // One frame of 1/60 s of virtual time (the clock moves before the frame is drawn).
+    // One frame of 1/60 s of virtual time (the clock moves before the frame is drawn), once
+    // every picture being decoded is done, as in the headless host.
     void runFrame();
     void runFor(double seconds);
 

@@ -1,7 +1,7 @@
 // Launch to the first playable window, headless: the game's application object started with
 // the null renderer and a virtual clock, frames of 1/60 s run until the start window of a new
 // game is on screen (the window files read and parsed, the backgrounds preloaded on the loader
-// thread, the scene built). The game's singletons live for the process, so every launch runs
+// threads, the scene built). The game's singletons live for the process, so every launch runs
 // in a process of its own: the program runs itself with --launch-once per repetition and times
 // that child's report. Beside it: reading and parsing the same window files with jsoncpp and
 // decoding the same backgrounds with IMG_Load, alone.
@@ -20,7 +20,6 @@
 #include <memory>
 #include <string>
 #include <system_error>
-#include <thread>
 #include <vector>
 
 #include "GameApplicationFactory.h"
@@ -39,8 +38,6 @@ constexpr int kPlayableWindTag = 1000003;
 // A launch that has not reached the window after this much virtual or real time has failed.
 constexpr int kFrameLimit = 60 * 600;
 constexpr auto kRealTimeLimit = std::chrono::seconds(60);
-// How long the main thread idles before a frame while the loader thread still decodes.
-constexpr auto kDecodeWait = std::chrono::milliseconds(1);
 
 double processCpuSeconds() {
     timespec now{};
@@ -80,15 +77,6 @@ bool playableWindowShown() {
     return GameDirector::getDirector()->getCurrentBaseGameWindTag() == kPlayableWindTag;
 }
 
-// Virtual frames cost next to nothing, so without a pause hundreds of them would pass while the
-// loader thread decodes one picture: the preloader's deadline (counted in virtual time) would
-// then give up on textures that a real device would have waited for. Idling a little while
-// decodes are in flight keeps the frames near the pace of the loader, as on a device.
-void waitWhileTexturesDecode() {
-    if (engine::Director::getInstance()->getTextureCache()->pendingAsyncCount() > 0)
-        std::this_thread::sleep_for(kDecodeWait);
-}
-
 int countCachedBackgrounds(const std::vector<std::string>& backgrounds) {
     engine::TextureCache* cache = engine::Director::getInstance()->getTextureCache();
     int cached = 0;
@@ -116,7 +104,6 @@ int launchOnce() {
     LaunchResult result;
     while (!playableWindowShown() && result.frames < kFrameLimit &&
            std::chrono::steady_clock::now() - wallStart < kRealTimeLimit) {
-        waitWhileTexturesDecode();
         game.runFrame();
         ++result.frames;
     }

@@ -79,15 +79,18 @@ void DesktopBridge::openUrl(const std::string& url) {
         engine::log("Error : DesktopBridge::openUrl ---> %s", SDL_GetError());
 }
 
+// Runs every frame: a frame without packets takes the lock and allocates nothing.
 void DesktopBridge::drainReceived() {
-    std::deque<host::FramedPacket> packets;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        packets.swap(received_);
+        if (received_.empty())
+            return;
+        delivering_.swap(received_);
     }
-    for (const host::FramedPacket& packet : packets)
+    for (const host::FramedPacket& packet : delivering_)
         DataPool::getPool()->dealWithPackage(packet.head.data(), packet.head.size(),
                                              packet.body.data(), packet.body.size());
+    delivering_.clear();
 }
 
 void DesktopBridge::writeLoop() {

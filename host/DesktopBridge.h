@@ -57,7 +57,8 @@ class DesktopBridge : public LoggingPlatformBridge {
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<std::vector<unsigned char>> outgoing_;
-    std::deque<host::FramedPacket> received_;
+    std::vector<host::FramedPacket> received_;    // guarded by mutex_
+    std::vector<host::FramedPacket> delivering_;  // main thread: the packets being handed over
     bool stopping_ = false;
     int socket_ = -1;
     std::thread writer_;

@@ -1,6 +1,7 @@
 #include "engine/director.h"
 
 #include "engine/action_manager.h"
+#include "engine/font_cache.h"
 #include "engine/layer.h"
 #include "engine/log.h"
 #include "engine/notification_center.h"
@@ -33,7 +34,8 @@ Director::Director()
       touchDispatcher_(std::make_unique<TouchDispatcher>()),
       textureCache_(std::make_unique<TextureCache>()),
       spriteFrameCache_(std::make_unique<SpriteFrameCache>()),
-      notifications_(std::make_unique<NotificationCenter>()) {
+      notifications_(std::make_unique<NotificationCenter>()),
+      fontCache_(std::make_unique<FontCache>()) {
     clock_ = realClock_.get();
 }
 

@@ -8,30 +8,17 @@
 #include <memory>
 
 #include "engine/director.h"
+#include "engine/font_cache.h"
 #include "engine/log.h"
 
 namespace engine {
 
 namespace {
 
-struct FontCloser {
-    void operator()(TTF_Font* font) const { TTF_CloseFont(font); }
-};
-using FontPtr = std::unique_ptr<TTF_Font, FontCloser>;
-
 struct SurfaceFreer {
     void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
 };
 using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceFreer>;
-
-bool ensureTtf() {
-    if (TTF_WasInit() > 0)
-        return true;
-    if (TTF_Init() == 0)
-        return true;
-    log("Label: TTF_Init failed : %s", TTF_GetError());
-    return false;
-}
 
 std::string lowercase(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -72,19 +59,19 @@ bool fontCovers(TTF_Font* font, const std::string& text) {
     return true;
 }
 
-// Opens the font the name maps to; text the Latin font cannot show (Chinese strings in a
+// The font the name maps to; text the Latin font cannot show (Chinese strings in a
 // Latin-named font) falls back to the Chinese-capable font instead of showing empty boxes.
-FontPtr openFontFor(const std::string& fontName, const std::string& text, int pixelSize) {
+TTF_Font* fontFor(const std::string& fontName, const std::string& text, int pixelSize) {
+    FontCache* fonts = Director::getInstance()->getFontCache();
     const std::string file = FontRegistry::fontFileFor(fontName);
-    FontPtr font(TTF_OpenFont(file.c_str(), pixelSize));
+    TTF_Font* font = fonts->font(file, pixelSize);
     if (!font) {
-        log("Label: can not open the font %s (%s) : %s", fontName.c_str(), file.c_str(),
-            TTF_GetError());
+        log("Label: can not open the font %s (%s)", fontName.c_str(), file.c_str());
         return nullptr;
     }
     const std::string cjk = EMBERVALE_FONT_CJK;
-    if (file != cjk && !fontCovers(font.get(), text)) {
-        if (FontPtr fallback{TTF_OpenFont(cjk.c_str(), pixelSize)})
+    if (file != cjk && !fontCovers(font, text)) {
+        if (TTF_Font* fallback = fonts->font(cjk, pixelSize))
             return fallback;
     }
     return font;
@@ -152,18 +139,16 @@ void Label::setString(const std::string& text) {
 void Label::render() {
     setTexture(nullptr);
     setTextureRect(Rect());
-    if (!ensureTtf())
-        return;
     const float scale = std::max(Director::getInstance()->getContentScaleFactor(), 0.01f);
     const int pixelSize = std::max(1, static_cast<int>(fontSize_ * scale + 0.5f));
-    FontPtr font = openFontFor(fontName_, text_, pixelSize);
+    TTF_Font* font = fontFor(fontName_, text_, pixelSize);
     if (!font)
         return;
     if (text_.empty()) {
-        setTextureRect(Rect(0.f, 0.f, 0.f, static_cast<float>(TTF_FontHeight(font.get())) / scale));
+        setTextureRect(Rect(0.f, 0.f, 0.f, static_cast<float>(TTF_FontHeight(font)) / scale));
         return;
     }
-    Image image = renderText(font.get(), text_);
+    Image image = renderText(font, text_);
     if (image.empty()) {
         log("Label: can not render the text %s : %s", text_.c_str(), TTF_GetError());
         return;

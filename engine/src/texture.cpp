@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <png.h>
 
 #include <cstring>
 
@@ -31,9 +32,30 @@ Image copyRgbaSurface(SDL_Surface* rgba) {
     return image;
 }
 
+// Decodes a PNG file straight into the image's own buffer, with no intermediate surface.
+// False when the file is not a PNG libpng can read (the caller then tries SDL_image).
+bool loadPng(const std::string& fullPath, Image& image) {
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&png, fullPath.c_str()))
+        return false;
+    png.format = PNG_FORMAT_RGBA;
+    image.width = static_cast<int>(png.width);
+    image.height = static_cast<int>(png.height);
+    image.rgba.resize(PNG_IMAGE_SIZE(png));
+    if (!png_image_finish_read(&png, nullptr, image.rgba.data(), 0, nullptr)) {
+        png_image_free(&png);
+        image = Image();
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 Image Image::load(const std::string& fullPath) {
+    if (Image image; loadPng(fullPath, image))
+        return image;
     SDL_Surface* decoded = IMG_Load(fullPath.c_str());
     if (!decoded)
         return {};
@@ -76,7 +98,7 @@ void* Texture2D::getBackendHandle(RenderBackend* backend) {
         handle_ = backend->createTextureHandle(image_);
         // The backend holds the picture now; the file holds it too.
         if (handle_ && !sourcePath_.empty())
-            std::vector<std::uint8_t>().swap(image_.rgba);
+            PixelBytes().swap(image_.rgba);
     }
     return handle_;
 }

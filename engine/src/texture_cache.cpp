@@ -1,11 +1,22 @@
 #include "engine/texture_cache.h"
 
-#include <vector>
+#include <SDL_image.h>
+
+#include <algorithm>
 
 #include "engine/file_utils.h"
 #include "engine/log.h"
 
 namespace engine {
+
+namespace {
+
+unsigned loaderThreadLimit() {
+    const unsigned cores = std::thread::hardware_concurrency();
+    return std::clamp(cores, 1u, TextureCache::kMaxLoaderThreads);
+}
+
+}  // namespace
 
 TextureCache::TextureCache() = default;
 
@@ -15,13 +26,8 @@ TextureCache::~TextureCache() {
         quit_ = true;
     }
     wake_.notify_all();
-    if (loader_.joinable())
-        loader_.join();
-    // The loader has stopped, so every request (decoded or not) belongs to this thread now.
-    for (Request* request : requests_)
-        delete request;
-    requests_.clear();
-    toDecode_.clear();
+    for (std::thread& loader : loaders_)
+        loader.join();
     removeAllTextures();
 }
 
@@ -32,6 +38,17 @@ std::string TextureCache::fullPathFor(const std::string& path) {
 Texture2D* TextureCache::addImage(const std::string& path) {
     if (Texture2D* cached = textureForKey(path))
         return cached;
+    if (auto it = decoding_.find(path); it != decoding_.end()) {
+        // Already on its way: waiting for it is cheaper than decoding it twice.
+        std::shared_ptr<Decode> decode = it->second;
+        std::unique_lock<std::mutex> lock(mutex_);
+        decoded_.wait(lock, [&decode] { return decode->done; });
+        lock.unlock();
+        Texture2D* texture = adopt(path, *decode);
+        if (!texture)
+            log("TextureCache::addImage can not load the picture : %s", path.c_str());
+        return texture;
+    }
     std::string fullPath = fullPathFor(path);
     Image image = Image::load(fullPath);
     if (image.empty()) {
@@ -44,43 +61,105 @@ Texture2D* TextureCache::addImage(const std::string& path) {
     return texture;
 }
 
-void TextureCache::addImageAsync(const std::string& path, Completion done) {
-    auto* request = new Request{path, fullPathFor(path), std::move(done), false, {}};
-    requests_.push_back(request);
-    if (textures_.count(path)) {
-        // Nothing to decode; delivered with the cached texture at the next frame, in order.
-        std::lock_guard<std::mutex> lock(mutex_);
-        request->decoded = true;
-        return;
-    }
+std::shared_ptr<TextureCache::Decode> TextureCache::decodeFor(const std::string& key) {
+    std::shared_ptr<Decode>& decode = decoding_[key];
+    if (decode)
+        return decode;
+    decode = std::make_shared<Decode>();
+    decode->fullPath = fullPathFor(key);
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        toDecode_.push_back(request);
+        toDecode_.push_back(decode);
         ++undecoded_;
     }
-    if (!loader_.joinable())
-        loader_ = std::thread(&TextureCache::loaderLoop, this);
+    startLoaderIfNeeded();
     wake_.notify_one();
+    return decode;
+}
+
+void TextureCache::addImageAsync(const std::string& path, Completion done) {
+    // A cached texture has nothing to decode: it is delivered at the next frame, in order.
+    std::shared_ptr<Decode> decode = textures_.count(path) ? nullptr : decodeFor(path);
+    requests_.push_back(Request{path, std::move(decode), std::move(done)});
+}
+
+void TextureCache::prefetch(const std::string& path) {
+    if (!textures_.count(path))
+        decodeFor(path);
+}
+
+void TextureCache::startLoaderIfNeeded() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (idleLoaders_ >= toDecode_.size() || loaders_.size() >= loaderThreadLimit())
+        return;
+    if (loaders_.empty()) {
+        // SDL_image sets its decoders up on first use; that must not race between loaders.
+        IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+    }
+    loaders_.emplace_back(&TextureCache::loaderLoop, this);
 }
 
 void TextureCache::loaderLoop() {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
+        ++idleLoaders_;
         wake_.wait(lock, [this] { return quit_ || !toDecode_.empty(); });
+        --idleLoaders_;
         if (quit_)
             return;
-        Request* request = toDecode_.front();
+        std::shared_ptr<Decode> decode = std::move(toDecode_.front());
         toDecode_.pop_front();
-        const std::string fullPath = request->fullPath;
         const Decoder decoder = decoder_;
         lock.unlock();
-        Image image = decoder ? decoder(fullPath) : Image::load(fullPath);
+        Image image = decoder ? decoder(decode->fullPath) : Image::load(decode->fullPath);
         lock.lock();
-        request->image = std::move(image);
-        request->decoded = true;
+        decode->image = std::move(image);
+        decode->done = true;
         --undecoded_;
         decoded_.notify_all();
     }
+}
+
+Texture2D* TextureCache::adopt(const std::string& key, Decode& decode) {
+    if (auto it = decoding_.find(key); it != decoding_.end() && it->second.get() == &decode)
+        decoding_.erase(it);
+    if (Texture2D* cached = textureForKey(key))
+        return cached;
+    if (decode.image.empty())
+        return nullptr;
+    Texture2D* texture = Texture2D::createWithImage(std::move(decode.image), decode.fullPath);
+    texture->retain();
+    textures_[key] = texture;
+    return texture;
+}
+
+void TextureCache::processCompletions() {
+    std::vector<Request> finished;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        // Only the decoded head of the queue is delivered, which keeps the request order.
+        while (!requests_.empty() &&
+               (!requests_.front().decode || requests_.front().decode->done)) {
+            finished.push_back(std::move(requests_.front()));
+            requests_.pop_front();
+        }
+    }
+    // Callbacks run without the lock held: they may queue further loads.
+    for (Request& request : finished) {
+        Texture2D* texture =
+            request.decode ? adopt(request.key, *request.decode) : textureForKey(request.key);
+        if (!texture) {
+            log("TextureCache::addImageAsync can not load the picture : %s", request.key.c_str());
+        }
+        // Held for the callback, which may empty the cache.
+        RefPtr<Texture2D> keep(texture);
+        if (request.done)
+            request.done(texture);
+    }
+}
+
+std::size_t TextureCache::pendingAsyncCount() const {
+    return requests_.size();
 }
 
 bool TextureCache::waitUntilDecoded(std::chrono::milliseconds limit) {
@@ -97,37 +176,9 @@ void TextureCache::setDecoder(Decoder decoder) {
     decoder_ = std::move(decoder);
 }
 
-void TextureCache::processCompletions() {
-    std::vector<Request*> finished;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        // Only the decoded head of the queue is delivered, which keeps the request order.
-        while (!requests_.empty() && requests_.front()->decoded) {
-            finished.push_back(requests_.front());
-            requests_.pop_front();
-        }
-    }
-    // Callbacks run without the lock held: they may queue further loads.
-    for (Request* request : finished) {
-        Texture2D* texture = textureForKey(request->key);
-        if (!texture && !request->image.empty()) {
-            texture = Texture2D::createWithImage(std::move(request->image), request->fullPath);
-            texture->retain();
-            textures_[request->key] = texture;
-        }
-        if (!texture) {
-            log("TextureCache::addImageAsync can not load the picture : %s", request->key.c_str());
-        }
-        // Held for the callback, which may empty the cache.
-        RefPtr<Texture2D> keep(texture);
-        if (request->done)
-            request->done(texture);
-        delete request;
-    }
-}
-
-std::size_t TextureCache::pendingAsyncCount() const {
-    return requests_.size();
+std::size_t TextureCache::loaderThreadCount() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return loaders_.size();
 }
 
 Texture2D* TextureCache::textureForKey(const std::string& path) const {
@@ -169,6 +220,8 @@ void TextureCache::removeUnusedTextures() {
 }
 
 void TextureCache::removeAllTextures() {
+    // Decodes still wanted by a pending request stay with that request; prefetched pixels go.
+    decoding_.clear();
     auto textures = std::move(textures_);
     textures_.clear();
     for (auto& entry : textures)

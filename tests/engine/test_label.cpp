@@ -3,6 +3,7 @@
 
 #include "common/engine_test_env.h"
 #include "engine/engine.h"
+#include "engine/font_cache.h"
 
 using engine::FontRegistry;
 using engine::Label;
@@ -111,4 +112,24 @@ TEST(Label, SizeIsInPointsUnderAContentScaleFactor) {
     Label* label = Label::create("Nurse", "Arial", 20.f);
     const Size pixels = measured(kSansFont, 40, "Nurse");
     EXPECT_EQ(label->getContentSize(), Size(pixels.width / 2.f, pixels.height / 2.f));
+}
+
+// Labels are made all the time; each font file is opened once per pixel size, whatever the
+// number of labels, and a missing file is refused without being kept.
+TEST(FontCache, OpensEachFontOncePerSize) {
+    EngineTestEnv env;
+    engine::FontCache* fonts = env.director().getFontCache();
+    const std::size_t before = fonts->openCount();
+    for (int i = 0; i < 5; ++i) {
+        // Sizes no other test uses: the cache lives as long as the process.
+        Label::create("Bag " + std::to_string(i), "Arial", 37.f);
+        Label::create("Key", "AdobeGothicStd-Bold", 37.f);
+    }
+    Label::create("Bag", "Arial", 39.f);
+    EXPECT_EQ(fonts->openCount(), before + 3);
+    const std::string sans = engine::FontRegistry::fontFileFor("Arial");
+    EXPECT_EQ(fonts->font(sans, 20), fonts->font(sans, 20));
+    EXPECT_NE(fonts->font(sans, 20), fonts->font(sans, 21));
+    EXPECT_EQ(fonts->font(env.writableDir() + "/no-such-font.ttf", 20), nullptr);
+    EXPECT_TRUE(env.log().contains("no-such-font.ttf"));
 }

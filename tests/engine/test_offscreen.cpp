@@ -299,6 +299,50 @@ TEST(OffscreenDirector, FilePicturesGiveTheirPixelsToTheBackendAndAreReadAgainAf
     EXPECT_TRUE(env.log().contains("pic.png"));
 }
 
+// Float arithmetic leaves a quad a hair off whole pixels or right angles (63.99999 px wide,
+// turned 90.00001 degrees); drawn as such it would be resampled, dropping or blending a column of
+// a one-pixel checkerboard. Drawn as the whole pixels and right angles it is, every pixel stays
+// pure and alternates with its neighbours.
+TEST_F(OffscreenTest, QuadsAHairOffWholePixelsAndRightAnglesAreCopiedPixelForPixel) {
+    ASSERT_TRUE(ok);
+    constexpr int kSide = 64;
+    engine::Image board;
+    board.width = board.height = kSide;
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
+            const bool odd = (x + y) % 2 != 0;
+            board.rgba.insert(board.rgba.end(), {static_cast<std::uint8_t>(odd ? 255 : 0), 0,
+                                                 static_cast<std::uint8_t>(odd ? 0 : 255), 255});
+        }
+    engine::RefPtr<engine::Texture2D> texture(engine::Texture2D::createWithImage(board));
+    struct Case {
+        const char* name;
+        float scale, degrees;
+    };
+    for (const Case& c :
+         {Case{"a hair small", 0.9999999f, 0.f}, Case{"turned a quarter", 1.f, 90.f},
+          Case{"a hair small and turned", 1.0000001f, 270.f}}) {
+        auto* sprite = engine::Sprite::createWithTexture(texture.get());
+        sprite->setPosition(100.f, 50.f);
+        sprite->setScale(c.scale);
+        sprite->setRotation(c.degrees);
+        auto frame = frameOf(sprite);
+        ASSERT_TRUE(frame->valid());
+        int impure = 0, repeated = 0;
+        for (int y = 18; y < 18 + kSide; ++y)
+            for (int x = 68; x < 68 + kSide; ++x) {
+                const Color4B p = frame->at(x, y);
+                const bool red = p.r == 255 && p.g == 0 && p.b == 0;
+                const bool blue = p.r == 0 && p.g == 0 && p.b == 255;
+                impure += !red && !blue;
+                if (x > 68 && frame->at(x - 1, y).r == p.r)
+                    ++repeated;
+            }
+        EXPECT_EQ(impure, 0) << c.name;
+        EXPECT_EQ(repeated, 0) << c.name;
+    }
+}
+
 TEST(OffscreenDirector, DirectorFramesDrawTheRunningScene) {
     EngineTestEnv::Options options;
     options.windowSize = {160.f, 120.f};

@@ -45,7 +45,7 @@ TEST(Image, DecodesToTightRgbaRowsTopToBottomWithOpaqueAlpha) {
     const Image image = Image::load(writeRgbPicture(env.writableDir()));
     ASSERT_EQ(image.width, 3);
     ASSERT_EQ(image.height, 2);
-    const std::vector<std::uint8_t> expected = {
+    const engine::PixelBytes expected = {
         255, 0,   0,   255, 0, 255, 0, 255, 0,   0,   255, 255,   // top row
         255, 255, 255, 255, 0, 0,   0, 255, 128, 128, 128, 255};  // bottom row
     EXPECT_EQ(image.rgba, expected);

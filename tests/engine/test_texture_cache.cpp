@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <fstream>
+#include <mutex>
 #include <thread>
 
 #include "common/counting_backend.h"
@@ -209,4 +212,91 @@ TEST_F(TextureCacheTest, ReloadAllTexturesRemakesBackendObjectsAtNextUse) {
     EXPECT_EQ(backend->created, 4);
     cache.removeAllTextures();
     engine::AutoreleasePool::instance().drain();
+}
+
+namespace {
+
+// A decoder that returns a picture of its own size (so a test sees which decode a texture came
+// from) and counts its calls, with the most that ran at once.
+struct CountingDecoder {
+    std::mutex mutex;
+    std::condition_variable changed;
+    int calls = 0;
+    int running = 0;
+    int mostAtOnce = 0;
+    int waitFor = 1;  // calls wait (a little) until this many have run at once
+    bool reached = false;
+
+    TextureCache::Decoder decoder() {
+        return [this](const std::string&) {
+            std::unique_lock<std::mutex> lock(mutex);
+            ++calls;
+            mostAtOnce = std::max(mostAtOnce, ++running);
+            reached = reached || running >= waitFor;
+            changed.notify_all();
+            changed.wait_for(lock, std::chrono::seconds(5), [this] { return reached; });
+            --running;
+            engine::Image image;
+            image.width = 3;
+            image.height = 5;
+            image.rgba.assign(3 * 5 * 4, 255);
+            return image;
+        };
+    }
+};
+
+}  // namespace
+
+TEST_F(TextureCacheTest, PicturesDecodeInParallelOnABoundedPool) {
+    CountingDecoder counting;
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    counting.waitFor = static_cast<int>(std::min(4u, cores));
+    cache.setDecoder(counting.decoder());
+    int delivered = 0;
+    for (int i = 0; i < 8; ++i)
+        cache.addImageAsync(picture("p" + std::to_string(i) + ".png"),
+                            [&](Texture2D* texture) { delivered += texture != nullptr; });
+    ASSERT_TRUE(cache.waitUntilDecoded());
+    cache.processCompletions();
+    EXPECT_EQ(delivered, 8);
+    EXPECT_EQ(counting.mostAtOnce, counting.waitFor);
+    EXPECT_LE(cache.loaderThreadCount(),
+              std::min<std::size_t>(cores, TextureCache::kMaxLoaderThreads));
+}
+
+// A picture asked for while it is still decoding (or already prefetched) is decoded once: the
+// requests share the decode, in their order, and a purge of unused textures keeps prefetched
+// pixels for the request still to come.
+TEST_F(TextureCacheTest, PrefetchedAndRepeatedRequestsShareOneDecode) {
+    CountingDecoder counting;
+    cache.setDecoder(counting.decoder());
+    const std::string shared = picture("shared.png"), early = picture("early.png");
+    cache.prefetch(shared);
+    cache.prefetch(early);
+    ASSERT_TRUE(cache.waitUntilDecoded());
+    EXPECT_EQ(cache.pendingAsyncCount(), 0u) << "a prefetch is no load of its own";
+    cache.removeUnusedTextures();
+
+    std::vector<Texture2D*> delivered;
+    auto keep = [&](Texture2D* texture) { delivered.push_back(texture); };
+    cache.addImageAsync(shared, keep);
+    cache.addImageAsync(shared, keep);
+    ASSERT_TRUE(cache.waitUntilDecoded());
+    cache.processCompletions();
+    ASSERT_EQ(delivered.size(), 2u);
+    ASSERT_NE(delivered[0], nullptr);
+    EXPECT_EQ(delivered[0], delivered[1]);
+    EXPECT_EQ(delivered[0]->getPixelsWide(), 3) << "the prefetched pixels, not the file's";
+
+    Texture2D* now = cache.addImage(early);
+    ASSERT_NE(now, nullptr);
+    EXPECT_EQ(now->getPixelsWide(), 3) << "the synchronous load took the prefetched pixels too";
+    EXPECT_EQ(counting.calls, 2);
+
+    // Once emptied, the cache decodes afresh.
+    cache.removeAllTextures();
+    cache.prefetch(early);
+    cache.removeAllTextures();
+    cache.setDecoder(nullptr);
+    EXPECT_EQ(cache.addImage(early)->getPixelsWide(), 8);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -92,6 +93,30 @@ TEST_F(LoadingLayerTest, TheLaunchRisesInStepsToNinetyThenEndsAtAHundred) {
     EXPECT_EQ(preloaded, expected);
     EXPECT_EQ(expected.front(), Music::soundPath("bus.wav"));
     EXPECT_EQ(expected.back(), Music::soundPath("ding.wav"));
+}
+
+// The backgrounds decode from the moment the screen is built, once each: the load 0.5 s later
+// takes the decoded pixels.
+TEST_F(LoadingLayerTest, TheLaunchDecodesItsBackgroundsAtOnceAndOnlyOnce) {
+    engine::TextureCache* cache = engine::Director::getInstance()->getTextureCache();
+    std::atomic<int> decodes{0};
+    cache->setDecoder([&decodes](const std::string& path) {
+        ++decodes;
+        return engine::Image::load(path);
+    });
+    LoadingLayer* layer = show(Loading_Start, -1);
+    ASSERT_TRUE(cache->waitUntilDecoded());
+    const int backgrounds = static_cast<int>(GameLayerFactory::getFactory()->getAllBgFile().size());
+    EXPECT_EQ(decodes.load(), backgrounds) << "before the screen's start";
+    EXPECT_EQ(layer->getTaskCount(), 0);
+    env.runFor(0.5f);
+    runUntilLoaded();
+    EXPECT_EQ(layer->getTaskCount(), backgrounds);
+    EXPECT_FLOAT_EQ(percentage(layer), 100.f);
+    EXPECT_EQ(decodes.load(), backgrounds) << "the load decoded nothing again";
+    for (const std::string& background : GameLayerFactory::getFactory()->getAllBgFile())
+        EXPECT_NE(cache->textureForKey(background), nullptr) << background;
+    cache->setDecoder(nullptr);
 }
 
 struct EndCase {

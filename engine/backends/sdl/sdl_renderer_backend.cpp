@@ -85,6 +85,13 @@ bool sameColour(const Color4B& a, const Color4B& b) {
     return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
 }
 
+// Float arithmetic leaves a turned 64-pixel quad 63.99999 pixels wide, which would send SDL
+// down its scaling path; what is within a rounding error of a whole number is that number.
+float snapped(float value, float step = 1.f) {
+    const float whole = std::round(value / step) * step;
+    return std::fabs(value - whole) < 1e-3f ? whole : value;
+}
+
 }  // namespace
 
 bool SdlRendererBackend::copyQuad(SDL_Texture* texture, Texture2D* source, const Vertex* v,
@@ -108,7 +115,7 @@ bool SdlRendererBackend::copyQuad(SDL_Texture* texture, Texture2D* source, const
     const Vec2 p0 = toPixels(v[0].position), p1 = toPixels(v[1].position);
     const Vec2 p2 = toPixels(v[2].position), p3 = toPixels(v[3].position);
     const Vec2 across = p1 - p0, up = p3 - p0;
-    const float w = across.length(), h = up.length();
+    const float w = snapped(across.length()), h = snapped(up.length());
     if (w <= 0.f || h <= 0.f)
         return true;  // nothing to see
     // A rectangle (not sheared) that is not mirrored, with the fourth corner where it belongs.
@@ -132,7 +139,9 @@ bool SdlRendererBackend::copyQuad(SDL_Texture* texture, Texture2D* source, const
         (uLeft > uRight ? SDL_FLIP_HORIZONTAL : 0) | (vTop > vBottom ? SDL_FLIP_VERTICAL : 0);
     const Vec2 centre = (p0 + p2) * 0.5f;
     const SDL_FRect to{centre.x - w / 2.f, centre.y - h / 2.f, w, h};
-    const double degrees = std::atan2(across.y, across.x) * 180.0 / M_PI;
+    // A right angle stays exact, so an upright quad takes SDL's plain copy.
+    const float degrees =
+        snapped(static_cast<float>(std::atan2(across.y, across.x) * 180.0 / M_PI), 90.f);
     SDL_SetTextureColorMod(texture, v[0].color.r, v[0].color.g, v[0].color.b);
     SDL_SetTextureAlphaMod(texture, v[0].color.a);
     SDL_RenderCopyExF(renderer_, texture, &from, &to, degrees, nullptr,

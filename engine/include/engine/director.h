@@ -10,6 +10,7 @@
 namespace engine {
 
 class ActionManager;
+class FontCache;
 class NotificationCenter;
 class RenderBackend;
 class Scene;
@@ -61,6 +62,7 @@ class Director {
     TextureCache* getTextureCache() const { return textureCache_.get(); }
     SpriteFrameCache* getSpriteFrameCache() const { return spriteFrameCache_.get(); }
     NotificationCenter* getNotificationCenter() const { return notifications_.get(); }
+    FontCache* getFontCache() const { return fontCache_.get(); }
 
     // --- scenes ------------------------------------------------------------------------
     // The first scene; entered at once.
@@ -116,6 +118,7 @@ class Director {
     std::unique_ptr<TextureCache> textureCache_;
     std::unique_ptr<SpriteFrameCache> spriteFrameCache_;
     std::unique_ptr<NotificationCenter> notifications_;
+    std::unique_ptr<FontCache> fontCache_;
 
     Scene* runningScene_ = nullptr;  // retained
     Scene* nextScene_ = nullptr;     // retained

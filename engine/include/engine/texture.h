@@ -12,14 +12,37 @@ namespace engine {
 
 class RenderBackend;
 
+// Allocates like std::allocator but leaves bytes made by resize() uninitialised: a decoder
+// writes every one of them, so zero-filling a picture first would be wasted work.
+template <class T>
+struct UninitialisedAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = UninitialisedAllocator<U>;
+    };
+    UninitialisedAllocator() = default;
+    template <class U>
+    UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}
+    template <class U>
+    void construct(U* place) noexcept {
+        ::new (static_cast<void*>(place)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* place, Args&&... args) {
+        ::new (static_cast<void*>(place)) U(std::forward<Args>(args)...);
+    }
+};
+using PixelBytes = std::vector<std::uint8_t, UninitialisedAllocator<std::uint8_t>>;
+
 // Decoded RGBA pixels (8 bits per channel, rows top to bottom, no padding).
 struct Image {
     int width = 0;
     int height = 0;
-    std::vector<std::uint8_t> rgba;
+    PixelBytes rgba;
 
     bool empty() const { return width <= 0 || height <= 0; }
-    // Decodes a PNG, JPEG or other file SDL_image reads; empty on failure (logged by caller).
+    // Decodes a PNG (straight into `rgba`), JPEG or other file SDL_image reads; empty on
+    // failure (logged by the caller). Safe to call from several threads at once.
     static Image load(const std::string& fullPath);
 };
 

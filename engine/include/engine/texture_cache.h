@@ -5,6 +5,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -18,14 +19,17 @@ namespace engine {
 // Textures keyed by path (the path as given, resolved against the resource root when
 // relative). A missing or undecodable picture is logged and gives null; it never crashes.
 //
-// Asynchronous loads decode on one loader thread. Completions are delivered on the main
-// thread, in the order the requests were made, when the director calls processCompletions()
-// at a frame; the callback receives the texture (null when the file could not be decoded).
+// Asynchronous loads decode on a pool of loader threads (one per core, at most
+// kMaxLoaderThreads). Completions are delivered on the main thread, in the order the requests
+// were made, when the director calls processCompletions() at a frame; the callback receives
+// the texture (null when the file could not be decoded). Requests for a picture that is
+// already decoding share that decode.
 class TextureCache {
   public:
     using Completion = std::function<void(Texture2D*)>;
-    // Turns a full path into pixels; runs on the loader thread. The default reads the file.
+    // Turns a full path into pixels; runs on a loader thread. The default reads the file.
     using Decoder = std::function<Image(const std::string& fullPath)>;
+    static constexpr unsigned kMaxLoaderThreads = 16;
 
     TextureCache();
     ~TextureCache();
@@ -35,6 +39,11 @@ class TextureCache {
     // Queues a background load. A texture that is already cached completes at the next frame.
     // \threadsafety main thread only; the callback runs on the main thread.
     void addImageAsync(const std::string& path, Completion done);
+    // Starts decoding a picture that will be asked for soon, without a completion: a later
+    // addImage or addImageAsync of the same key takes the decoded pixels instead of decoding
+    // again. The pixels wait for that request however long it takes (a purge of unused
+    // textures leaves them), and go when the cache is emptied.
+    void prefetch(const std::string& path);
     Texture2D* textureForKey(const std::string& path) const;
     void removeTextureForKey(const std::string& path);
     void removeTexture(Texture2D* texture);
@@ -48,40 +57,54 @@ class TextureCache {
     void processCompletions();
     // Background loads requested and not yet delivered.
     std::size_t pendingAsyncCount() const;
-    // Blocks until every background load requested so far is decoded, so the next
-    // processCompletions() delivers them all. Hosts on virtual time call it before each frame:
-    // their frames take no real time, and without it how many frames pass while a picture
-    // decodes would depend on the machine. False when `limit` passed first (logged).
+    // Blocks until every decode queued so far (loads and prefetches) has finished, so the next
+    // processCompletions() delivers every load. Hosts on virtual time call it before each
+    // frame: their frames take no real time, and without it how many frames pass while a
+    // picture decodes would depend on the machine. False when `limit` passed first (logged).
     bool waitUntilDecoded(std::chrono::milliseconds limit = std::chrono::seconds(60));
     // Replaces the decoder for later loads (tests slow it down or count it); null restores
     // the default.
     void setDecoder(Decoder decoder);
     std::size_t cachedCount() const { return textures_.size(); }
+    // Loader threads started so far.
+    std::size_t loaderThreadCount() const;
 
     // Full path of a key: absolute paths stay, relative ones go under the resource root.
     static std::string fullPathFor(const std::string& path);
 
   private:
-    struct Request {
-        std::string key;
+    // One picture being decoded, shared by the requests (and the prefetch) that want it.
+    struct Decode {
         std::string fullPath;
-        Completion done;
-        bool decoded = false;
+        bool done = false;  // guarded by mutex_; once true the loaders no longer touch it
         Image image;
     };
+    struct Request {
+        std::string key;
+        std::shared_ptr<Decode> decode;  // null: the texture was cached when asked for
+        Completion done;
+    };
+    // The decode of a key that is running or waiting for its request; starts one if none.
+    std::shared_ptr<Decode> decodeFor(const std::string& key);
+    // Turns a finished decode into the cached texture of `key` (null when it failed).
+    Texture2D* adopt(const std::string& key, Decode& decode);
+    void startLoaderIfNeeded();
     void loaderLoop();
 
     std::map<std::string, Texture2D*> textures_;  // each retained
+    // Main thread: decodes not yet turned into textures, by key.
+    std::map<std::string, std::shared_ptr<Decode>> decoding_;
+    std::deque<Request> requests_;  // main thread: all pending, in request order
 
     mutable std::mutex mutex_;
-    std::condition_variable wake_;
-    std::condition_variable decoded_;  // a decode finished
-    std::size_t undecoded_ = 0;        // guarded by mutex_: queued or being decoded
-    Decoder decoder_;                  // guarded by mutex_
-    std::deque<Request*> toDecode_;    // guarded by mutex_
-    std::deque<Request*> requests_;    // main thread: all pending, in request order
-    std::thread loader_;
-    bool quit_ = false;  // guarded by mutex_
+    std::condition_variable wake_;                  // work for the loaders, or quit
+    std::condition_variable decoded_;               // a decode finished
+    std::deque<std::shared_ptr<Decode>> toDecode_;  // guarded by mutex_
+    std::size_t undecoded_ = 0;                     // guarded by mutex_: queued or decoding
+    unsigned idleLoaders_ = 0;                      // guarded by mutex_
+    Decoder decoder_;                               // guarded by mutex_
+    bool quit_ = false;                             // guarded by mutex_
+    std::vector<std::thread> loaders_;
 };
 
 }  // namespace engine
