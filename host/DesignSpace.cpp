@@ -10,6 +10,12 @@ engine::Vec2 designToWorld(const engine::Vec2& design, const engine::Size& windo
     return position + centre + (design - centre) * scale;
 }
 
+engine::Vec2 worldToDesign(const engine::Vec2& world, const engine::Size& window) {
+    const float scale = window.height / kDesignSize.height;
+    const engine::Vec2 origin = designToWorld(engine::Vec2(0.f, 0.f), window);
+    return (world - origin) * (1.f / scale);
+}
+
 engine::Vec2 worldToView(const engine::Vec2& world, const engine::Size& window) {
     return {world.x, window.height - world.y};
 }

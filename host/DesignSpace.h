@@ -14,6 +14,9 @@ inline constexpr engine::Size kDesignSize{1024.f, 768.f};
 // bottom-left corner, so world = P + C + (design - C) * s.
 engine::Vec2 designToWorld(const engine::Vec2& design, const engine::Size& window);
 
+// The design point a world (GL) point shows, the inverse of designToWorld.
+engine::Vec2 worldToDesign(const engine::Vec2& world, const engine::Size& window);
+
 // GL points to view points (origin top-left, y down), which is what touches carry.
 engine::Vec2 worldToView(const engine::Vec2& world, const engine::Size& window);
 

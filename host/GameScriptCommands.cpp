@@ -802,6 +802,10 @@ std::string propsKindName(int kind) {
     return {};
 }
 
+Json::Value gameState() {
+    return stateJson();
+}
+
 bool registerGameScriptCommands(ScriptCommandRegistry& registry) {
     bool all = true;
     for (auto* group : {&touchCommands, &expectationCommands}) {

@@ -14,12 +14,37 @@ Vec2 designPointAt(ScriptContext& context, const ScriptArgs& args, std::size_t f
         Vec2(static_cast<float>(args.number(first)), static_cast<float>(args.number(first + 1))));
 }
 
+// The finger of a touch command: its optional last argument (the first finger without it).
+int fingerOf(const ScriptArgs& args, std::size_t at) {
+    return args.size() > at ? args.integer(at) : 1;
+}
+
 ScriptCommand::Executor onePhase(TouchPhase phase) {
     return [phase](ScriptContext& context, const ScriptArgs& args) {
-        StepResult result = context.touchWorld(phase, designPointAt(context, args, 0));
+        StepResult result =
+            context.touchWorld(phase, designPointAt(context, args, 0), fingerOf(args, 2));
         if (!result.failed())
             context.stepWait();
         return result;
+    };
+}
+
+// Arguments `required`, then an optional finger number 1..kMaxFingers.
+ScriptCommand::Parser withFinger(std::vector<ArgKind> required) {
+    const ScriptCommand::Parser parse = argumentsOf(required, {ArgKind::Integer});
+    const std::size_t at = required.size();
+    return [parse, at](const ScriptTokens& tokens, ScriptArgs& args) {
+        if (std::string error = parse(tokens, args); !error.empty())
+            return error;
+        if (args.size() > at) {
+            const int finger = args.integer(at);
+            if (finger < 1 || finger > ScriptContext::kMaxFingers) {
+                return "argument " + std::to_string(at + 1) + ": expected a finger 1 to " +
+                       std::to_string(ScriptContext::kMaxFingers) + ", found " +
+                       std::to_string(finger);
+            }
+        }
+        return std::string();
     };
 }
 
@@ -65,9 +90,16 @@ void addTouchCommands(ScriptCommandRegistry& registry) {
     registry.add("tap", "tap X Y", point, [](ScriptContext& context, const ScriptArgs& args) {
         return context.tapWorld(designPointAt(context, args, 0));
     });
-    registry.add("down", "down X Y", point, onePhase(TouchPhase::Began));
-    registry.add("move", "move X Y", point, onePhase(TouchPhase::Moved));
-    registry.add("up", "up X Y", point, onePhase(TouchPhase::Ended));
+    registry.add({"down", "down X Y [FINGER]", withFinger(point), onePhase(TouchPhase::Began)});
+    registry.add({"move", "move X Y [FINGER]", withFinger(point), onePhase(TouchPhase::Moved)});
+    registry.add({"up", "up X Y [FINGER]", withFinger(point), onePhase(TouchPhase::Ended)});
+    registry.add({"cancel", "cancel [FINGER]", withFinger({}),
+                  [](ScriptContext& context, const ScriptArgs& args) {
+                      StepResult result = context.cancelTouch(fingerOf(args, 0));
+                      if (!result.failed())
+                          context.stepWait();
+                      return result;
+                  }});
     registry.add("drag", "drag X1 Y1 X2 Y2",
                  {ArgKind::Number, ArgKind::Number, ArgKind::Number, ArgKind::Number},
                  [](ScriptContext& context, const ScriptArgs& args) {

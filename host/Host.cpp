@@ -11,6 +11,7 @@
 #include "GenericScriptCommands.h"
 #include "HostHelp.h"
 #include "HostLoop.h"
+#include "Monkey.h"
 #include "QuitSignals.h"
 #include "ScriptDriver.h"
 #include "ScriptParser.h"
@@ -214,7 +215,10 @@ int Host::launchAndRun(const ApplicationFactory& makeApplication, const Script* 
         HostLoop loop(*application, *pacer_, keys_);
         loop.setFrameHooks(&frameHooks_);
         loop.setBusyChecks(&busyChecks_);
-        if (script) {
+        if (options_.monkeySeed) {
+            MonkeyOptions monkey{*options_.monkeySeed, options_.monkeyEvents, {}};
+            verdict = Monkey(commands_, monkey, out_, err_).run(loop);
+        } else if (script) {
             verdict = ScriptDriver(out_, err_).run(*script, loop);
         } else {
             runInteractive(loop);

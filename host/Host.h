@@ -57,7 +57,9 @@ class Host {
 
   private:
     int runWithLogRouted(const ApplicationFactory& makeApplication);
-    bool isInteractive() const { return !options_.headless && options_.scriptPath.empty(); }
+    bool isInteractive() const {
+        return !options_.headless && options_.scriptPath.empty() && !options_.monkeySeed;
+    }
     std::string rendererName() const;
     // Returns an error text, empty on success.
     std::string prepareFiles();

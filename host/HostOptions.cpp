@@ -35,6 +35,33 @@ std::string applyRenderer(HostOptions& options, const std::string& value) {
     return {};
 }
 
+// A whole number in [min, max], written in decimal digits only.
+template <typename Number>
+bool parseWhole(const std::string& text, Number min, Number max, Number& out) {
+    if (text.empty() || text.front() < '0' || text.front() > '9')
+        return false;
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end && out >= min && out <= max;
+}
+
+std::string applyMonkey(HostOptions& options, const std::string& value) {
+    std::uint64_t seed = 0;
+    if (!parseWhole<std::uint64_t>(value, 0, UINT64_MAX, seed))
+        return "--monkey expects a seed (a whole number of 0 or more), got '" + value + "'";
+    options.monkeySeed = seed;
+    return {};
+}
+
+std::string applyEvents(HostOptions& options, const std::string& value) {
+    constexpr long kMaxEvents = 1'000'000'000;
+    if (!parseWhole<long>(value, 1, kMaxEvents, options.monkeyEvents))
+        return "--events expects a count of 1 to " + std::to_string(kMaxEvents) + ", got '" +
+               value + "'";
+    options.monkeyEventsGiven = true;
+    return {};
+}
+
 std::string requireValue(const std::string& option, const std::string& value) {
     return value.empty() ? option + " expects a value" : std::string();
 }
@@ -100,6 +127,9 @@ HostOptionParser::HostOptionParser() {
                    o.logPath = v;
                    return requireValue("--log", v);
                }});
+    addOption({"--monkey", "SEED",
+               "play random input from SEED, checking the game after every step", applyMonkey});
+    addOption({"--events", "N", "events of a --monkey run (default 1000)", applyEvents});
     addOption({"--help", "", "show this help", [](HostOptions& o, const std::string&) {
                    o.showHelp = true;
                    return std::string();
@@ -167,11 +197,19 @@ std::string HostOptionParser::checkCombination(const HostOptions& options) {
     if (!options.renderer.empty() && !options.headless)
         return "--renderer needs --headless";
     // Without a window and without a script no one plays: the run would never end.
-    if (options.headless && options.scriptPath.empty() && !options.checkContent)
-        return "--headless needs --script FILE (without a window only a script can play)";
+    if (options.headless && options.scriptPath.empty() && !options.checkContent &&
+        !options.monkeySeed)
+        return "--headless needs --script FILE or --monkey SEED (without a window only a script "
+               "or the monkey can play)";
     // The check runs nothing, so a script given with it would silently not run.
     if (options.checkContent && !options.scriptPath.empty())
         return "--check-content cannot be combined with --script";
+    if (options.monkeySeed && !options.headless)
+        return "--monkey needs --headless";
+    if (options.monkeySeed && (!options.scriptPath.empty() || options.checkContent))
+        return "--monkey cannot be combined with --script or --check-content";
+    if (options.monkeyEventsGiven && !options.monkeySeed)
+        return "--events needs --monkey";
     return {};
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,10 @@ struct HostOptions {
     bool quiet = false;
     // Where the game's log goes instead of stderr; empty: stderr (unless quiet).
     std::string logPath;
+    // Play random input from this seed instead of a script (headless only).
+    std::optional<std::uint64_t> monkeySeed;
+    long monkeyEvents = 1000;
+    bool monkeyEventsGiven = false;
 };
 
 // Parses the host's command line against a table of options, so a new option is one more row

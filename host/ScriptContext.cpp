@@ -58,19 +58,40 @@ engine::Vec2 ScriptContext::designToWorld(const engine::Vec2& design) const {
     return host::designToWorld(design, host_.windowSize());
 }
 
-StepResult ScriptContext::touchWorld(engine::TouchPhase phase, const engine::Vec2& world) {
-    const engine::Vec2 view = worldToView(world, host_.windowSize());
-    switch (host_.injectTouch(phase, kTouchId, view)) {
+namespace {
+
+// "the finger" for the first one, so single-finger scripts read as they always did.
+std::string fingerName(int finger) {
+    return finger == 1 ? std::string("the finger") : "finger " + std::to_string(finger);
+}
+
+StepResult outcomeOf(TouchInjector::Outcome outcome, int finger) {
+    switch (outcome) {
         case TouchInjector::Outcome::Dispatched:
             return StepResult::ok();
         case TouchInjector::Outcome::AlreadyDown:
-            return StepResult::fail("the finger up before a touch down",
+            return StepResult::fail(fingerName(finger) + " up before a touch down",
                                     "it still down from an earlier command");
         case TouchInjector::Outcome::NotDown:
-            return StepResult::fail("the finger down (a touch down before this phase)",
+            return StepResult::fail(fingerName(finger) + " down (a touch down before this phase)",
                                     "no touch down");
     }
     return StepResult::ok();
+}
+
+}  // namespace
+
+StepResult ScriptContext::touchWorld(engine::TouchPhase phase, const engine::Vec2& world,
+                                     int finger) {
+    const engine::Vec2 view = worldToView(world, host_.windowSize());
+    return outcomeOf(host_.injectTouch(phase, finger - 1, view), finger);
+}
+
+StepResult ScriptContext::cancelTouch(int finger) {
+    const int id = finger - 1;
+    const engine::Vec2 view =
+        host_.touches().isDown(id) ? host_.touches().viewPointOf(id) : engine::Vec2();
+    return outcomeOf(host_.injectTouch(engine::TouchPhase::Cancelled, id, view), finger);
 }
 
 StepResult ScriptContext::tapWorld(const engine::Vec2& world) {

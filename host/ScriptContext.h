@@ -13,7 +13,6 @@ namespace host {
 // command never calls the game directly, so a script travels the same road as a finger.
 class ScriptContext {
   public:
-    static constexpr int kTouchId = 0;
     static constexpr int kDragSteps = 10;
     static constexpr double kDefaultStepWaitSeconds = 0.6;
     static constexpr double kSettleLimitSeconds = 10.0;
@@ -40,8 +39,12 @@ class ScriptContext {
 
     // --- touches -------------------------------------------------------------------------
     engine::Vec2 designToWorld(const engine::Vec2& design) const;
-    // One phase at a world (GL) point, without the step wait.
-    StepResult touchWorld(engine::TouchPhase phase, const engine::Vec2& world);
+    // Fingers are numbered from 1 (the one tap and drag use); scripts name up to kMaxFingers.
+    static constexpr int kMaxFingers = 10;
+    // One phase of `finger` at a world (GL) point, without the step wait.
+    StepResult touchWorld(engine::TouchPhase phase, const engine::Vec2& world, int finger = 1);
+    // Cancels `finger` where it stands (the system took the touch away), without the step wait.
+    StepResult cancelTouch(int finger);
     // Down, one frame, up, then the step wait.
     StepResult tapWorld(const engine::Vec2& world);
     // Down, a frame, then kDragSteps moves each followed by a frame (the last one on `to`),

@@ -7,6 +7,7 @@
 #if __has_include("GameApplicationFactory.h")
 #include "DesktopBridge.h"
 #include "GameApplicationFactory.h"
+#include "GameInvariants.h"
 #include "GameScriptCommands.h"
 #include "LoadingLayer.h"
 #include "OutlineOverlay.h"
@@ -43,10 +44,13 @@ bool isLoadingScreenShown() {
 
 int main(int argc, char** argv) {
     std::unique_ptr<DesktopBridge> bridge;
+    std::unique_ptr<host::GameInvariants> invariants;
     const int verdict = host::Host::main(
         argc, argv, [] { return createGameApplication(); },
-        [&bridge](host::Host& host) {
+        [&bridge, &invariants](host::Host& host) {
             host::registerGameScriptCommands(host.scriptCommands());
+            invariants = std::make_unique<host::GameInvariants>();
+            invariants->registerCommands(host.scriptCommands());
             host::OutlineOverlay::registerKeys(host.keyHandlers());
             bridge = makeDesktopBridge(host.options().server);
             bridge->setBrowserEnabled(!host.options().headless);

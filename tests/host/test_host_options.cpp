@@ -41,6 +41,18 @@ TEST(HostOptionParser, TheLargestWindowSideIsAccepted) {
     EXPECT_EQ(result.options.windowSize, engine::Size(16384, 16384));
 }
 
+TEST(HostOptionParser, MonkeyTakesASeedAndAnEventCount) {
+    const auto result =
+        HostOptionParser().parse({"--headless", "--monkey", "18446744073709551615", "--events=5"});
+    ASSERT_TRUE(result.ok()) << result.error;
+    EXPECT_EQ(result.options.monkeySeed, 18446744073709551615ull);
+    EXPECT_EQ(result.options.monkeyEvents, 5);
+    const auto defaults = HostOptionParser().parse({"--headless", "--monkey", "0"});
+    ASSERT_TRUE(defaults.ok()) << defaults.error;
+    EXPECT_EQ(defaults.options.monkeySeed, 0u);
+    EXPECT_EQ(defaults.options.monkeyEvents, 1000);
+}
+
 TEST(HostOptionParser, HelpWinsOverAnOtherwiseInvalidCombination) {
     const auto result = HostOptionParser().parse({"--renderer", "null", "--help"});
     ASSERT_TRUE(result.ok()) << result.error;
@@ -85,7 +97,16 @@ INSTANTIATE_TEST_SUITE_P(
         BadCommandLine{{"--server", ":7000"}, "--server expects HOST:PORT"},
         BadCommandLine{{"--server", "localhost:0"}, "--server expects HOST:PORT"},
         BadCommandLine{{"--server", "localhost:65536"}, "--server expects HOST:PORT"},
-        BadCommandLine{{"--server", "localhost:70a0"}, "--server expects HOST:PORT"}));
+        BadCommandLine{{"--server", "localhost:70a0"}, "--server expects HOST:PORT"},
+        BadCommandLine{{"--monkey", "1"}, "--monkey needs --headless"},
+        BadCommandLine{{"--headless", "--monkey", "-1"}, "--monkey expects a seed"},
+        BadCommandLine{{"--headless", "--monkey", "x"}, "--monkey expects a seed"},
+        BadCommandLine{{"--headless", "--monkey", "1", "--events", "0"},
+                       "--events expects a count of 1 to 1000000000, got '0'"},
+        BadCommandLine{{"--headless", "--monkey", "1", "--script", "a"},
+                       "--monkey cannot be combined with --script"},
+        BadCommandLine{{"--headless", "--script", "a", "--events", "5"},
+                       "--events needs --monkey"}));
 
 TEST(HostOptionParser, UsageListsEveryOptionWithItsValue) {
     const std::string usage = HostOptionParser().usage("embervale");

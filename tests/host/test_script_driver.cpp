@@ -241,6 +241,27 @@ TEST_F(HostScriptRun, ASecondDownFailsAndTheOpenFingerIsCancelledAtTheEnd) {
     EXPECT_EQ(t[1].touch, t[0].touch);
 }
 
+TEST_F(HostScriptRun, ASecondFingerIsATouchOfItsOwnAndCancelEndsAFingerWhereItStands) {
+    EXPECT_EQ(run("set step-wait 0\ndown 10 10\ndown 20 20 2\nmove 30 30 2\nmove 15 15\n"
+                  "up 30 30 2\ncancel\ncancel 2\n"),
+              1);
+    EXPECT_NE(err_.str().find(":8: expected finger 2 down"), std::string::npos) << err_.str();
+    const auto& t = recording_->touches;
+    ASSERT_EQ(t.size(), 6u);
+    const TouchPhase phases[] = {TouchPhase::Began, TouchPhase::Began, TouchPhase::Moved,
+                                 TouchPhase::Moved, TouchPhase::Ended, TouchPhase::Cancelled};
+    const Vec2 points[] = {{10, 10}, {20, 20}, {30, 30}, {15, 15}, {30, 30}, {15, 15}};
+    const int fingers[] = {0, 1, 1, 0, 1, 0};
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(t[i].phase, phases[i]);
+        EXPECT_NEAR(t[i].gl.x, points[i].x, 0.01f);
+        EXPECT_NEAR(t[i].gl.y, points[i].y, 0.01f);
+        EXPECT_EQ(t[i].touch, t[fingers[i]].touch);
+    }
+    EXPECT_NE(t[0].touch, t[1].touch);
+}
+
 TEST_F(HostScriptRun, QuitEndsWithSuccessAndSkipsTheRest) {
     EXPECT_EQ(run("wait 0.5\nquit\nup 1 1\nnote never\n"), 0) << err_.str();
     EXPECT_TRUE(err_.str().empty()) << err_.str();

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "GameInvariants.h"
 #include "GameScriptCommands.h"
 #include "GenericScriptCommands.h"
 #include "ScriptParser.h"
@@ -116,6 +117,7 @@ class AutomationDocTest : public ::testing::Test {
     void SetUp() override {
         addGenericScriptCommands(registry);
         ASSERT_TRUE(registerGameScriptCommands(registry));
+        ASSERT_TRUE(invariants.registerCommands(registry));
         doc = readDoc(EMBERVALE_AUTOMATION_DOC);
         ASSERT_EQ(doc.error, "");
         ASSERT_FALSE(doc.rows.empty());
@@ -125,6 +127,8 @@ class AutomationDocTest : public ::testing::Test {
         return std::string(EMBERVALE_AUTOMATION_DOC) + ":" + std::to_string(row.line);
     }
 
+    // The game's host has the monkey's checks as commands too.
+    GameInvariants invariants;
     ScriptCommandRegistry registry;
     AutomationDoc doc;
 };
