@@ -15,7 +15,8 @@ namespace {
 
 // A launch takes the loading screen and its loads; the game shows itself after it.
 const char* const kPrelude[] = {"wait 12", "settle", "set step-wait 0.2"};
-// One resume check in about this many events: each starts a process.
+// Of the last 3 in 100 events, 20 in kResumeOneIn check a resume (each starts a process): about
+// one event in 670.
 constexpr int kResumeOneIn = 400;
 
 void collectCentres(const engine::Node* node, const engine::Size& window,
