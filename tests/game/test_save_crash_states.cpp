@@ -15,7 +15,11 @@
 #include <utility>
 #include <vector>
 
+#include "GameDirector.h"
+#include "GameLayerFactory.h"
 #include "GameRecover.h"
+#include "JsonReading.h"
+#include "NPC.h"
 #include "StagedSaveSet.h"
 #include "common/game/crash_states.h"
 #include "common/game/game_test_env.h"
@@ -54,11 +58,8 @@ const SaveSet kSetB = {{"gettedProps.txt", "A props A"},
                        {"pop_Guizi.txt", "B cabinet B"},
                        {"recover.txt", kRecoverB}};
 
-int baseTagOf(const SaveSet& set) {
-    return &set == &kSetX ? 1000003 : &set == &kSetA ? 1000004 : 1000005;
-}
-
-using Commit = std::function<bool(const SaveSet&)>;
+// Makes save number 0, 1 or 2 (the one before the recorded two, and those two).
+using Save = std::function<bool(int which)>;
 
 struct Tally {
     std::size_t crashPoints = 0;
@@ -67,15 +68,27 @@ struct Tally {
     std::vector<std::string> examples;  // the first few failures
 };
 
-// True when the settled tree is exactly `set` under "temp/" (the journal aside).
-bool holdsExactly(const DiskImage& settled, const SaveSet& set) {
-    DiskImage expected;
-    expected.folders = {"temp"};
-    for (const auto& [name, bytes] : set)
-        expected.files["temp/" + name] = bytes;
-    DiskImage actual = settled;
-    actual.files.erase("temp/.journal");
-    return actual == expected;
+// What a tree holds of the save: everything under "temp/" but the journal.
+DiskImage saveIn(const DiskImage& tree) {
+    DiskImage save;
+    for (const auto& [path, bytes] : tree.files) {
+        if (path.rfind("temp/", 0) == 0 && path != "temp/.journal")
+            save.files[path] = bytes;
+    }
+    for (const std::string& folder : tree.folders) {
+        if (folder == "temp" || folder.rfind("temp/", 0) == 0)
+            save.folders.insert(folder);
+    }
+    return save;
+}
+
+// The base window the recover file of a save names.
+int baseTagIn(const DiskImage& save) {
+    auto found = save.files.find("temp/recover.txt");
+    Json::Value root;
+    if (found == save.files.end() || !JsonReading::parse(found->second, root) || !root.isObject())
+        return -2;
+    return root.get("baseWindTag", -2).asInt();
 }
 
 // A fresh folder for the states: in memory when the machine has a memory file system (each
@@ -102,21 +115,24 @@ class SaveCrashStatesTest : public ::testing::Test {
             fs::remove_all(root, ignored);
     }
 
-    // Records `commit` going from X to A and then to B, and checks every crash state.
-    Tally check(const Commit& commit) {
+    // Makes save 0, records saves 1 and 2, and checks every crash state of the two.
+    Tally check(const Save& save) {
         fs::remove_all(root + "/temp");
-        EXPECT_TRUE(commit(kSetX));
+        std::vector<DiskImage> saves;
+        EXPECT_TRUE(save(0));
         EXPECT_TRUE(GameRecover::settleInterruptedDump());
         const DiskImage start = DiskImage::read(root);
-        EXPECT_TRUE(holdsExactly(start, kSetX)) << start.describe();
+        saves.push_back(saveIn(start));
 
         std::vector<testing_env::FileOperation> operations;
         std::size_t firstSaveSteps = 0;
         {
             testing_env::RecordingFileOperations recording;
-            EXPECT_TRUE(commit(kSetA));
+            EXPECT_TRUE(save(1));
             firstSaveSteps = recording.operations().size();
-            EXPECT_TRUE(commit(kSetB));
+            saves.push_back(saveIn(DiskImage::read(root)));
+            EXPECT_TRUE(save(2));
+            saves.push_back(saveIn(DiskImage::read(root)));
             operations = testing_env::relativeTo(root, recording.operations());
         }
         const CrashStates states(start, operations);
@@ -124,30 +140,31 @@ class SaveCrashStatesTest : public ::testing::Test {
         tally.crashPoints = states.crashPoints();
         for (std::size_t done = 0; done < states.crashPoints(); ++done) {
             // Once a save has returned, it must survive.
-            std::vector<const SaveSet*> accepted;
+            std::vector<int> accepted;
             if (done < firstSaveSteps)
-                accepted = {&kSetX, &kSetA};
+                accepted = {0, 1};
             else if (done == firstSaveSteps)
-                accepted = {&kSetA};
+                accepted = {1};
             else if (done < operations.size())
-                accepted = {&kSetA, &kSetB};
+                accepted = {1, 2};
             else
-                accepted = {&kSetB};
+                accepted = {2};
             states.forEachState(done, [&](const DiskImage& image) {
                 ++tally.states;
                 const bool written = image.write(root);
                 const bool settled = GameRecover::settleInterruptedDump();
                 const DiskImage after = DiskImage::read(root);
-                const SaveSet* resumed = nullptr;
-                for (const SaveSet* set : accepted) {
-                    if (holdsExactly(after, *set))
-                        resumed = set;
+                int resumed = -1;
+                for (int which : accepted) {
+                    if (saveIn(after) == saves[static_cast<std::size_t>(which)])
+                        resumed = which;
                 }
-                // The next start offers that set's save.
+                // The next start offers that save.
                 GameRecover* recover = GameRecover::getRecover();
-                const bool offered = resumed && recover->initRecoverData() &&
+                const bool offered = resumed >= 0 && recover->initRecoverData() &&
                                      recover->needRecover() &&
-                                     recover->getBaseWindTag() == baseTagOf(*resumed);
+                                     recover->getBaseWindTag() ==
+                                         baseTagIn(saves[static_cast<std::size_t>(resumed)]);
                 if (written && settled && offered)
                     return;
                 ++tally.failed;
@@ -162,6 +179,13 @@ class SaveCrashStatesTest : public ::testing::Test {
         }
         return tally;
     }
+    // Saves kSetX, kSetA and kSetB through `commit`.
+    static Save ofSets(const std::function<bool(const SaveSet&)>& commit) {
+        return [commit](int which) {
+            const SaveSet* sets[] = {&kSetX, &kSetA, &kSetB};
+            return commit(*sets[which]);
+        };
+    }
 
     void report(const char* design, const Tally& tally) {
         std::printf("crash states of the %s save: %zu built after %zu crash points, %zu failed\n",
@@ -170,12 +194,13 @@ class SaveCrashStatesTest : public ::testing::Test {
             std::printf("  %s\n", example.c_str());
     }
 
-    testing_env::GameTestEnv env{"files"};
+    testing_env::GameTestEnv env{testing_env::GameTestEnv::optionsFor("presentation")};
     std::string root;
 };
 
 TEST_F(SaveCrashStatesTest, EveryCrashStateOfTheJournalSaveResumesWhole) {
-    const Tally tally = check([](const SaveSet& set) { return GameRecover::commitSaveSet(set); });
+    const Tally tally =
+        check(ofSets([](const SaveSet& set) { return GameRecover::commitSaveSet(set); }));
     report("journal", tally);
     EXPECT_GT(tally.states, 1000u);
     EXPECT_EQ(tally.failed, 0u);
@@ -183,8 +208,36 @@ TEST_F(SaveCrashStatesTest, EveryCrashStateOfTheJournalSaveResumesWhole) {
 
 // Saves that earlier builds were writing when the power went must resume whole as well.
 TEST_F(SaveCrashStatesTest, EveryCrashStateOfTheStagedSaveOfEarlierBuildsResumesWhole) {
-    const Tally tally = check([](const SaveSet& set) { return StagedSaveSet::commit(set); });
+    const Tally tally =
+        check(ofSets([](const SaveSet& set) { return StagedSaveSet::commit(set); }));
     report("staged (earlier builds)", tally);
+    EXPECT_GT(tally.states, 100u);
+    EXPECT_EQ(tally.failed, 0u);
+}
+
+// The game's own dump, twice: a hotspot changes and the player walks to the hospital, then the
+// hotspot changes back (only the windows that changed are written again).
+TEST_F(SaveCrashStatesTest, EveryCrashStateOfTwoDumpsOfTheGameResumesWhole) {
+    GameDirector* director = GameDirector::getDirector();
+    GameLayerFactory* factory = GameLayerFactory::getFactory();
+    // The shipped windows, whatever save an earlier test in this process left offered.
+    GameRecover::getRecover()->removeRecover();
+    factory->buildGameWindData();
+    ASSERT_TRUE(factory->getGameWind(1000003) && factory->getGameWind(1000004));
+    NPC* hotspot = factory->getGameWind(1000003)->getNPC(3100006);
+    ASSERT_TRUE(hotspot && hotspot->getMyStateVec().size() > 1);
+    director->swapWind(factory->getGameWind(1000003));
+    env.runFrames(2);
+    const Tally tally = check([&](int which) {
+        if (which == 1) {
+            director->swapWind(factory->getGameWind(1000004));
+            env.runFrames(2);
+        }
+        if (which > 0)
+            hotspot->nextState(true);
+        return GameRecover::getRecover()->dumpRecoverFile();
+    });
+    report("game's", tally);
     EXPECT_GT(tally.states, 100u);
     EXPECT_EQ(tally.failed, 0u);
 }
