@@ -245,7 +245,7 @@ TEST_F(HostScriptRun, ASecondFingerIsATouchOfItsOwnAndCancelEndsAFingerWhereItSt
     EXPECT_EQ(run("set step-wait 0\ndown 10 10\ndown 20 20 2\nmove 30 30 2\nmove 15 15\n"
                   "up 30 30 2\ncancel\ncancel 2\n"),
               1);
-    EXPECT_NE(err_.str().find(":8: expected finger 2 down"), std::string::npos) << err_.str();
+    EXPECT_NE(out_.str().find(":8: expected finger 2 down"), std::string::npos) << out_.str();
     const auto& t = recording_->touches;
     ASSERT_EQ(t.size(), 6u);
     const TouchPhase phases[] = {TouchPhase::Began, TouchPhase::Began, TouchPhase::Moved,
