@@ -24,6 +24,10 @@
 namespace {
 
 const char* const kSource = "jni/../../Classes/LoadingLayer.cpp";
+// The pictures of the outer screen.
+const char* const kBarBorder = "progress_bar_border.png";
+const char* const kBar = "progress_bar.png";
+const char* const kOuterBackground = "main_progress_bar_bg.png";
 const char* const kStartKey = "loadingStart";
 const char* const kEndKey = "loadingEnd";
 const char* const kNeedleKey = "barSideFallowTick";
@@ -105,9 +109,9 @@ void LoadingLayer::createOutterLoading() {
     const engine::Size win = engine::Director::getInstance()->getWinSize();
     const engine::Vec2 barAt(win.width / 2, win.height / 10);
 
-    engine::Sprite* border = addSprite(this, "progress_bar_border.png", barAt, 1);
+    engine::Sprite* border = addSprite(this, kBarBorder, barAt, 1);
 
-    progress = engine::ProgressTimer::create(engine::Sprite::create(picture("progress_bar.png")));
+    progress = engine::ProgressTimer::create(engine::Sprite::create(picture(kBar)));
     progress->setType(engine::ProgressTimer::Type::Bar);
     progress->setMidpoint(engine::Vec2(0, 0));
     progress->setBarChangeRate(engine::Vec2(1, 0));
@@ -115,8 +119,8 @@ void LoadingLayer::createOutterLoading() {
     progress->setPercentage(0);
     addChild(progress, 2);
 
-    engine::Sprite* background = addSprite(this, "main_progress_bar_bg.png",
-                                           engine::Vec2(win.width / 2, win.height / 2), -1);
+    engine::Sprite* background =
+        addSprite(this, kOuterBackground, engine::Vec2(win.width / 2, win.height / 2), -1);
     background->setScale(DeviceAdapter::getAdapter()->getSceneScale());
 
     // Only the picture is shown; the bar still follows the load for whoever reads it.
@@ -159,9 +163,12 @@ void LoadingLayer::createInnerLoading() {
 
 // The screen's load starts 0.5 s from now, but the decoding need not wait for it: the
 // backgrounds decode meanwhile, and the load then takes the pixels already decoded, with its
-// reports in the same order as ever.
+// reports in the same order as ever. The screen's own pictures go first, so they decode
+// while this thread reads the window files.
 void LoadingLayer::prefetchBackgrounds() {
     engine::TextureCache* cache = engine::Director::getInstance()->getTextureCache();
+    for (const char* own : {kOuterBackground, kBar, kBarBorder})
+        cache->prefetch(picture(own));
     for (const std::string& background : GameLayerFactory::getFactory()->getAllBgFile())
         cache->prefetch(background);
 }

@@ -95,8 +95,8 @@ TEST_F(LoadingLayerTest, TheLaunchRisesInStepsToNinetyThenEndsAtAHundred) {
     EXPECT_EQ(expected.back(), Music::soundPath("ding.wav"));
 }
 
-// The backgrounds decode from the moment the screen is built, once each: the load 0.5 s later
-// takes the decoded pixels.
+// The backgrounds decode from the moment the screen is built, on the loader threads with the
+// screen's own three pictures, once each: the load 0.5 s later takes the decoded pixels.
 TEST_F(LoadingLayerTest, TheLaunchDecodesItsBackgroundsAtOnceAndOnlyOnce) {
     engine::TextureCache* cache = engine::Director::getInstance()->getTextureCache();
     std::atomic<int> decodes{0};
@@ -107,13 +107,14 @@ TEST_F(LoadingLayerTest, TheLaunchDecodesItsBackgroundsAtOnceAndOnlyOnce) {
     LoadingLayer* layer = show(Loading_Start, -1);
     ASSERT_TRUE(cache->waitUntilDecoded());
     const int backgrounds = static_cast<int>(GameLayerFactory::getFactory()->getAllBgFile().size());
-    EXPECT_EQ(decodes.load(), backgrounds) << "before the screen's start";
+    constexpr int kScreenPictures = 3;  // its background, the bar and the bar's border
+    EXPECT_EQ(decodes.load(), backgrounds + kScreenPictures) << "before the screen's start";
     EXPECT_EQ(layer->getTaskCount(), 0);
     env.runFor(0.5f);
     runUntilLoaded();
     EXPECT_EQ(layer->getTaskCount(), backgrounds);
     EXPECT_FLOAT_EQ(percentage(layer), 100.f);
-    EXPECT_EQ(decodes.load(), backgrounds) << "the load decoded nothing again";
+    EXPECT_EQ(decodes.load(), backgrounds + kScreenPictures) << "the load decoded nothing again";
     for (const std::string& background : GameLayerFactory::getFactory()->getAllBgFile())
         EXPECT_NE(cache->textureForKey(background), nullptr) << background;
     cache->setDecoder(nullptr);
