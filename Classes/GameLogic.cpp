@@ -1071,11 +1071,11 @@ void GameLogic::showCommentsAlert(PopupLayer* layer) {
     auto handler = [this](engine::MenuItem* sender) { alertItemCliked(sender); };
     engine::MenuItemImage* yes = engine::MenuItemImage::create(
         resolved("evaluate_word_yes.png"), resolved("evaluate_word_yes_select.png"), handler);
-    yes->setPosition(108.f, 72.f);
+    yes->setPosition(KroAlert::kLeftButtonX, KroAlert::kButtonRowY);
     yes->setTag(kRateYesTag);
     engine::MenuItemImage* never = engine::MenuItemImage::create(
         resolved("evaluate_word_never.png"), resolved("evaluate_word_never_select.png"), handler);
-    never->setPosition(342.f, 72.f);
+    never->setPosition(KroAlert::kRightButtonX, KroAlert::kButtonRowY);
     never->setTag(kRateNeverTag);
     // A hidden button that turns the request off for good; only automation presses it.
     engine::MenuItemImage* off = engine::MenuItemImage::create(

@@ -415,6 +415,9 @@ bool ToolLayer::initWithJsonFile(std::string text) {
 
 void ToolLayer::packageClicked(engine::MenuItem*) {
     if (isShowing) {
+        // The panel describes an item of the bag: it goes when the player folds the bag away,
+        // instead of floating over the room and taking its taps.
+        removeItemDetail();
         hide(true);
     } else {
         show(true);
@@ -449,10 +452,10 @@ void ToolLayer::showConfirmation(const char* boardPicture, const char* yesNormal
     auto handler = [this](engine::MenuItem* s) { alertItemCliked(s); };
     auto* yes = imageItem(yesNormal, yesSelected, handler);
     yes->setTag(yesTag);
-    yes->setPosition(108.f, 72.f);
+    yes->setPosition(KroAlert::kLeftButtonX, KroAlert::kButtonRowY);
     auto* no = imageItem(noNormal, noSelected, handler);
     no->setTag(noTag);
-    no->setPosition(342.f, 72.f);
+    no->setPosition(KroAlert::kRightButtonX, KroAlert::kButtonRowY);
     engine::Menu* menu = engine::Menu::createWith(yes, no);
     auto* alert = new KroAlert(true);
     alert->setBaseContainer(confirmBoard, menu, false);

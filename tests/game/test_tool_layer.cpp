@@ -344,6 +344,16 @@ TEST_F(ToolLayerTest, DetailPanelOffersUseOnlyForUsableItemsAndClosesOnAClickEls
     EXPECT_EQ(bar->getDetailItem(), nullptr);
 }
 
+TEST_F(ToolLayerTest, FoldingTheBagWithItsButtonClosesTheDetailPanel) {
+    fillAndShow();
+    bar->showItemDetail(packageItem(0), true);
+    ASSERT_TRUE(bar->isItemDetailShowing());
+    bar->packageClicked(nullptr);
+    EXPECT_FALSE(bar->isBarShowing());
+    EXPECT_FALSE(bar->isItemDetailShowing());
+    EXPECT_EQ(bar->getDetailItem(), nullptr);
+}
+
 TEST_F(ToolLayerTest, RemovedItemStaysInTheHistory) {
     ToolItem* smoking = ToolItem::createItem(Props_Wanglaoji_Smk);
     bar->addOne(smoking);
