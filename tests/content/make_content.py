@@ -199,10 +199,11 @@ def hall():
         nav(2000404, (440, 150, 200, 100), "Someone left a newspaper on the bench.",
             "hall_newspaper", "Newspaper on a bench", GREY, target=1100001,
             clicked="newspaper.wav"),
+        # Not hot: the first line describes him and is never told (see talker()).
         talker(4100009, (660, 150, 150, 300), "hall_patient", "Old patient", GREEN, 7009091, [
-            "'Cough... The gate guard wants TWO masks.'",
+            "An old patient coughs on the bench. A chatty sort.",
             "'Short of cash? Old clocks hide more than time.'",
-            "'The doctor is mad about chicken. He trades!'",
+            "'Cough... The gate guard wants TWO masks.'",
         ]),
         talker(4100010, (440, 330, 150, 300), "hall_nurse", "Nurse", PINK, 7009101, [
             "'Out of bed? Then register: the desk is next door.'",
@@ -213,6 +214,9 @@ def hall():
 
 
 def talker(tag, board, stem, caption, hue, first_tag, lines, hot=False):
+    """A person with three lines. A tap moves the talker on and tells the new state's line, and
+    the last state's line stays: so the lines are told from the second on, and the first is
+    seen only when the talker is hot (told as the window opens)."""
     pics = looks(stem, board, hue, caption)
     states = [state(first_tag + i, line, pics) for i, line in enumerate(lines)]
     return hotspot(tag, board, states, hot)
@@ -257,8 +261,10 @@ def cabinet_pop():
     opened = looks("drawer_open", drawer, GOLD, "Drawer (open)")
     return window("New_Pop", 1100005, "pop_cabinet_bg.png", "Cabinet",
                   "#5a3a2a", [
+        # A tap opens the drawer without a text of its own, so the shut state's text is the
+        # one shown on that tap: it tells the opening.
         hotspot(3000003, drawer, [
-            state(7000501, "The drawer is shut. It sticks a little.", shut),
+            state(7000501, "You tug the sticky drawer open.", shut),
             state(5000001, "Inside: herbal tea and a screwdriver. Handy!", opened,
                   music="chou ti.wav"),
         ]),
@@ -302,10 +308,11 @@ def registration():
             state(7000511, "'The doctor is waiting for you. Next!'",
                   looks("clerk_done", clerk, GREY, "Clerk (done)")),
         ]),
+        # Not hot: the first line describes him and is never told (see talker()).
         talker(4100011, (160, 150, 140, 220), "registration_boy", "Boy", COOL, 7009111, [
+            "A boy swings his legs, bored. He sees everything.",
             "'The locker is a sliding puzzle. Fix the picture!'",
-            "'I dropped money in the washroom bin. Gross!'",
-            "'Something glints in the corridor trash can.'",
+            "'Cash in the washroom bin, a ring in the trash can!'",
         ]),
         nav(2000501, (20, 200, 120, 400), "Back to the hall.", "registration_to_hall",
             "To the hall", DOOR, target=1000004),
@@ -352,11 +359,13 @@ def corridor_window_pop():
     sash = (140, 140, 440, 380)
     return window("New_Pop", 1100008, "pop_corridor_window_bg.png",
                   "Window", "#3a4a6a", [
+        # Each tap opens or shuts the sash without a text of its own: the text shown is that
+        # of the state the tap leaves, so each tells what the tap does.
         hotspot(3000006, sash, [
-            state(7000801, "Shut. Something glints on the outer ledge.",
+            state(7000801, "You push the window open. Brr! What's on the ledge?",
                   looks("sash_shut", sash, COOL, "Window sash (shut)"),
                   music="open window.wav"),
-            state(5000023, "Brr, cold air! A little key lies on the ledge.",
+            state(5000023, "You pull the window shut. Much warmer.",
                   looks("sash_open", sash, GOLD, "Window sash (open)"), music="open window.wav"),
         ]),
     ])
