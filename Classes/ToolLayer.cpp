@@ -258,8 +258,22 @@ void ToolLayer::addOneWithoutCloseUp(ToolItem* item) {
     item->setOpacity(255);
     packageItems.push_back(item);
     sortItems(true);
+    pulsePackageButton();
     if (callBack)
         callBack->itemAdded(item);
+}
+
+// Shows where the item went, also with the bag folded away. It runs on the button alone, so the
+// item's close-up and the menu's timing stay as they are; an arrival during a pulse starts it
+// again from the button's own size.
+void ToolLayer::pulsePackageButton() {
+    packageButton->stopActionByTag(kPulseActionTag);
+    packageButton->setScale(1.f);
+    engine::Action* pulse =
+        engine::Sequence::create(engine::ScaleTo::create(kPulseSeconds / 2.f, kPulseScale),
+                                 engine::ScaleTo::create(kPulseSeconds / 2.f, 1.f));
+    pulse->setTag(kPulseActionTag);
+    packageButton->runAction(pulse);
 }
 
 void ToolLayer::removeOne(ToolItem* item) {
