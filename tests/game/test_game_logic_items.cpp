@@ -1,5 +1,6 @@
 // Items dropped on hotspots, used from the item detail and combined with each other.
 
+#include "common/case_names.h"
 #include "test_game_logic_fixture.h"
 
 namespace {
@@ -250,7 +251,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ClickCase{Props_Mask, true}, ClickCase{Props_Mask_KuZi, true},
                       ClickCase{Props_Wanglaoji, true}, ClickCase{Props_Wanglaoji_Smk, true},
                       ClickCase{Props_Key, false}, ClickCase{Props_Wanglaoji_Empty, false},
-                      ClickCase{Props_Chicken, false}));
+                      ClickCase{Props_Chicken, false}),
+    [](const testing::TestParamInfo<ClickCase>& info) {
+        return testing_env::caseName("kind " + std::to_string(static_cast<int>(info.param.kind)) +
+                                     (info.param.usable ? " usable" : " not usable"));
+    });
 
 TEST_F(ItemRulesTest, ASecondClickReplacesTheOpenDetail) {
     show(1000003);
