@@ -101,6 +101,7 @@ void GameDirector::swapWind(GameWind* wind) {
     baseLayer = layer;
     next->addChild(layer);
     layer->release();
+    next->fillLetterbox(layer->getPopBase());
     runScene(next);
 }
 
@@ -145,6 +146,7 @@ void GameDirector::mainPage() {
     baseLayer = nullptr;
     MainLayer* menu = MainLayer::create();
     next->addChild(menu, 0, kMainMenuTag);
+    next->fillLetterbox(menu->getBackground());
     runScene(next);
 }
 

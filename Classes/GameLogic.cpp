@@ -307,6 +307,7 @@ GameLogic::~GameLogic() = default;
 // ---------------------------------------------------------------------------- common operations
 
 void GameLogic::msg(std::string text) {
+    ++messagesShown;
     CommunicateLayer* bar = GameDirector::getDirector()->getCommunicateLayer();
     if (bar)
         bar->setText(std::move(text), true, false);
@@ -577,6 +578,19 @@ bool GameLogic::onGettedPropsNPC_Business(PopupLayer* layer, GameWind* wind, NPC
         return false;
     // The rules may take the item out of the bar; keep it alive until they are done.
     engine::RefPtr<ToolItem> keep(item);
+    const unsigned shownBefore = messagesShown;
+    const bool consumed = applyDropRule(layer, wind, npc, item);
+    // An item offered where no rule wants it still gets an answer: the hotspot's not-needed
+    // text, when it has one, instead of a silent slide back to the bar.
+    if (!consumed && messagesShown == shownBefore) {
+        NPC_State* state = npc->getCurrentState();
+        if (state && !state->getNotNeedMsg().empty())
+            msg(state->getNotNeedMsg());
+    }
+    return consumed;
+}
+
+bool GameLogic::applyDropRule(PopupLayer* layer, GameWind* wind, NPC* npc, ToolItem* item) {
     switch (npc->getTag()) {
         case kNpcClockBack:
             return dropOnClockBack(layer, npc, item);
@@ -1071,11 +1085,11 @@ void GameLogic::showCommentsAlert(PopupLayer* layer) {
     auto handler = [this](engine::MenuItem* sender) { alertItemCliked(sender); };
     engine::MenuItemImage* yes = engine::MenuItemImage::create(
         resolved("evaluate_word_yes.png"), resolved("evaluate_word_yes_select.png"), handler);
-    yes->setPosition(108.f, 72.f);
+    yes->setPosition(KroAlert::kLeftButtonX, KroAlert::kButtonRowY);
     yes->setTag(kRateYesTag);
     engine::MenuItemImage* never = engine::MenuItemImage::create(
         resolved("evaluate_word_never.png"), resolved("evaluate_word_never_select.png"), handler);
-    never->setPosition(342.f, 72.f);
+    never->setPosition(KroAlert::kRightButtonX, KroAlert::kButtonRowY);
     never->setTag(kRateNeverTag);
     // A hidden button that turns the request off for good; only automation presses it.
     engine::MenuItemImage* off = engine::MenuItemImage::create(

@@ -147,6 +147,7 @@ class GameLogic : public engine::Ref {
     void tapExitGuard(NPC* npc, int stateTag);
 
     // Item-on-hotspot rules, one per hotspot; each answers whether the item was consumed.
+    bool applyDropRule(PopupLayer* layer, GameWind* wind, NPC* npc, ToolItem* item);
     bool dropOnClockBack(PopupLayer* layer, NPC* npc, ToolItem* item);
     bool dropOnClerk(NPC* npc, ToolItem* item);
     bool dropOnWorker(PopupLayer* layer, GameWind* wind, NPC* npc, ToolItem* item);
@@ -186,5 +187,7 @@ class GameLogic : public engine::Ref {
     engine::RefPtr<engine::Sprite> ringSprite;
     engine::RefPtr<engine::Sprite> draggedTrash;
     engine::RefPtr<KroAlert> ratingAlert;
+    // Counts the texts the rules showed, so a drop can tell whether its rule said anything.
+    unsigned messagesShown = 0;
     Chessboard chessboard;
 };

@@ -2,10 +2,18 @@
 
 #include "engine/layer.h"
 
+namespace engine {
+class Sprite;
+}  // namespace engine
+
 // The game's scene: scaled and shifted so the 1024 x 768 design screen fits the device.
 class GameScene : public engine::Scene {
   public:
     GameScene();
     // Auto-released until a caller takes a reference.
     static GameScene* createScene();
+
+    // Fills the window outside the design screen with the edges of the room's picture (see
+    // LetterboxFill), replacing an earlier fill; nothing when the window has the design shape.
+    void fillLetterbox(const engine::Sprite* roomPicture);
 };

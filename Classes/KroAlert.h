@@ -16,6 +16,14 @@ class KroAlert : public engine::Layer {
     // Above the engine menus, so the alert hears every touch first.
     static constexpr int kTouchPriority = -129;
 
+    // The confirmation boards (Bag > Restart, Bag > Exit, the rating request) are 450 x 300
+    // pictures with two buttons centred on one row kButtonRowY above the board's bottom edge.
+    // The question therefore belongs in the board's upper part, clear of the buttons: the
+    // boards' art draws it there, and the content checks hold every line of it above this row.
+    static constexpr float kButtonRowY = 72.f;
+    static constexpr float kLeftButtonX = 108.f;
+    static constexpr float kRightButtonX = 342.f;
+
     explicit KroAlert(bool swallowTouches);
     ~KroAlert() override;
 

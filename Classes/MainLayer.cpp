@@ -38,7 +38,7 @@ MainLayer* MainLayer::create() {
 }
 
 MainLayer::MainLayer() {
-    engine::Sprite* background = engine::Sprite::create(picture("main_bg.png"));
+    background = engine::Sprite::create(picture("main_bg.png"));
     background->setPosition(512, 384);
     addChild(background, kBackgroundZ, kBackgroundTag);
 

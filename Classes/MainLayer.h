@@ -4,7 +4,8 @@
 
 namespace engine {
 class MenuItem;
-}
+class Sprite;
+}  // namespace engine
 
 // The main menu: a background picture and a menu with a play button and, when a saved game
 // exists, a continue button. The setting and share buttons are built but never offered.
@@ -18,4 +19,10 @@ class MainLayer : public KroLayer {
     void contiueItemClicked(engine::MenuItem* sender);
     void settingItemClicked(engine::MenuItem* sender);
     void shareItemClicked(engine::MenuItem* sender);
+
+    // The menu's picture (a child), whose edges fill the window beyond the design screen.
+    engine::Sprite* getBackground() const { return background; }
+
+  private:
+    engine::Sprite* background = nullptr;
 };

@@ -258,8 +258,22 @@ void ToolLayer::addOneWithoutCloseUp(ToolItem* item) {
     item->setOpacity(255);
     packageItems.push_back(item);
     sortItems(true);
+    pulsePackageButton();
     if (callBack)
         callBack->itemAdded(item);
+}
+
+// Shows where the item went, also with the bag folded away. It runs on the button alone, so the
+// item's close-up and the menu's timing stay as they are; an arrival during a pulse starts it
+// again from the button's own size.
+void ToolLayer::pulsePackageButton() {
+    packageButton->stopActionByTag(kPulseActionTag);
+    packageButton->setScale(1.f);
+    engine::Action* pulse =
+        engine::Sequence::create(engine::ScaleTo::create(kPulseSeconds / 2.f, kPulseScale),
+                                 engine::ScaleTo::create(kPulseSeconds / 2.f, 1.f));
+    pulse->setTag(kPulseActionTag);
+    packageButton->runAction(pulse);
 }
 
 void ToolLayer::removeOne(ToolItem* item) {
@@ -415,6 +429,9 @@ bool ToolLayer::initWithJsonFile(std::string text) {
 
 void ToolLayer::packageClicked(engine::MenuItem*) {
     if (isShowing) {
+        // The panel describes an item of the bag: it goes when the player folds the bag away,
+        // instead of floating over the room and taking its taps.
+        removeItemDetail();
         hide(true);
     } else {
         show(true);
@@ -449,10 +466,10 @@ void ToolLayer::showConfirmation(const char* boardPicture, const char* yesNormal
     auto handler = [this](engine::MenuItem* s) { alertItemCliked(s); };
     auto* yes = imageItem(yesNormal, yesSelected, handler);
     yes->setTag(yesTag);
-    yes->setPosition(108.f, 72.f);
+    yes->setPosition(KroAlert::kLeftButtonX, KroAlert::kButtonRowY);
     auto* no = imageItem(noNormal, noSelected, handler);
     no->setTag(noTag);
-    no->setPosition(342.f, 72.f);
+    no->setPosition(KroAlert::kRightButtonX, KroAlert::kButtonRowY);
     engine::Menu* menu = engine::Menu::createWith(yes, no);
     auto* alert = new KroAlert(true);
     alert->setBaseContainer(confirmBoard, menu, false);

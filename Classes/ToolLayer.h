@@ -43,6 +43,10 @@ class ToolLayer : public KroLayer {
     static constexpr float kDropDistance = 20.f;
     static constexpr float kFoldSeconds = 0.4f;
     static constexpr float kCloseUpSeconds = 1.5f;
+    // The Bag button grows and shrinks back once when an item arrives in the bag.
+    static constexpr int kPulseActionTag = 211002;
+    static constexpr float kPulseScale = 1.25f;
+    static constexpr float kPulseSeconds = 0.3f;
 
     static ToolLayer* createLayer();
     ToolLayer();
@@ -58,6 +62,7 @@ class ToolLayer : public KroLayer {
     void addOne(ToolItem* item);
     void addOneWithCloseUp(ToolItem* item);
     void addOneWithoutCloseUp(ToolItem* item);
+    void pulsePackageButton();
     void removeOne(ToolItem* item);
     ToolItem* pickOne(engine::Vec2 point);
     ToolItem* pickOne(engine::Vec2 point, ToolItem* except);

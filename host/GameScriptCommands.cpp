@@ -121,17 +121,17 @@ std::string parseDragItem(const ScriptTokens& tokens, ScriptArgs& args) {
     return parseKind(tokens.words[2], 3, args);
 }
 
-// home | restart yes|no | exit yes|no
+// home | restart [yes|no] | exit [yes|no]; without an answer the confirmation stays open.
 std::string parseMenu(const ScriptTokens& tokens, ScriptArgs& args) {
     if (tokens.words.empty())
         return countError(1, 0);
     if (auto error = parseChoice(tokens.words[0], 1, {"home", "restart", "exit"}, args);
         !error.empty())
         return error;
-    const std::size_t expected = tokens.words[0] == "home" ? 1 : 2;
-    if (tokens.words.size() != expected)
-        return countError(expected, tokens.words.size());
-    if (expected == 2)
+    const std::size_t most = tokens.words[0] == "home" ? 1 : 2;
+    if (tokens.words.size() > most)
+        return countError(most, tokens.words.size());
+    if (tokens.words.size() == 2)
         return parseChoice(tokens.words[1], 2, {"yes", "no"}, args);
     return {};
 }
@@ -487,6 +487,8 @@ StepResult pressMenu(ScriptContext& context, const ScriptArgs& args) {
         return result;
     if (which == "home")
         return StepResult::ok();
+    if (args.size() == 1)
+        return StepResult::ok();
     const bool yes = args.text(1) == "yes";
     const int tag = which == "restart"
                         ? (yes ? ToolLayer::kRestartYesTag : ToolLayer::kRestartNoTag)
@@ -711,7 +713,7 @@ std::vector<ScriptCommand> touchCommands() {
                  return dragItemToHotspot(context, args.integer(0), args.integer(2));
              return dragItemToItem(context, args.integer(0), args.integer(2));
          }},
-        {"menu", "menu home | menu restart yes|no | menu exit yes|no", parseMenu, pressMenu},
+        {"menu", "menu home | menu restart [yes|no] | menu exit [yes|no]", parseMenu, pressMenu},
         {"main-menu", "main-menu play|continue", oneChoiceOf({"play", "continue"}),
          [](ScriptContext& context, const ScriptArgs& args) {
              return pressMainMenu(context, args.text(0));

@@ -103,14 +103,27 @@ void OutlineOverlay::outlineLayer(PopupLayer* layer, std::vector<engine::Vertex>
     }
 }
 
-void OutlineOverlay::outlineWindows(engine::Node* node,
-                                    std::vector<engine::Vertex>& vertices) const {
-    if (auto* layer = dynamic_cast<PopupLayer*>(node)) {
-        outlineLayer(layer, vertices);
-    }
+void OutlineOverlay::collectWindows(engine::Node* node, std::vector<PopupLayer*>& layers) const {
+    if (auto* layer = dynamic_cast<PopupLayer*>(node))
+        layers.push_back(layer);
     for (engine::Node* child : node->getChildren())
         if (child != this)
-            outlineWindows(child, vertices);
+            collectWindows(child, layers);
+}
+
+// Only what a tap can reach: while a close-up is open the room beneath takes no taps, so its
+// boards are left out.
+void OutlineOverlay::outlineWindows(engine::Node* scene,
+                                    std::vector<engine::Vertex>& vertices) const {
+    std::vector<PopupLayer*> layers;
+    collectWindows(scene, layers);
+    const auto isCloseUp = [](PopupLayer* layer) {
+        return layer->getGameWind() && layer->getGameWind()->getType() == New_Pop;
+    };
+    const bool closeUpOpen = std::any_of(layers.begin(), layers.end(), isCloseUp);
+    for (PopupLayer* layer : layers)
+        if (!closeUpOpen || isCloseUp(layer))
+            outlineLayer(layer, vertices);
 }
 
 void OutlineOverlay::draw(const engine::DrawContext& ctx) {

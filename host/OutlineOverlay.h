@@ -12,9 +12,10 @@ class PopupLayer;
 namespace host {
 
 // A tool for content authors: drawn above the whole running scene, it outlines every hotspot
-// board of the windows on screen (each in its own space: the pop-up's picture, or the design
-// space of a base window) and every pickable prop picture, so misplaced boards show at a glance.
-// It is rebuilt from the scene on every frame, so it follows pop-ups opening and closing.
+// board a tap can reach (the close-up's while one is open, else the room's) (each in its own space:
+// the pop-up's picture, or the design space of a base window) and every pickable prop picture, so
+// misplaced boards show at a glance. It is rebuilt from the scene on every frame, so it follows
+// pop-ups opening and closing.
 class OutlineOverlay : public engine::Node {
   public:
     // Above everything the game adds to its scenes.
@@ -37,7 +38,8 @@ class OutlineOverlay : public engine::Node {
 
   private:
     OutlineOverlay() = default;
-    void outlineWindows(engine::Node* node, std::vector<engine::Vertex>& vertices) const;
+    void collectWindows(engine::Node* node, std::vector<PopupLayer*>& layers) const;
+    void outlineWindows(engine::Node* scene, std::vector<engine::Vertex>& vertices) const;
     void outlineLayer(PopupLayer* layer, std::vector<engine::Vertex>& vertices) const;
 };
 

@@ -2,13 +2,18 @@
 
 #include <SDL.h>
 
+#include "engine/director.h"
 #include "engine/log.h"
+#include "engine/render_backend.h"
 
 namespace host {
 
 void SdlMessageBoxSink::show(const std::string& text, const std::string& title) {
-    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), text.c_str(),
-                                 nullptr) != 0) {
+    // Over the game's window when there is one; a box of its own otherwise.
+    engine::RenderBackend* backend = engine::Director::getInstance()->getBackend();
+    if (backend && backend->showMessageBox(text, title))
+        return;
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr) != 0) {
         engine::log("SdlMessageBoxSink::show can not show a message box : %s", SDL_GetError());
     }
 }

@@ -141,6 +141,16 @@ for _name in ["game_in_loading_clock_board.png", "game_in_loading_clock_time.png
               "game_in_loading_loading2.png", "game_in_loading_loading3.png"]:
     CODE_PICTURES[_name] = None
 
+# The confirmation boards and their buttons, centred on one row DIALOG_BUTTON_ROW_Y above the
+# board's bottom edge (KroAlert::kButtonRowY): the question must be laid out in the board's
+# upper part, clear of the buttons, so the player can read what they confirm.
+DIALOG_BOARDS = {
+    "exit_board.png": ["exit_word_yes.png", "exit_word_no.png"],
+    "resume_board.png": ["resume_word_yes.png", "resume_word_no.png"],
+    "evaluate_board.png": ["evaluate_word_yes.png", "evaluate_word_never.png"],
+}
+DIALOG_BUTTON_ROW_Y = 72
+
 # Pictures the rules place in pop-up windows: (window, picture, centre) in the picture's space.
 RULE_PICTURES = [
     (1100002, "PKG1_SCE_2_SL_1_mask.png", (370, 277)),
@@ -655,6 +665,27 @@ def check_manifest(report, path, manifest):
     return pictures, sounds
 
 
+def check_dialog_boards(report, pictures, art_dir):
+    """The question of each confirmation board is drawn in its upper part, every line of it
+    ending above the row of buttons the game lays over the board."""
+    for board, buttons in DIALOG_BOARDS.items():
+        entry = pictures.get(board)
+        svg = art_source(art_dir, board) if entry else None
+        if svg is None:
+            continue
+        where = "art/normal/%s" % board.replace(".png", ".svg")
+        tallest = max((pictures[b]["height"] for b in buttons if b in pictures), default=0)
+        buttons_top = entry["height"] - (DIALOG_BUTTON_ROW_Y + tallest / 2)
+        lines = [(float(y), float(size)) for y, size in re.findall(
+            r'<text\b[^>]*?\by="([-0-9.]+)"[^>]*?\bfont-size="([0-9.]+)"', svg)]
+        if not report.expect(lines, where, "a confirmation board needs its question as text"):
+            continue
+        for baseline, size in lines:
+            # Descenders reach about a quarter of the font size below the baseline.
+            report.expect(baseline + size / 4 <= buttons_top, where,
+                          "the question line at y %g runs into the buttons (from y %g)" %
+                          (baseline, buttons_top))
+
 def named_by_windows(windows):
     pictures, sounds = set(), set()
     for wind in windows.values():
@@ -726,6 +757,7 @@ def check(resources):
     pictures, sounds = check_manifest(report, manifest_path, manifest)
     check_coverage(report, windows, prop_sounds, pictures, sounds)
     check_geometry(report, windows, pictures, os.path.join(resources, "art"))
+    check_dialog_boards(report, pictures, os.path.join(resources, "art"))
     return report.problems
 
 

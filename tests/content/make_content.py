@@ -137,10 +137,21 @@ def hotspot(tag, board, states, hot=False, z=0):
     }
 
 
-def nav(tag, board, msg, stem, caption, hue=DOOR, target=-1, hot=False, clicked=""):
+# What a hotspot says when an item is dropped on it that no rule wants: a way onward needs
+# no item, and a thing with a close-up is used from inside it.
+NOT_NEEDED_TO_GO = "No need for that here. Just go through."
+NOT_NEEDED_BEFORE_A_CLOSER_LOOK = "Take a closer look first: tap it."
+
+
+def nav(tag, board, msg, stem, caption, hue=DOOR, target=-1, hot=False, clicked="",
+        not_needed=None):
     """A navigation or flavour hotspot: one state of its own, a message, maybe a target."""
     pics = PICS.hotspot_pair(stem, board[2], board[3], hue, caption)
-    return hotspot(tag, board, [state(NAV_TAGS.take(), msg, pics, target, clicked=clicked)], hot)
+    if not_needed is None:
+        not_needed = ("" if target == -1 else NOT_NEEDED_BEFORE_A_CLOSER_LOOK
+                      if str(target).startswith("11") else NOT_NEEDED_TO_GO)
+    return hotspot(tag, board, [state(NAV_TAGS.take(), msg, pics, target, clicked=clicked,
+                                      not_needed=not_needed)], hot)
 
 
 def looks(stem, board, hue, caption, shape=None):
@@ -199,10 +210,11 @@ def hall():
         nav(2000404, (440, 150, 200, 100), "Someone left a newspaper on the bench.",
             "hall_newspaper", "Newspaper on a bench", GREY, target=1100001,
             clicked="newspaper.wav"),
+        # Not hot: the first line describes him and is never told (see talker()).
         talker(4100009, (660, 150, 150, 300), "hall_patient", "Old patient", GREEN, 7009091, [
-            "'Cough... The gate guard wants TWO masks.'",
+            "An old patient coughs on the bench. A chatty sort.",
             "'Short of cash? Old clocks hide more than time.'",
-            "'The doctor is mad about chicken. He trades!'",
+            "'Cough... The gate guard wants TWO masks.'",
         ]),
         talker(4100010, (440, 330, 150, 300), "hall_nurse", "Nurse", PINK, 7009101, [
             "'Out of bed? Then register: the desk is next door.'",
@@ -212,9 +224,14 @@ def hall():
     ], music="music_hall.wav", effect="open door.wav")
 
 
-def talker(tag, board, stem, caption, hue, first_tag, lines, hot=False):
+def talker(tag, board, stem, caption, hue, first_tag, lines, hot=False,
+           not_needed="'No thanks, keep it. You may need it.'"):
+    """A person with three lines. A tap moves the talker on and tells the new state's line, and
+    the last state's line stays: so the lines are told from the second on, and the first is
+    seen only when the talker is hot (told as the window opens)."""
     pics = looks(stem, board, hue, caption)
-    states = [state(first_tag + i, line, pics) for i, line in enumerate(lines)]
+    states = [state(first_tag + i, line, pics, not_needed=not_needed)
+              for i, line in enumerate(lines)]
     return hotspot(tag, board, states, hot)
 
 
@@ -237,8 +254,9 @@ def clock_pop():
             state(5000026, "Four tiny screws hold the panel. Nails won't do.",
                   shut, not_needed="That won't turn them. You need a screwdriver."),
             state(5000025, "The panel is off! A 5-yuan note hides inside.",
-                  opened),
-            state(7000301, "Only gears and dust now.", empty),
+                  opened, not_needed="The panel is off already. Take the note!"),
+            state(7000301, "Only gears and dust now.", empty,
+                  not_needed="Only gears and dust. Nothing to do here now."),
         ]),
     ])
 
@@ -257,10 +275,13 @@ def cabinet_pop():
     opened = looks("drawer_open", drawer, GOLD, "Drawer (open)")
     return window("New_Pop", 1100005, "pop_cabinet_bg.png", "Cabinet",
                   "#5a3a2a", [
+        # A tap opens the drawer without a text of its own, so the shut state's text is the
+        # one shown on that tap: it tells the opening.
         hotspot(3000003, drawer, [
-            state(7000501, "The drawer is shut. It sticks a little.", shut),
+            state(7000501, "You tug the sticky drawer open.", shut,
+                  not_needed="Just open the drawer: tap it."),
             state(5000001, "Inside: herbal tea and a screwdriver. Handy!", opened,
-                  music="chou ti.wav"),
+                  music="chou ti.wav", not_needed="The drawer needs nothing. Take what's in it."),
         ]),
     ])
 
@@ -272,8 +293,10 @@ def trousers_pop():
     return window("New_Pop", 1100004, "pop_trousers_bg.png", "Trousers",
                   "#2a3a5a", [
         hotspot(3000005, pocket, [
-            state(7000401, "Something bulges in the pocket. Soft and papery.", full),
-            state(7000402, "The pocket is empty. Just lint.", empty),
+            state(7000401, "Something bulges in the pocket. Soft and papery.", full,
+                  not_needed="Take what's in the pocket instead."),
+            state(7000402, "The pocket is empty. Just lint.", empty,
+                  not_needed="Keep your things in the bag, not in old trousers."),
         ], hot=True),
     ])
 
@@ -300,12 +323,14 @@ def registration():
                   looks("clerk_thanks", clerk, GREEN, "Clerk (thanks)"),
                   not_needed="'You've paid. Go and see the doctor.'"),
             state(7000511, "'The doctor is waiting for you. Next!'",
-                  looks("clerk_done", clerk, GREY, "Clerk (done)")),
+                  looks("clerk_done", clerk, GREY, "Clerk (done)"),
+                  not_needed="'You've paid. Go and see the doctor.'"),
         ]),
+        # Not hot: the first line describes him and is never told (see talker()).
         talker(4100011, (160, 150, 140, 220), "registration_boy", "Boy", COOL, 7009111, [
+            "A boy swings his legs, bored. He sees everything.",
             "'The locker is a sliding puzzle. Fix the picture!'",
-            "'I dropped money in the washroom bin. Gross!'",
-            "'Something glints in the corridor trash can.'",
+            "'Cash in the washroom bin, a ring in the trash can!'",
         ]),
         nav(2000501, (20, 200, 120, 400), "Back to the hall.", "registration_to_hall",
             "To the hall", DOOR, target=1000004),
@@ -339,9 +364,11 @@ def consulting_room():
                   looks("doctor_fine", doctor, GOLD, "Doctor (fine, hand it over)"),
                   not_needed="'The chicken, please, not that.'"),
             state(7000711, "'Deal. Banlangen: in a cup, hot water, warm it.'",
-                  looks("doctor_gives", doctor, GOLD, "Doctor (gives the remedy)")),
+                  looks("doctor_gives", doctor, GOLD, "Doctor (gives the remedy)"),
+                  not_needed="'No more trading. Brew your remedy!'"),
             state(7000712, "'Drink it only with 2 masks and the fare on you!'",
-                  looks("doctor_get_well", doctor, GREY, "Doctor (get well)")),
+                  looks("doctor_get_well", doctor, GREY, "Doctor (get well)"),
+                  not_needed="'No more trading. Brew your remedy!'"),
         ]),
         nav(2000701, (30, 200, 140, 400), "Back to registration.", "doctor_to_registration",
             "To registration", DOOR, target=1000005),
@@ -352,12 +379,15 @@ def corridor_window_pop():
     sash = (140, 140, 440, 380)
     return window("New_Pop", 1100008, "pop_corridor_window_bg.png",
                   "Window", "#3a4a6a", [
+        # Each tap opens or shuts the sash without a text of its own: the text shown is that
+        # of the state the tap leaves, so each tells what the tap does.
         hotspot(3000006, sash, [
-            state(7000801, "Shut. Something glints on the outer ledge.",
+            state(7000801, "You push the window open. Brr! What's on the ledge?",
                   looks("sash_shut", sash, COOL, "Window sash (shut)"),
-                  music="open window.wav"),
-            state(5000023, "Brr, cold air! A little key lies on the ledge.",
-                  looks("sash_open", sash, GOLD, "Window sash (open)"), music="open window.wav"),
+                  music="open window.wav", not_needed="The window opens by hand: tap it."),
+            state(5000023, "You pull the window shut. Much warmer.",
+                  looks("sash_open", sash, GOLD, "Window sash (open)"), music="open window.wav",
+                  not_needed="The window shuts by hand: tap it."),
         ]),
     ])
 
@@ -374,7 +404,7 @@ def locker_pop():
         hotspot(4000007, cell4, [
             state(7000721, "Click! The little cabinet door swings open.",
                   looks("locker_cabinet_locked", cell4, GOLD, "Cabinet tile", shape="frame"),
-                  not_needed="That doesn't fit the keyhole. A key would."),
+                  not_needed="Only a key fits here, once the tiles are in order."),
             state(7000722, "The cabinet is empty now.",
                   looks("locker_cabinet_empty", cell4, GREY, "Cabinet (empty)", shape="frame"),
                   not_needed="The cabinet is empty; nothing more to do here."),
@@ -400,7 +430,8 @@ def corridor():
                   looks("lady_gives", lady, GOLD, "Old lady (gives the lighter)"),
                   not_needed="'I have all the rings I need now.'"),
             state(7000601, "'Thank you, dear. Stay warm out there.'",
-                  looks("lady_thanks", lady, GREY, "Old lady (thanks)")),
+                  looks("lady_thanks", lady, GREY, "Old lady (thanks)"),
+                  not_needed="'I have all the rings I need now, dear.'"),
         ]),
         nav(2000601, (20, 200, 120, 420), "Back to the hall.", "corridor_to_hall", "To the hall",
             DOOR, target=1000004),
@@ -431,7 +462,8 @@ def pipe_pop():
         ]),
         hotspot(4000009, (440, 330, 160, 160), [
             state(7001001, "A stiff red valve.",
-                  looks("valve", (440, 330, 160, 160), WARM, "Valve")),
+                  looks("valve", (440, 330, 160, 160), WARM, "Valve"),
+                  not_needed="The valve turns by hand: tap it."),
         ]),
     ])
 
@@ -447,8 +479,10 @@ def washroom():
                   not_needed="'That's not paper! PAPER, please!'"),
             state(7000811, "'Saved! Here, I found this ring on the floor.'",
                   looks("cubicle_thanks", cubicle, GOLD, "Cubicle (thanks)"),
-                  music="toilet.wav"),
-            state(7000812, "Flush! The cubicle is empty. Its guest fled.", looks("cubicle_empty", cubicle, GREY, "Cubicle (empty)")),
+                  music="toilet.wav", not_needed="Nobody is in there any more."),
+            state(7000812, "Flush! The cubicle is empty. Its guest fled.",
+                  looks("cubicle_empty", cubicle, GREY, "Cubicle (empty)"),
+                  not_needed="Nobody is in there any more."),
         ]),
         nav(2000801, (380, 150, 120, 140), "The washroom bin. Ugh.", "washroom_bin", "Bin",
             GREEN, target=1100009),
@@ -484,11 +518,16 @@ def courtyard():
                   looks("worker_deal", worker, GOLD, "Worker (deal)"), music="cock.wav",
                   not_needed="'We've done our business.'"),
             state(7001101, "The worker naps again, richer and rooster-free.",
-                  looks("worker_done", worker, GREY, "Worker (done)")),
+                  looks("worker_done", worker, GREY, "Worker (done)"),
+                  not_needed="The worker snores. Let him sleep."),
         ]),
         nav(2001101, (20, 200, 120, 420), "Back to the corridor.", "courtyard_to_corridor",
             "To the corridor", DOOR, target=1000006),
     ], music="music_courtyard.wav", effect="open door2.wav")
+
+
+# The guard takes nothing: he looks at what you carry when you walk up to the gate.
+GUARD_NOT_NEEDED = "'Don't hand me things. Just walk up to the gate.'"
 
 
 def gate():
@@ -497,20 +536,23 @@ def gate():
                   "Hospital gate", "#5a4a3a", [
         hotspot(4100001, guard, [
             state(7001011, "The gate guard watches everyone leaving. Closely.",
-                  looks("guard_watching", guard, COOL, "Gate guard"), target=1000009),
+                  looks("guard_watching", guard, COOL, "Gate guard"), target=1000009,
+                  not_needed=GUARD_NOT_NEEDED),
             state(5000027, "'Two masks, the fare? Off you go. No sneezing!'",
                   looks("guard_through", guard, GREEN, "Gate guard (lets you through)"),
-                  target=1000009, clicked="bus.wav"),
+                  target=1000009, clicked="bus.wav", not_needed=GUARD_NOT_NEEDED),
             state(5000028, "'Two masks on your face, or you stay in!'",
-                  looks("guard_masks", guard, PINK, "Gate guard (two masks!)"), target=1000009),
+                  looks("guard_masks", guard, PINK, "Gate guard (two masks!)"), target=1000009,
+                  not_needed="'Masks go on your FACE. Use them from your bag.'"),
             state(5000029, "'The bus isn't free, you know. Got the fare?'",
-                  looks("guard_fare", guard, PINK, "Gate guard (bus fare?)"), target=1000009),
+                  looks("guard_fare", guard, PINK, "Gate guard (bus fare?)"), target=1000009,
+                  not_needed=GUARD_NOT_NEEDED),
         ]),
         nav(2001001, (20, 200, 120, 420), "Back to the hall.", "gate_to_hall", "To the hall",
             DOOR, target=1000004),
         nav(2001002, (680, 240, 180, 260),
             "Steamed buns! Your fever says: later.", "gate_bun_stall",
-            "Steamed-bun stall", WARM),
+            "Steamed-bun stall", WARM, not_needed="'Buns, one yuan!' Keep the fare for the bus."),
     ], music="music_gate.wav", effect="bus.wav")
 
 

@@ -9,6 +9,7 @@ exists to catch, planted in a copy of the content, must be reported.
 
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -151,6 +152,25 @@ class PlantedFaults(unittest.TestCase):
         change(value)
         with open(path, "w", encoding="utf-8") as out:
             json.dump(value, out)
+
+    def test_a_confirmation_question_over_its_buttons_is_reported(self):
+        board = os.path.join(self.copy, "art", "normal", "exit_board.svg")
+        for case, change, expected in [
+                ("line low on the board", lambda svg: re.sub(r'(<text\b[^>]*?\by=")[-0-9.]+',
+                                                             r'\g<1>250', svg),
+                 "runs into the buttons"),
+                ("no question at all", lambda svg: re.sub(r"<text\b.*?</text>", "", svg),
+                 "needs its question as text")]:
+            with self.subTest(case=case):
+                shutil.rmtree(self.copy)
+                shutil.copytree(RESOURCES, self.copy)
+                with open(board, encoding="utf-8") as source:
+                    svg = source.read()
+                with open(board, "w", encoding="utf-8") as out:
+                    out.write(change(svg))
+                problems = check_content.check(self.copy)
+                self.assertTrue(any(expected in p for p in problems),
+                                "expected %r among %s" % (expected, problems))
 
     def test_each_fault_is_reported(self):
         for case, relative, change, expected in FAULTS:

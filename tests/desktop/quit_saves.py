@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Closing the game keeps the player's progress, and the next process resumes it.
+"""The desktop game as a player meets it: closing keeps the progress and the next process
+resumes it; the game's assertions show as message boxes.
 
   quit_saves.py signals EMBERVALE RESOURCES WORK
       A headless run that waits is sent SIGTERM (then, in a second round, SIGINT) after it
@@ -8,6 +9,11 @@
       The game plays in a real window on a virtual display (Xvfb): the bed is clicked with
       xdotool, then the window gets the window manager's close request (CLOSE_REQUEST is the
       helper that sends it); the process must exit 0 and a second process resume the close-up.
+
+  quit_saves.py assert_box EMBERVALE RESOURCES WORK CLOSE_REQUEST
+      The window host on content with a window file missing: the game's assertion must show
+      as a message box on the display ("Assert error"), which the close request dismisses,
+      and the game must go on to its window.
 
 Exit 0 when everything held, 1 on a failure (with the reason), 77 when a tool is missing.
 """
@@ -118,11 +124,66 @@ def start_virtual_display():
     return xvfb, ":" + number
 
 
-def window(embervale, resources, work, close_request):
-    for tool in ("Xvfb", "xdotool"):
+def require_display_tools():
+    for tool in ("Xvfb", "xdotool", "xwininfo"):
         if not shutil.which(tool):
             print(f"skipped: no {tool}")
             sys.exit(77)
+
+
+def window_titled(env, title):
+    """Whether a top-level window has that title (xdotool's search skips SDL's message boxes,
+    which carry no window class)."""
+    tree = subprocess.run(["xwininfo", "-root", "-children"], env=env, capture_output=True,
+                          text=True)
+    return ('"%s"' % title) in tree.stdout
+
+
+def assert_box(embervale, resources, work, close_request):
+    """Every assertion of a broken content set shows as a box; closing each lets the game on."""
+    require_display_tools()
+    broken = os.path.join(work, "resources")
+    shutil.copytree(resources, broken)
+    os.remove(os.path.join(broken, "config", "pop_Baoi.txt"))
+    xvfb, display = start_virtual_display()
+    game = None
+    try:
+        env = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy")
+        env.pop("SDL_VIDEODRIVER", None)
+        log = os.path.join(work, "game.log")
+        game = subprocess.Popen([embervale, "--data-dir", os.path.join(work, "data"),
+                                 "--resources", broken, "--log", log], env=env,
+                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        boxes = 0
+        deadline = time.monotonic() + 90
+        while GAME_READY not in read(log) and time.monotonic() < deadline:
+            if game.poll() is not None:
+                fail("the window host ended: " + game.stdout.read())
+            if window_titled(env, "Assert error"):
+                boxes += 1
+                subprocess.run([close_request, "Assert error"], env=env, check=True)
+                wait_for(lambda: not window_titled(env, "Assert error"), 10, "the box to close")
+            time.sleep(0.1)
+        shown = read(log).count("MessageBox [Assert error]")
+        if boxes == 0 or boxes != shown:
+            fail(f"{shown} assertions were raised, {boxes} boxes seen on the display")
+        if "can not show a message box" in read(log):
+            fail("a message box could not be shown: " + read(log))
+        if GAME_READY not in read(log):
+            fail("the game did not go on after the boxes")
+        subprocess.run([close_request, "Embervale"], env=env, check=True)
+        game.wait(timeout=60)
+        game = None
+        print(f"assertions: {boxes} boxes shown and closed")
+    finally:
+        if game is not None:
+            game.kill()
+        xvfb.terminate()
+        xvfb.wait()
+
+
+def window(embervale, resources, work, close_request):
+    require_display_tools()
     xvfb, display = start_virtual_display()
     game = None
     try:
@@ -168,6 +229,8 @@ def main():
         signals(sys.argv[2], sys.argv[3], fresh(sys.argv[4]))
     elif mode == "window" and len(sys.argv) == 6:
         window(sys.argv[2], sys.argv[3], fresh(sys.argv[4]), sys.argv[5])
+    elif mode == "assert_box" and len(sys.argv) == 6:
+        assert_box(sys.argv[2], sys.argv[3], fresh(sys.argv[4]), sys.argv[5])
     else:
         print(__doc__)
         sys.exit(2)

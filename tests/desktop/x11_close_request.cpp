@@ -8,10 +8,28 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
+// The title as _NET_WM_NAME (UTF-8, what SDL's message boxes set) or else WM_NAME.
 bool hasTitle(Display* display, Window window, const char* title) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* value = nullptr;
+    const Atom netName = XInternAtom(display, "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    if (XGetWindowProperty(display, window, netName, 0, 1024, False, utf8, &type, &format, &count,
+                           &after, &value) == Success &&
+        value) {
+        const bool same =
+            format == 8 && std::string(reinterpret_cast<char*>(value), count) == title;
+        XFree(value);
+        if (same)
+            return true;
+    }
     char* name = nullptr;
     if (!XFetchName(display, window, &name) || !name)
         return false;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "common/case_names.h"
+
 #include <cmath>
 #include <string>
 
@@ -60,7 +62,11 @@ INSTANTIATE_TEST_SUITE_P(
                       WindowCase{
                           800.f, 600.f, 0.78125f, -87.5f, -65.625f,
                           "winSize = [800.0,600.0],BaseWidth = 1024.0,BaseHeight = 768.0",
-                          "scale = 0.78125, so node scale = 0.781250,pointScale = 0.781250"}));
+                          "scale = 0.78125, so node scale = 0.781250,pointScale = 0.781250"}),
+    [](const testing::TestParamInfo<WindowCase>& info) {
+        return testing_env::caseName(std::to_string(static_cast<int>(info.param.width)) + "x" +
+                                     std::to_string(static_cast<int>(info.param.height)));
+    });
 
 TEST(DeviceAdapterTest, DevelopPointRemovesTheWorldOffsetAndTheScale) {
     testing_env::GameTestEnv env(windowOf(2048.f, 1536.f));

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "common/case_names.h"
+
 #include <ostream>
 #include <string>
 
@@ -132,7 +134,12 @@ INSTANTIATE_TEST_SUITE_P(
         LocaleCase{engine::LanguageType::German, "{}", Locale_English},
         LocaleCase{engine::LanguageType::Chinese, R"({"initLocale":0})", Locale_English},
         LocaleCase{engine::LanguageType::Chinese, R"({"initLocale":3})", Locale_English},
-        LocaleCase{engine::LanguageType::English, R"({"initLocale":1})", Locale_Chinese}));
+        LocaleCase{engine::LanguageType::English, R"({"initLocale":1})", Locale_Chinese}),
+    [](const testing::TestParamInfo<LocaleCase>& info) {
+        return testing_env::caseName(
+            info.index, "device " + std::to_string(static_cast<int>(info.param.device)) + " file " +
+                            info.param.file);
+    });
 
 TEST(GameInforEditerTest, ClientIdIsStoredOnceAndNeverReplaced) {
     testing_env::GameTestEnv env("files");
@@ -234,7 +241,10 @@ INSTANTIATE_TEST_SUITE_P(
                     BadMemberCase{R"({"clientId":123456789012345,"lastSettedLocale":1})", 0,
                                   Locale_English, Locale_Chinese, false},
                     BadMemberCase{"{\"commentUrl\":\"x\",\"needCommentGame\":{},\"clientId\":4}", 4,
-                                  Locale_English, Locale_English, false}));
+                                  Locale_English, Locale_English, false}),
+    [](const testing::TestParamInfo<BadMemberCase>& info) {
+        return testing_env::caseName(info.index, info.param.text);
+    });
 
 TEST(GameInforEditerTest, InvalidUtf8InATextIsKeptAsItStands) {
     testing_env::GameTestEnv env("files");

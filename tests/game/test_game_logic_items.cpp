@@ -1,5 +1,6 @@
 // Items dropped on hotspots, used from the item detail and combined with each other.
 
+#include "common/case_names.h"
 #include "test_game_logic_fixture.h"
 
 namespace {
@@ -56,8 +57,9 @@ INSTANTIATE_TEST_SUITE_P(
                  msgOf(5000025), 5000025, false, kNone},
         DropCase{"clock_other", 1100003, 3000004, 5000026, Props_Key, false, notNeededOf(5000026),
                  5000026, true, kNone},
-        DropCase{"clock_open", 1100003, 3000004, 5000025, Props_Screwdriver, false, "-", 5000025,
-                 true, kNone},
+        // A rule that answers nothing leaves the word to the hotspot's not-needed text.
+        DropCase{"clock_open", 1100003, 3000004, 5000025, Props_Screwdriver, false,
+                 notNeededOf(5000025), 5000025, true, kNone},
         // The clerk: busy, then the fee, then done.
         DropCase{"clerk_busy", 1000005, 4000001, 6000001, Props_RMB_5, false, msgOf(6000001),
                  6000001, true, kNone},
@@ -67,8 +69,8 @@ INSTANTIATE_TEST_SUITE_P(
                  notNeededOf(5000009), 5000009, true, kNone},
         DropCase{"clerk_registered", 1000005, 4000001, 5000010, Props_RMB_5, false,
                  notNeededOf(5000010), 5000010, true, kNone},
-        DropCase{"clerk_done", 1000005, 4000001, 7000511, Props_RMB_5, false, "-", 7000511, true,
-                 kNone},
+        DropCase{"clerk_done", 1000005, 4000001, 7000511, Props_RMB_5, false, notNeededOf(7000511),
+                 7000511, true, kNone},
         // The worker gets a light (keeping nothing), then sells his rooster.
         DropCase{"worker_dozing", 1000011, 4000002, 6000001, Props_Lighter, false, msgOf(6000001),
                  6000001, true, kNone},
@@ -104,8 +106,8 @@ INSTANTIATE_TEST_SUITE_P(
                  7000812, false, Props_Ring_WC},
         DropCase{"cubicle_other", 1000008, 4000004, 5000007, Props_Key, false, notNeededOf(5000007),
                  5000007, true, kNone},
-        DropCase{"cubicle_done", 1000008, 4000004, 7000811, Props_Paper, false, "-", 7000811, true,
-                 kNone},
+        DropCase{"cubicle_done", 1000008, 4000004, 7000811, Props_Paper, false,
+                 notNeededOf(7000811), 7000811, true, kNone},
         // The doctor looks the chicken over three times and takes it the fourth.
         DropCase{"doctor_busy", 1000007, 4000005, 6000001, Props_Chicken, false, msgOf(6000001),
                  6000001, true, kNone},
@@ -123,8 +125,8 @@ INSTANTIATE_TEST_SUITE_P(
                  7000712, false, Props_Banlangen},
         DropCase{"doctor_takes_only_chicken", 1000007, 4000005, 50000063, Props_Key, false,
                  notNeededOf(50000063), 50000063, true, kNone},
-        DropCase{"doctor_done", 1000007, 4000005, 7000711, Props_Chicken, false, "-", 7000711, true,
-                 kNone},
+        DropCase{"doctor_done", 1000007, 4000005, 7000711, Props_Chicken, false,
+                 notNeededOf(7000711), 7000711, true, kNone},
         // The hot-water tap fills only the can with the remedy in it, only while running.
         DropCase{"tap_fills", 1100010, 4000008, 5000011, Props_Wanglaoji_Banlangen, true,
                  stringOf("addWater"), 5000011, false, Props_Wanglaoji_Ban_Water},
@@ -135,11 +137,11 @@ INSTANTIATE_TEST_SUITE_P(
         DropCase{"tap_off", 1100010, 4000008, 5000012, Props_Wanglaoji_Banlangen, false,
                  notNeededOf(5000012), 5000012, true, kNone},
         // The cabinet tile ignores everything while the board is scrambled.
-        DropCase{"cabinet_scrambled", 1100007, 4000007, 7000721, Props_Key, false, "-", 7000721,
-                 true, kNone},
+        DropCase{"cabinet_scrambled", 1100007, 4000007, 7000721, Props_Key, false,
+                 notNeededOf(7000721), 7000721, true, kNone},
         // A hotspot no rule names.
-        DropCase{"unnamed_hotspot", 1100002, 2000201, 7000201, Props_Key, false, "-", 7000201, true,
-                 kNone}),
+        DropCase{"unnamed_hotspot", 1100002, 2000201, 7000201, Props_Key, false,
+                 notNeededOf(7000201), 7000201, true, kNone}),
     [](const ::testing::TestParamInfo<DropCase>& info) { return std::string(info.param.name); });
 
 using ItemRulesTest = RulesTest;
@@ -249,7 +251,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ClickCase{Props_Mask, true}, ClickCase{Props_Mask_KuZi, true},
                       ClickCase{Props_Wanglaoji, true}, ClickCase{Props_Wanglaoji_Smk, true},
                       ClickCase{Props_Key, false}, ClickCase{Props_Wanglaoji_Empty, false},
-                      ClickCase{Props_Chicken, false}));
+                      ClickCase{Props_Chicken, false}),
+    [](const testing::TestParamInfo<ClickCase>& info) {
+        return testing_env::caseName("kind " + std::to_string(static_cast<int>(info.param.kind)) +
+                                     (info.param.usable ? " usable" : " not usable"));
+    });
 
 TEST_F(ItemRulesTest, ASecondClickReplacesTheOpenDetail) {
     show(1000003);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "common/case_names.h"
+
 #include <string>
 
 #include "ResourcePathManager.h"
@@ -185,6 +187,10 @@ INSTANTIATE_TEST_SUITE_P(
                                          "getDiviceLocale--->current language is Spanish."},
                       DeviceLanguageCase{engine::LanguageType::Russian, Locale_Other,
                                          "getDiviceLocale--->current language is Russian."},
-                      DeviceLanguageCase{engine::LanguageType::Other, Locale_Other, nullptr}));
+                      DeviceLanguageCase{engine::LanguageType::Other, Locale_Other, nullptr}),
+    [](const testing::TestParamInfo<DeviceLanguageCase>& info) {
+        return testing_env::caseName(
+            info.index, "language " + std::to_string(static_cast<int>(info.param.language)));
+    });
 
 }  // namespace

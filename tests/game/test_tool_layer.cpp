@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -153,6 +154,35 @@ TEST_F(ToolLayerTest, AddingAPropFliesItInWithTheMenuHiddenForTheCloseUp) {
     EXPECT_EQ(receiver.take(), (std::vector<std::string>{"added 0"}));
     env.runFor(1.f);
     EXPECT_EQ(mask->getPosition(), Vec2(25.f, 50.f));
+}
+
+// The Bag button pulses once as the item lands, after the close-up, which keeps its timing.
+TEST_F(ToolLayerTest, AnArrivingItemPulsesTheBagButtonOnceAfterItsCloseUp) {
+    engine::MenuItemImage* button = bar->getPackageButton();
+    bar->addOne(ToolItem::createItem(Props_Mask));
+    float largestDuringCloseUp = 1.f;
+    for (int frame = 0; frame < 89; ++frame) {
+        env.runFrames(1);
+        largestDuringCloseUp = std::max(largestDuringCloseUp, button->getScale());
+    }
+    EXPECT_FLOAT_EQ(largestDuringCloseUp, 1.f);
+    EXPECT_TRUE(bar->getPackageItems().empty());
+    float largest = 1.f;
+    for (int frame = 0; frame < 30; ++frame) {
+        env.runFrames(1);
+        largest = std::max(largest, button->getScale());
+    }
+    ASSERT_EQ(bar->getPackageItems().size(), 1u);
+    EXPECT_NEAR(largest, ToolLayer::kPulseScale, 0.05f);
+    EXPECT_FLOAT_EQ(button->getScale(), 1.f);
+    EXPECT_EQ(button->numberOfRunningActions(), 0u);
+
+    // A combined item joins at once and pulses the button the same way.
+    bar->addOne(ToolItem::createItem(Props_Wanglaoji_Smk));
+    env.runFor(ToolLayer::kPulseSeconds / 2.f);
+    EXPECT_GT(button->getScale(), 1.2f);
+    env.runFor(ToolLayer::kPulseSeconds);
+    EXPECT_FLOAT_EQ(button->getScale(), 1.f);
 }
 
 TEST_F(ToolLayerTest, CombinedItemsJoinAtOnceAndTheirTextWaitsBehindAShownMessage) {
@@ -340,6 +370,16 @@ TEST_F(ToolLayerTest, DetailPanelOffersUseOnlyForUsableItemsAndClosesOnAClickEls
     gesture({{512.f, 384.f}, {512.f, 384.f}});  // on the panel: stays
     EXPECT_TRUE(bar->isItemDetailShowing());
     gesture({{300.f, 50.f}, {300.f, 50.f}});  // off the panel and the items: closes
+    EXPECT_FALSE(bar->isItemDetailShowing());
+    EXPECT_EQ(bar->getDetailItem(), nullptr);
+}
+
+TEST_F(ToolLayerTest, FoldingTheBagWithItsButtonClosesTheDetailPanel) {
+    fillAndShow();
+    bar->showItemDetail(packageItem(0), true);
+    ASSERT_TRUE(bar->isItemDetailShowing());
+    bar->packageClicked(nullptr);
+    EXPECT_FALSE(bar->isBarShowing());
     EXPECT_FALSE(bar->isItemDetailShowing());
     EXPECT_EQ(bar->getDetailItem(), nullptr);
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "common/case_names.h"
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -32,7 +34,12 @@ INSTANTIATE_TEST_SUITE_P(
                     DefaultCase{"relative", "/home/ann", "/home/ann/.local/share/embervale"},
                     DefaultCase{"", "/home/ann/", "/home/ann/.local/share/embervale"},
                     DefaultCase{nullptr, "/home/ann", "/home/ann/.local/share/embervale"},
-                    DefaultCase{nullptr, nullptr, "./embervale-data"}));
+                    DefaultCase{nullptr, nullptr, "./embervale-data"}),
+    [](const testing::TestParamInfo<DefaultCase>& info) {
+        const auto text = [](const char* value) { return value ? std::string(value) : "unset"; };
+        return testing_env::caseName(
+            info.index, "xdg " + text(info.param.xdg) + " home " + text(info.param.home));
+    });
 
 class DataDirectoryPrepare : public testing::Test {
   protected:

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "common/case_names.h"
+
 #include "DesignSpace.h"
 
 namespace {
@@ -41,7 +43,15 @@ INSTANTIATE_TEST_SUITE_P(
         MappingCase{{2048, 1536}, {1024, 768}, {2048, 1536}},
         // Narrower than 4:3: the design overflows the sides equally.
         MappingCase{{800, 768}, {0, 0}, {-112, 0}},
-        MappingCase{{800, 768}, {512, 384}, {400, 384}}));
+        MappingCase{{800, 768}, {512, 384}, {400, 384}}),
+    [](const testing::TestParamInfo<MappingCase>& info) {
+        const MappingCase& c = info.param;
+        return testing_env::caseName(
+            info.index, std::to_string(static_cast<int>(c.window.width)) + "x" +
+                            std::to_string(static_cast<int>(c.window.height)) + " at " +
+                            std::to_string(static_cast<int>(c.design.x)) + " " +
+                            std::to_string(static_cast<int>(c.design.y)));
+    });
 
 TEST(WorldToView, FlipsTheVerticalAxisAgainstTheWindowHeight) {
     const Vec2 view = host::worldToView(Vec2(10, 30), Size(1280, 800));

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "common/case_names.h"
+
 #include "HostOptions.h"
 
 namespace {
@@ -106,7 +108,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadCommandLine{{"--headless", "--monkey", "1", "--script", "a"},
                        "--monkey cannot be combined with --script"},
         BadCommandLine{{"--headless", "--script", "a", "--events", "5"},
-                       "--events needs --monkey"}));
+                       "--events needs --monkey"}),
+    [](const testing::TestParamInfo<BadCommandLine>& info) {
+        std::string line;
+        for (const std::string& arg : info.param.args)
+            line += arg + " ";
+        return testing_env::caseName(line);
+    });
 
 TEST(HostOptionParser, UsageListsEveryOptionWithItsValue) {
     const std::string usage = HostOptionParser().usage("embervale");

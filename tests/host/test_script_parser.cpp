@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "common/case_names.h"
+
 #include <filesystem>
 #include <fstream>
 
@@ -76,7 +78,10 @@ INSTANTIATE_TEST_SUITE_P(
                     GoodLine{"expect-message  The door   is locked  # spaces inside stay",
                              "expect-message", V{std::string("The door   is locked")}},
                     // A '#' inside a word is not a comment.
-                    GoodLine{"expect-message room#2", "expect-message", V{std::string("room#2")}}));
+                    GoodLine{"expect-message room#2", "expect-message", V{std::string("room#2")}}),
+    [](const testing::TestParamInfo<GoodLine>& info) {
+        return testing_env::caseName(info.index, info.param.line);
+    });
 
 struct BadLine {
     std::string line;
@@ -125,7 +130,10 @@ INSTANTIATE_TEST_SUITE_P(
                 "'2.5'"},
         BadLine{"expect-state 1 99999999999",
                 "expect-state TAG STATE [WINDOW]: argument 2: expected a whole number, found "
-                "'99999999999'"}));
+                "'99999999999'"}),
+    [](const testing::TestParamInfo<BadLine>& info) {
+        return testing_env::caseName(info.index, info.param.line);
+    });
 
 TEST(ScriptParser, ReportsEveryBadLineAndNumbersLinesAsWritten) {
     const ScriptCommandRegistry registry = makeRegistry();

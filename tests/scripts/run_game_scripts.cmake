@@ -139,9 +139,12 @@ if(SHOTS_DIR)
   string(CONCAT html "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Embervale windows</title>\n"
     "<style>body{font-family:sans-serif;background:#222;color:#eee}figure{display:inline-block;"
     "margin:8px}img{width:320px;border:1px solid #666}</style></head><body>\n"
-    "<h1>Embervale: every window at ${shown_size}</h1>\n")
+    "<h1>Embervale: every window at ${shown_size}, in story order</h1>\n")
+  # "02-ward-3-pillow-lifted.png" is shown second, captioned "ward 3 pillow lifted".
   foreach(shot IN LISTS shots)
     string(REGEX REPLACE "\\.png$" "" caption "${shot}")
+    string(REGEX REPLACE "^[0-9]+-" "" caption "${caption}")
+    string(REPLACE "-" " " caption "${caption}")
     string(APPEND html "<figure><a href=\"${shot}\"><img src=\"${shot}\" alt=\"${caption}\"></a>"
       "<figcaption>${caption}</figcaption></figure>\n")
   endforeach()

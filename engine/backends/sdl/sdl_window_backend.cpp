@@ -72,6 +72,18 @@ bool SdlWindowBackend::init(const Size& windowPoints, float scale, const std::st
     return true;
 }
 
+// With the window as parent SDL draws the box itself with the window's own video driver,
+// instead of first looking for a helper program (zenity) that many machines lack.
+bool SdlWindowBackend::showMessageBox(const std::string& text, const std::string& title) {
+    if (!window_)
+        return false;
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), window_) != 0) {
+        log("SdlWindowBackend::showMessageBox can not show a message box : %s", SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
 void SdlWindowBackend::endFrame() {
     if (renderer())
         SDL_RenderPresent(renderer());

@@ -22,6 +22,7 @@ class SdlWindowBackend : public SdlRendererBackend {
     void pollEvents(PlatformEventSink& sink) override;
     bool isInteractive() const override { return true; }
     bool lacksDisplay() const override { return lacksDisplay_; }
+    bool showMessageBox(const std::string& text, const std::string& title) override;
 
   private:
     bool startVideo();

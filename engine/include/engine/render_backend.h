@@ -63,6 +63,11 @@ class RenderBackend {
     // After a failed init: true when it failed because there is no display to show a window
     // on (the caller can then suggest running without one).
     virtual bool lacksDisplay() const { return false; }
+    // Window backends show a modal message box over their window and return once it was
+    // closed; false when the backend has no window or the box could not be shown.
+    virtual bool showMessageBox(const std::string& /*text*/, const std::string& /*title*/) {
+        return false;
+    }
 };
 
 // "sdl", "offscreen" or "null"; null pointer for an unknown name.

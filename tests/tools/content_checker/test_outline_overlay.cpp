@@ -87,4 +87,44 @@ TEST_F(OutlineOverlayTest, AScreenshotShowsTheOutlineAtABoardsEdge) {
     scene->removeChild(layer.get());
 }
 
+// With a close-up open the room beneath takes no taps: only the close-up's boards are drawn.
+TEST_F(OutlineOverlayTest, WithACloseUpOpenOnlyItsBoardsAreOutlined) {
+    engine::Scene* scene = env.runEmptyScene();
+    NPC_State roomState("", nullptr);
+    NPC roomSpot(&roomState, engine::Rect(200.f, 300.f, 100.f, 80.f), engine::Vec2(250.f, 340.f),
+                 3199998, 0, false);
+    roomSpot.init();
+    GameWind room("", &roomSpot, New_Base, 1099998);
+    engine::RefPtr<PopupLayer> roomLayer(new PopupLayer(&room));
+    roomLayer->release();
+    scene->addChild(roomLayer.get());
+    OutlineOverlay::toggle();
+    env.runFrames(2);
+    const std::string before = env.writableDir() + "/room.png";
+    ASSERT_TRUE(env.director().getBackend()->saveFrame(before));
+    EXPECT_EQ(pixelAt(before, 201, 301).g, OutlineOverlay::kBoardColour.g);
+
+    // The close-up's picture is empty, so its board space starts at the picture's place.
+    NPC_State popState("", nullptr);
+    NPC popSpot(&popState, engine::Rect(0.f, 0.f, 60.f, 40.f), engine::Vec2(30.f, 20.f), 3199997, 0,
+                false);
+    popSpot.init();
+    GameWind closeUp("", &popSpot, New_Pop, 1199997);
+    engine::RefPtr<PopupLayer> popLayer(new PopupLayer(&closeUp));
+    popLayer->release();
+    scene->addChild(popLayer.get(), 1);
+    env.runFrames(2);
+    const std::string after = env.writableDir() + "/close-up.png";
+    ASSERT_TRUE(env.director().getBackend()->saveFrame(after));
+    const engine::Vec2 corner = popLayer->getPopBase()->convertToWorldSpace(engine::Vec2(1.f, 1.f));
+    const SDL_Color popEdge =
+        pixelAt(after, static_cast<int>(corner.x), static_cast<int>(corner.y));
+    EXPECT_EQ(popEdge.r, OutlineOverlay::kBoardColour.r);
+    EXPECT_EQ(popEdge.g, OutlineOverlay::kBoardColour.g);
+    const SDL_Color roomEdge = pixelAt(after, 201, 301);
+    EXPECT_FALSE(roomEdge.r == 255 && roomEdge.g == 0 && roomEdge.b == 255);
+    scene->removeChild(popLayer.get());
+    scene->removeChild(roomLayer.get());
+}
+
 }  // namespace

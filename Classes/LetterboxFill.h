@@ -1,0 +1,35 @@
+#pragma once
+
+#include "engine/color.h"
+#include "engine/geometry.h"
+#include "engine/node.h"
+
+namespace engine {
+struct Image;
+}  // namespace engine
+
+// On a window of another shape than the 1024 x 768 design screen the scaled scene leaves bars
+// at its sides (or above and below). This node fills each bar with the colour of the nearest
+// edge of the room's picture, so the room seems to go on instead of being cut off by black.
+// It lives in the game scene's space, behind everything the game adds.
+class LetterboxFill : public engine::Node {
+  public:
+    static constexpr int kTag = 0x1B0C5;
+    static constexpr int kZOrder = -(1 << 20);
+
+    enum class Edge { Left, Right, Bottom, Top };
+
+    // `design` is the design screen in the parent's space, `visible` the part of that space the
+    // window shows; `picture` is the room's picture drawn over `design`. Null when nothing of
+    // the window lies outside the design screen.
+    static LetterboxFill* create(const engine::Rect& design, const engine::Rect& visible,
+                                 const engine::Image& picture);
+
+    // The average colour of the picture's outermost column or row on that side (opaque);
+    // black for an empty picture.
+    static engine::Color4B edgeColour(const engine::Image& picture, Edge edge);
+
+  private:
+    LetterboxFill() = default;
+    void addBar(const engine::Rect& area, engine::Color4B colour);
+};
