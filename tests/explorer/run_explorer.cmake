@@ -8,7 +8,7 @@ cmake_minimum_required(VERSION 3.21)
 #   JOBS           processes for the exploration
 #   EXIT_CODE      the exit code the exploration must give
 #   EXPECT         'KEY=VALUE' pairs of report.json ('|'-separated); VALUE "nonempty" for a list
-#                  that must hold something
+#                  that must hold something, "empty" for one that must not
 #   EXPECT_OUTPUT  regular expressions the exploration's text must match ('|'-separated)
 #   PLAY           scripts of the report to play ('|'-separated, NAME or NAME=REGEX for an output
 #                  the run must print); each must pass
@@ -47,7 +47,13 @@ foreach(pair ${expectations})
   if(missing)
     message(FATAL_ERROR "report.json has no ${key}")
   endif()
-  if(wanted STREQUAL "nonempty")
+  if(wanted STREQUAL "empty")
+    string(JSON length LENGTH "${report}" ${key})
+    if(NOT length EQUAL 0)
+      string(JSON first GET "${report}" ${key} 0)
+      message(FATAL_ERROR "report.json: ${key} holds ${length}, the first: ${first}")
+    endif()
+  elseif(wanted STREQUAL "nonempty")
     string(JSON length LENGTH "${report}" ${key})
     if(length EQUAL 0)
       message(FATAL_ERROR "report.json: ${key} is empty")
@@ -95,5 +101,36 @@ if(CHART)
   if(NOT edges STREQUAL wanted)
     string(REPLACE ";" "\n" shown "${edges}")
     message(FATAL_ERROR "the chart's edges are\n${shown}\nnot those of ${CHART}")
+  endif()
+endif()
+
+# Hints: the report's table put into the content, then asked for by the script command `hint`
+# (HINT_SCRIPT, checked there with expect-message) and by `embervale --hint` on the save that
+# HINT_SAVE_SCRIPT leaves (its answer must match HINT_EXPECT).
+if(HINT_SCRIPT)
+  configure_file("${out}/hints.json" "${content}/hints.json" COPYONLY)
+  file(REMOVE_RECURSE "${WORK_DIR}/hint")
+  execute_process(COMMAND "${EMBERVALE}" --headless --resources "${content}"
+    --data-dir "${WORK_DIR}/hint" --script "${HINT_SCRIPT}"
+    RESULT_VARIABLE rc ERROR_VARIABLE log)
+  if(NOT rc EQUAL 0)
+    string(REGEX MATCHALL "[^\n]*\\.txt:[0-9]+:[^\n]*" failures "${log}")
+    message(FATAL_ERROR "the hint script failed: ${failures}")
+  endif()
+  file(REMOVE_RECURSE "${WORK_DIR}/saved")
+  execute_process(COMMAND "${EMBERVALE}" --headless --resources "${content}"
+    --data-dir "${WORK_DIR}/saved" --script "${HINT_SAVE_SCRIPT}" RESULT_VARIABLE rc
+    OUTPUT_QUIET ERROR_QUIET)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${HINT_SAVE_SCRIPT} failed")
+  endif()
+  execute_process(COMMAND "${EMBERVALE}" --hint --resources "${content}"
+    --data-dir "${WORK_DIR}/saved" RESULT_VARIABLE rc OUTPUT_VARIABLE hint ERROR_QUIET)
+  if(NOT rc EQUAL 0 OR NOT hint MATCHES "${HINT_EXPECT}")
+    message(FATAL_ERROR "embervale --hint said '${hint}' (exit ${rc}), expected '${HINT_EXPECT}'")
+  endif()
+  string(REGEX MATCHALL "\n." lines "${hint}")
+  if(lines)
+    message(FATAL_ERROR "a hint is one step, one line; it said:\n${hint}")
   endif()
 endif()
