@@ -66,23 +66,38 @@ std::string HintTable::hintForGameOnScreen() const {
     return it == hints_.end() ? std::string() : it->second;
 }
 
-void registerHints(Host& host) {
-    // Read when first asked for: a game that never asks pays nothing.
-    auto table = std::make_shared<HintTable>();
-    auto loaded = std::make_shared<bool>(false);
-    const std::string path = HintTable::pathFor(host.options().resourcesDir);
-    auto hint = [table, loaded, path] {
-        if (!*loaded)
-            *loaded = table->load(path) || true;
-        const std::string text = table->hintForGameOnScreen();
+// Hints of one content tree, read when first asked for: a game that never asks pays nothing.
+class LazyHints {
+  public:
+    explicit LazyHints(std::string path) : path_(std::move(path)) {}
+    std::string hint() {
+        if (!loaded_) {
+            table_.load(path_);
+            loaded_ = true;
+        }
+        const std::string text = table_.hintForGameOnScreen();
         return text.empty() ? std::string(HintTable::kNoHint) : text;
-    };
-    host.scriptCommands().add("hint", "hint", {}, [hint](ScriptContext&, const ScriptArgs&) {
-        showInMessageBar(hint());
+    }
+
+  private:
+    std::string path_;
+    bool loaded_ = false;
+    HintTable table_;
+};
+
+bool registerHintCommand(ScriptCommandRegistry& registry, const std::string& resourcesDir) {
+    auto hints = std::make_shared<LazyHints>(HintTable::pathFor(resourcesDir));
+    return registry.add("hint", "hint", {}, [hints](ScriptContext&, const ScriptArgs&) {
+        showInMessageBar(hints->hint());
         return StepResult::ok();
     });
+}
+
+void registerHints(Host& host) {
+    registerHintCommand(host.scriptCommands(), host.options().resourcesDir);
+    auto hints = std::make_shared<LazyHints>(HintTable::pathFor(host.options().resourcesDir));
     host.keyHandlers().add(kHintKey, "show a hint in the message bar",
-                           [hint] { showInMessageBar(hint()); });
+                           [hints] { showInMessageBar(hints->hint()); });
 }
 
 int printHint(const HostOptions& options, const GameRunner& runGame, std::ostream& out,

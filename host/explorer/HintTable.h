@@ -32,8 +32,12 @@ class HintTable {
     std::map<std::string, std::string> hints_;
 };
 
-// The script command `hint` and the window host's key H: both show the hint in the message
-// bar, so `expect-message` can check it.
+// The script command `hint`: shows the hint of the game on screen in the message bar, so
+// `expect-message` can check it. The table is read from the content when first asked for.
+// False when the name was taken.
+bool registerHintCommand(ScriptCommandRegistry& registry, const std::string& resourcesDir);
+
+// The script command and the window host's key H, which shows the same hint.
 void registerHints(Host& host);
 
 // `embervale --hint --data-dir DIR`: resumes the saved game headless and prints its hint.
