@@ -215,7 +215,9 @@ int Host::launchAndRun(const ApplicationFactory& makeApplication, const Script* 
         HostLoop loop(*application, *pacer_, keys_);
         loop.setFrameHooks(&frameHooks_);
         loop.setBusyChecks(&busyChecks_);
-        if (options_.monkeySeed) {
+        if (loopRunner_) {
+            verdict = loopRunner_(loop, commands_);
+        } else if (options_.monkeySeed) {
             MonkeyOptions monkey{*options_.monkeySeed, options_.monkeyEvents, {}};
             verdict = Monkey(commands_, monkey, out_, err_).run(loop);
         } else if (script) {

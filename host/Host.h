@@ -46,6 +46,10 @@ class Host {
     // textures (the game's loading screen).
     void addBusyCheck(std::function<bool()> busy) { busyChecks_.push_back(std::move(busy)); }
     const HostOptions& options() const { return options_; }
+    // Runs instead of the script or the window loop once the application has launched (the
+    // explorer and the hint drive the game this way); its result is the exit code.
+    using LoopRunner = std::function<int(HostLoop&, const ScriptCommandRegistry&)>;
+    void setLoopRunner(LoopRunner runner) { loopRunner_ = std::move(runner); }
 
     // The process exit code.
     int run(const ApplicationFactory& makeApplication);
@@ -76,6 +80,7 @@ class Host {
     ScriptCommandRegistry commands_;
     std::vector<std::function<void()>> frameHooks_;
     std::vector<std::function<bool()>> busyChecks_;
+    LoopRunner loopRunner_;
     std::unique_ptr<FramePacer> pacer_;
     std::unique_ptr<SdlMessageBoxSink> messageBoxSink_;
 };

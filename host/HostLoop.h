@@ -22,6 +22,7 @@ class HostLoop : public engine::PlatformEventSink {
 
     // Work to do on the main thread at the start of every frame (not owned; may be null).
     void setFrameHooks(const std::vector<FrameHook>* hooks) { frameHooks_ = hooks; }
+    const std::vector<FrameHook>* frameHooks() const { return frameHooks_; }
     // What the application reports as work under way that the engine cannot see (a loading
     // screen between its loads, say); `settle` waits while any of them answers true.
     using BusyCheck = std::function<bool()>;

@@ -130,6 +130,29 @@ HostOptionParser::HostOptionParser() {
     addOption({"--monkey", "SEED",
                "play random input from SEED, checking the game after every step", applyMonkey});
     addOption({"--events", "N", "events of a --monkey run (default 1000)", applyEvents});
+    addOption({"--explore", "", "play every path of the story and report what holds on all",
+               [](HostOptions& o, const std::string&) {
+                   o.explore = true;
+                   return std::string();
+               }});
+    addOption({"--out", "DIR", "where --explore writes its report (default explorer-report)",
+               [](HostOptions& o, const std::string& v) {
+                   o.outDir = v;
+                   return requireValue("--out", v);
+               }});
+    addOption({"--jobs", "N", "processes --explore runs at once (default: every core)",
+               [](HostOptions& o, const std::string& v) {
+                   int jobs = 0;
+                   if (!parseSide(v, jobs) || jobs > 1024)
+                       return std::string("--jobs expects a whole number from 1 to 1024");
+                   o.jobs = jobs;
+                   return std::string();
+               }});
+    addOption({"--hint", "", "print the next step towards the ending for the saved game",
+               [](HostOptions& o, const std::string&) {
+                   o.hint = true;
+                   return std::string();
+               }});
     addOption({"--help", "", "show this help", [](HostOptions& o, const std::string&) {
                    o.showHelp = true;
                    return std::string();
@@ -210,6 +233,10 @@ std::string HostOptionParser::checkCombination(const HostOptions& options) {
         return "--monkey cannot be combined with --script or --check-content";
     if (options.monkeyEventsGiven && !options.monkeySeed)
         return "--events needs --monkey";
+    if (options.explore && (options.hint || !options.scriptPath.empty() || options.checkContent))
+        return "--explore runs on its own (no --hint, --script or --check-content)";
+    if (options.hint && (!options.scriptPath.empty() || options.checkContent))
+        return "--hint cannot be combined with --script or --check-content";
     return {};
 }
 

@@ -34,6 +34,14 @@ struct HostOptions {
     std::optional<std::uint64_t> monkeySeed;
     long monkeyEvents = 1000;
     bool monkeyEventsGiven = false;
+    // Explore every state of the story and report (see host/explorer/).
+    bool explore = false;
+    // Where the explorer writes its report; empty: "explorer-report".
+    std::string outDir;
+    // Processes the explorer runs at once; 0: one per core.
+    int jobs = 0;
+    // Print the next step towards the ending for the saved game of --data-dir.
+    bool hint = false;
 };
 
 // Parses the host's command line against a table of options, so a new option is one more row

@@ -6,9 +6,11 @@
 // without the game (no Classes/ sources) still runs the demo application.
 #if __has_include("GameApplicationFactory.h")
 #include "DesktopBridge.h"
+#include "Explorer.h"
 #include "GameApplicationFactory.h"
 #include "GameInvariants.h"
 #include "GameScriptCommands.h"
+#include "HintTable.h"
 #include "LoadingLayer.h"
 #include "OutlineOverlay.h"
 #include "PlatformBridge.h"
@@ -40,24 +42,62 @@ bool isLoadingScreenShown() {
     return false;
 }
 
+// Everything the game adds to a host: its script commands (with the invariant checks), keys,
+// platform bridge and the loading screen as work under way.
+void configureGame(host::Host& host, std::unique_ptr<DesktopBridge>& bridge,
+                   std::unique_ptr<host::GameInvariants>& invariants) {
+    host::registerGameScriptCommands(host.scriptCommands());
+    invariants = std::make_unique<host::GameInvariants>();
+    invariants->registerCommands(host.scriptCommands());
+    host::OutlineOverlay::registerKeys(host.keyHandlers());
+    bridge = makeDesktopBridge(host.options().server);
+    bridge->setBrowserEnabled(!host.options().headless);
+    PlatformBridge::setCurrent(bridge.get());
+    host.addFrameHook([&bridge] { bridge->drainReceived(); });
+    host.addBusyCheck(isLoadingScreenShown);
+    host::explorer::registerHints(host);
+}
+
+// One game in this process, driven by `runner` once launched (the explorer's processes).
+int runGame(const host::HostOptions& options, const host::Host::LoopRunner& runner) {
+    std::unique_ptr<DesktopBridge> bridge;
+    std::unique_ptr<host::GameInvariants> invariants;
+    host::Host host(options);
+    configureGame(host, bridge, invariants);
+    host.setLoopRunner(runner);
+    const int verdict = host.run([] { return createGameApplication(); });
+    PlatformBridge::setCurrent(nullptr);
+    return verdict;
+}
+
+// --explore and --hint run the game in processes of their own instead of one host.
+bool runsOnItsOwn(int argc, char** argv, int& verdict) {
+    host::HostOptionParser parser;
+    const host::HostOptionParser::Result parsed = parser.parse(argc, argv);
+    if (!parsed.ok() || parsed.options.showHelp)
+        return false;
+    if (parsed.options.explore) {
+        verdict = host::explorer::runExplorer(parsed.options, runGame, std::cout, std::cerr);
+        return true;
+    }
+    if (parsed.options.hint) {
+        verdict = host::explorer::printHint(parsed.options, runGame, std::cout, std::cerr);
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    int verdict = 0;
+    if (runsOnItsOwn(argc, argv, verdict))
+        return verdict;
     std::unique_ptr<DesktopBridge> bridge;
     std::unique_ptr<host::GameInvariants> invariants;
-    const int verdict = host::Host::main(
+    verdict = host::Host::main(
         argc, argv, [] { return createGameApplication(); },
-        [&bridge, &invariants](host::Host& host) {
-            host::registerGameScriptCommands(host.scriptCommands());
-            invariants = std::make_unique<host::GameInvariants>();
-            invariants->registerCommands(host.scriptCommands());
-            host::OutlineOverlay::registerKeys(host.keyHandlers());
-            bridge = makeDesktopBridge(host.options().server);
-            bridge->setBrowserEnabled(!host.options().headless);
-            PlatformBridge::setCurrent(bridge.get());
-            host.addFrameHook([&bridge] { bridge->drainReceived(); });
-            host.addBusyCheck(isLoadingScreenShown);
-        });
+        [&bridge, &invariants](host::Host& host) { configureGame(host, bridge, invariants); });
     PlatformBridge::setCurrent(nullptr);
     return verdict;
 }

@@ -13,6 +13,7 @@
 #include "GameInvariants.h"
 #include "GameScriptCommands.h"
 #include "GenericScriptCommands.h"
+#include "HintTable.h"
 #include "ScriptParser.h"
 
 #ifndef EMBERVALE_AUTOMATION_DOC
@@ -118,6 +119,7 @@ class AutomationDocTest : public ::testing::Test {
         addGenericScriptCommands(registry);
         ASSERT_TRUE(registerGameScriptCommands(registry));
         ASSERT_TRUE(invariants.registerCommands(registry));
+        ASSERT_TRUE(host::explorer::registerHintCommand(registry, ""));
         doc = readDoc(EMBERVALE_AUTOMATION_DOC);
         ASSERT_EQ(doc.error, "");
         ASSERT_FALSE(doc.rows.empty());

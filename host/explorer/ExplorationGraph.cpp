@@ -1,0 +1,241 @@
+#include "ExplorationGraph.h"
+
+#include <algorithm>
+#include <deque>
+#include <iterator>
+
+namespace host::explorer {
+
+std::pair<int, bool> ExplorationGraph::addState(State state) {
+    if (const auto it = ids_.find(state.key); it != ids_.end())
+        return {it->second, false};
+    const int id = static_cast<int>(states_.size());
+    ids_.emplace(state.key, id);
+    states_.push_back(std::move(state));
+    distance_.clear();
+    return {id, true};
+}
+
+int ExplorationGraph::addEdge(int from, const std::string& action, int to) {
+    const auto key = std::make_pair(from, action);
+    if (const auto it = edgeIndex_.find(key); it != edgeIndex_.end())
+        return it->second;
+    const int index = static_cast<int>(edges_.size());
+    edges_.push_back({from, action, to});
+    edgeIndex_.emplace(key, index);
+    if (states_.at(to).discoveredFrom < 0 && to != 0)
+        states_[to].discoveredFrom = index;
+    distance_.clear();
+    return index;
+}
+
+void ExplorationGraph::addSecondOutcome(int state, const std::string& action,
+                                        const std::string& key) {
+    secondOutcomes_.push_back({{state, action}, key});
+}
+
+int ExplorationGraph::find(const std::string& key) const {
+    const auto it = ids_.find(key);
+    return it == ids_.end() ? -1 : it->second;
+}
+
+int ExplorationGraph::targetOf(int from, const std::string& action) const {
+    const auto it = edgeIndex_.find({from, action});
+    return it == edgeIndex_.end() ? -1 : edges_[it->second].to;
+}
+
+void ExplorationGraph::computeDistances() const {
+    if (distance_.size() == states_.size())
+        return;
+    distance_.assign(states_.size(), -1);
+    via_.assign(states_.size(), -1);
+    std::vector<std::vector<int>> out(states_.size());
+    for (std::size_t e = 0; e < edges_.size(); ++e)
+        out[edges_[e].from].push_back(static_cast<int>(e));
+    if (states_.empty())
+        return;
+    std::deque<int> queue{0};
+    distance_[0] = 0;
+    while (!queue.empty()) {
+        const int s = queue.front();
+        queue.pop_front();
+        for (int e : out[s]) {
+            const int t = edges_[e].to;
+            if (distance_[t] >= 0)
+                continue;
+            distance_[t] = distance_[s] + 1;
+            via_[t] = e;
+            queue.push_back(t);
+        }
+    }
+}
+
+std::vector<std::string> ExplorationGraph::pathTo(int id) const {
+    computeDistances();
+    std::vector<std::string> path;
+    for (int s = id; s > 0 && via_[s] >= 0; s = edges_[via_[s]].from)
+        path.push_back(edges_[via_[s]].action);
+    std::reverse(path.begin(), path.end());
+    return path;
+}
+
+std::vector<int> ExplorationGraph::endings() const {
+    std::vector<int> found;
+    for (std::size_t s = 0; s < states_.size(); ++s)
+        if (states_[s].base == kEndingWindow)
+            found.push_back(static_cast<int>(s));
+    return found;
+}
+
+std::vector<std::string> ExplorationGraph::nextStepsToEnding() const {
+    // Backwards from the endings over reversed edges: the first step of a shortest path.
+    std::vector<std::vector<int>> in(states_.size());
+    for (std::size_t e = 0; e < edges_.size(); ++e)
+        in[edges_[e].to].push_back(static_cast<int>(e));
+    std::vector<int> distance(states_.size(), -1);
+    std::vector<std::string> next(states_.size());
+    std::deque<int> queue;
+    for (int s : endings()) {
+        distance[s] = 0;
+        queue.push_back(s);
+    }
+    while (!queue.empty()) {
+        const int s = queue.front();
+        queue.pop_front();
+        for (int e : in[s]) {
+            const int from = edges_[e].from;
+            if (distance[from] >= 0)
+                continue;
+            distance[from] = distance[s] + 1;
+            next[from] = edges_[e].action;
+            queue.push_back(from);
+        }
+    }
+    return next;
+}
+
+std::vector<int> ExplorationGraph::deadEnds() const {
+    const std::vector<std::string> next = nextStepsToEnding();
+    computeDistances();
+    std::vector<int> dead;
+    for (std::size_t s = 0; s < states_.size(); ++s)
+        if (states_[s].base != kEndingWindow && next[s].empty() && distance_[s] >= 0)
+            dead.push_back(static_cast<int>(s));
+    // Nearest first: the shortest script shows the fault best.
+    std::stable_sort(dead.begin(), dead.end(),
+                     [this](int a, int b) { return distance_[a] < distance_[b]; });
+    return dead;
+}
+
+std::vector<std::string> ExplorationGraph::walkthrough() const {
+    computeDistances();
+    int best = -1;
+    for (int s : endings())
+        if (distance_[s] >= 0 && (best < 0 || distance_[s] < distance_[best]))
+            best = s;
+    return best < 0 ? std::vector<std::string>{} : pathTo(best);
+}
+
+std::vector<ExplorationGraph::Finding> ExplorationGraph::keyMismatches() const {
+    std::vector<Finding> found;
+    std::set<int> expanded;
+    for (const Edge& e : edges_)
+        expanded.insert(e.from);
+    for (const auto& [edge, key] : secondOutcomes_) {
+        // A state the exploration never expanded (it stopped early) has no first outcome.
+        if (!expanded.count(edge.first))
+            continue;
+        const int first = targetOf(edge.first, edge.second);
+        // An action the first path could not do but the second could (or the other way round)
+        // differs as much as two different outcomes.
+        const std::string firstKey = first >= 0 ? states_[first].key : std::string("(none)");
+        if (firstKey != key)
+            found.push_back({"key",
+                             "two paths to one key behave differently under '" + edge.second + "'",
+                             edge.first,
+                             edge.second,
+                             {}});
+    }
+    return found;
+}
+
+std::set<std::string> ExplorationGraph::milestonesOf(const State& state) {
+    std::set<std::string> found;
+    for (int kind : state.held)
+        found.insert("item:" + std::to_string(kind));
+    for (const std::string& hotspot : state.hotspots)
+        found.insert("state:" + hotspot);
+    found.insert("window:" + std::to_string(state.base));
+    if (state.pop >= 0)
+        found.insert("window:" + std::to_string(state.pop));
+    return found;
+}
+
+std::map<std::string, std::set<std::string>> ExplorationGraph::milestoneChart() const {
+    std::map<std::string, std::set<std::string>> chart;
+    if (states_.empty())
+        return chart;
+    const std::size_t n = states_.size();
+    std::vector<std::set<std::string>> here(n);
+    std::set<std::string> universe;
+    for (std::size_t s = 0; s < n; ++s) {
+        here[s] = milestonesOf(states_[s]);
+        universe.insert(here[s].begin(), here[s].end());
+    }
+    // passed[s]: the milestones on every path from the start to s (a greatest fixed point:
+    // everything at first, then narrowed by every edge until nothing changes).
+    std::vector<std::set<std::string>> passed(n, universe);
+    passed[0] = here[0];
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (const Edge& edge : edges_) {
+            std::set<std::string> narrowed;
+            for (const std::string& m : passed[edge.to])
+                if (here[edge.to].count(m) || passed[edge.from].count(m))
+                    narrowed.insert(m);
+            if (edge.to != 0 && narrowed.size() != passed[edge.to].size()) {
+                passed[edge.to] = std::move(narrowed);
+                changed = true;
+            }
+        }
+    }
+    const std::set<std::string>& atStart = here[0];
+    // Dominators of m: what every edge that first reaches m had passed before it.
+    std::map<std::string, std::set<std::string>> dominators;
+    std::map<std::string, bool> seen;
+    for (const Edge& edge : edges_) {
+        for (const std::string& m : here[edge.to]) {
+            if (atStart.count(m) || passed[edge.from].count(m))
+                continue;
+            std::set<std::string> before;
+            for (const std::string& d : passed[edge.from])
+                if (!atStart.count(d))
+                    before.insert(d);
+            if (!seen[m]) {
+                dominators[m] = before;
+                seen[m] = true;
+            } else {
+                std::set<std::string> both;
+                std::set_intersection(dominators[m].begin(), dominators[m].end(), before.begin(),
+                                      before.end(), std::inserter(both, both.begin()));
+                dominators[m] = both;
+            }
+        }
+    }
+    // Direct edges only: d is kept when no other dominator of m is itself after d.
+    for (const auto& [m, doms] : dominators) {
+        std::set<std::string> direct;
+        for (const std::string& d : doms) {
+            bool implied = false;
+            for (const std::string& other : doms)
+                if (other != d && dominators.count(other) && dominators.at(other).count(d))
+                    implied = true;
+            if (!implied)
+                direct.insert(d);
+        }
+        chart[m] = direct;
+    }
+    return chart;
+}
+
+}  // namespace host::explorer

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace host::explorer {
+
+// What the exploration found, kept by the coordinating process, and the analyses run on it
+// once every state has been expanded.
+class ExplorationGraph {
+  public:
+    static constexpr int kEndingWindow = 1000009;
+
+    struct State {
+        std::string key;         // StoryProbe::stateKey
+        std::string persistent;  // StoryProbe::persistentKey
+        int base = -1;
+        int pop = -1;
+        std::set<int> bag;               // kinds carried
+        std::set<int> held;              // kinds ever held
+        std::set<std::string> hotspots;  // "window/hotspot/state" of the key
+        int discoveredFrom = -1;         // edge index, -1 for the start
+    };
+    struct Edge {
+        int from = -1;
+        std::string action;
+        int to = -1;
+    };
+    // Something wrong found on the way, with the state (or edge) that shows it.
+    struct Finding {
+        std::string kind;  // "fault", "mismatch", "key"
+        std::string what;
+        int state = -1;
+        std::string action;       // played after the state's path, when the finding needs it
+        std::string resumeCheck;  // expectations for the new process of a mismatch
+    };
+
+    // Adds the state if its key is new; returns its id and whether it was new.
+    std::pair<int, bool> addState(State state);
+    int addEdge(int from, const std::string& action, int to);
+    void addFinding(Finding finding) { findings_.push_back(std::move(finding)); }
+    // The outcome of an action seen again from a second path to the same key.
+    void addSecondOutcome(int state, const std::string& action, const std::string& key);
+    // Returns the id of a known key, -1 otherwise.
+    int find(const std::string& key) const;
+
+    std::size_t stateCount() const { return states_.size(); }
+    std::size_t edgeCount() const { return edges_.size(); }
+    const State& state(int id) const { return states_.at(id); }
+    const std::vector<Edge>& edges() const { return edges_; }
+    const std::vector<Finding>& findings() const { return findings_; }
+    int targetOf(int from, const std::string& action) const;
+
+    // Shortest action path from the start (fewest actions).
+    std::vector<std::string> pathTo(int id) const;
+    std::vector<int> endings() const;
+    // Reachable states, other than endings, from which no ending can be reached.
+    std::vector<int> deadEnds() const;
+    // The shortest path to an ending, from the start.
+    std::vector<std::string> walkthrough() const;
+    // From each state the first action of a shortest path to an ending ("" when none).
+    std::vector<std::string> nextStepsToEnding() const;
+    // Second-path outcomes that differ from the first path's: the key is too coarse there.
+    std::vector<Finding> keyMismatches() const;
+
+    // Milestones ("item:K", "state:W/H/S", "window:W") and, for each, the milestones every
+    // path to it passed, reduced to the direct ones. Milestones true at the start are left
+    // out: every path has passed them.
+    std::map<std::string, std::set<std::string>> milestoneChart() const;
+
+  private:
+    void computeDistances() const;
+    static std::set<std::string> milestonesOf(const State& state);
+
+    std::vector<State> states_;
+    std::map<std::string, int> ids_;
+    std::vector<Edge> edges_;
+    std::map<std::pair<int, std::string>, int> edgeIndex_;
+    std::vector<Finding> findings_;
+    std::vector<std::pair<std::pair<int, std::string>, std::string>> secondOutcomes_;
+    mutable std::vector<int> distance_;
+    mutable std::vector<int> via_;
+};
+
+}  // namespace host::explorer

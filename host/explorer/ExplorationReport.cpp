@@ -1,0 +1,416 @@
+#include "ExplorationReport.h"
+
+#include <json/json.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "GameDriver.h"
+#include "GameScriptCommands.h"
+
+namespace host::explorer {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string firstSentence(const std::string& text) {
+    std::string sentence = text.substr(0, text.find_first_of(".!?"));
+    if (!sentence.empty() && sentence[0] >= 'A' && sentence[0] <= 'Z' &&
+        !(sentence.size() > 1 && sentence[1] >= 'A' && sentence[1] <= 'Z'))
+        sentence[0] = static_cast<char>(sentence[0] - 'A' + 'a');
+    return sentence;
+}
+
+std::string quoteForDot(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '"' || c == '\\')
+            out += '\\';
+        out += c;
+    }
+    return out;
+}
+
+bool writeFile(const fs::path& path, const std::string& text) {
+    std::ofstream out(path);
+    out << text;
+    return static_cast<bool>(out);
+}
+
+std::vector<std::string> words(const std::string& line) {
+    std::istringstream in(line);
+    std::vector<std::string> found;
+    for (std::string word; in >> word;)
+        found.push_back(word);
+    return found;
+}
+
+}  // namespace
+
+ExplorationReport::ExplorationReport(const Coordinator& exploration, std::vector<Allowed> allowed)
+    : exploration_(exploration), allowed_(std::move(allowed)) {}
+
+std::vector<ExplorationReport::Allowed> ExplorationReport::readAllowList(const std::string& path,
+                                                                         std::string& error) {
+    std::vector<Allowed> allowed;
+    std::ifstream in(path);
+    if (!in)
+        return allowed;
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        const auto hash = line.find('#');
+        std::string entry = line.substr(0, hash);
+        while (!entry.empty() && (entry.back() == ' ' || entry.back() == '\t'))
+            entry.pop_back();
+        if (entry.empty())
+            continue;
+        std::string reason = hash == std::string::npos ? "" : line.substr(hash + 1);
+        while (!reason.empty() && reason.front() == ' ')
+            reason.erase(0, 1);
+        const auto space = entry.find(' ');
+        if (space == std::string::npos || reason.empty()) {
+            error = path + ":" + std::to_string(number) +
+                    ": expected 'KIND ID # reason' (every allowed piece needs its reason)";
+            return {};
+        }
+        allowed.push_back({entry.substr(0, space), entry.substr(space + 1), reason});
+    }
+    return allowed;
+}
+
+const std::string* ExplorationReport::allowedReason(const std::string& kind,
+                                                    const std::string& id) const {
+    for (const Allowed& entry : allowed_)
+        if (entry.kind == kind &&
+            (entry.id == id || (kind == "mismatch" && id.find(entry.id) != std::string::npos)))
+            return &entry.reason;
+    return nullptr;
+}
+
+std::string ExplorationReport::scriptOf(const std::vector<std::string>& path) {
+    std::string script = std::string(GameDriver::kPrelude) + "\n";
+    for (const std::string& action : path)
+        script += action + "\nsettle\n";
+    return script;
+}
+
+std::string ExplorationReport::milestoneWords(const std::string& milestone) const {
+    const ContentUniverse& universe = exploration_.universe();
+    const auto colon = milestone.find(':');
+    const std::string kind = milestone.substr(0, colon);
+    const std::string id = milestone.substr(colon + 1);
+    if (kind == "item") {
+        const std::string name = propsKindName(std::stoi(id));
+        const auto it = universe.props.find(name);
+        return "got " + (it == universe.props.end() ? name : firstSentence(it->second));
+    }
+    if (kind == "state") {
+        const auto it = universe.states.find(id);
+        const std::string text =
+            it == universe.states.end() || it->second.empty() ? id : it->second.front();
+        return text.size() > 60 ? text.substr(0, 57) + "..." : text;
+    }
+    return "window " + id + " shown";
+}
+
+std::string ExplorationReport::wordsOf(const std::string& action, int state) const {
+    const ContentUniverse& universe = exploration_.universe();
+    auto item = [&](const std::string& name) {
+        const auto it = universe.props.find(name);
+        return it == universe.props.end() ? name : firstSentence(it->second);
+    };
+    auto hotspot = [&](const std::string& tag) {
+        // The words of the hotspot's current state in that state, else of its first state.
+        const ExplorationGraph::State& s = exploration_.graph().state(state);
+        std::string found;
+        for (const std::string& h : s.hotspots) {
+            const auto parts = Channel::split(h, '/');
+            if (parts.size() == 3 && parts[1] == tag)
+                found = h;
+        }
+        for (const auto& [id, texts] : universe.states) {
+            const auto parts = Channel::split(id, '/');
+            if (found.empty() && parts.size() == 3 && parts[1] == tag)
+                found = id;
+        }
+        const auto it = universe.states.find(found);
+        const std::string text =
+            it == universe.states.end() || it->second.empty() ? "hotspot " + tag : it->second[0];
+        return "\"" + text + "\"";
+    };
+    const std::vector<std::string> w = words(action);
+    if (w.empty())
+        return action;
+    if (w[0] == "tap-hotspot" && w.size() > 1)
+        return "Tap what says " + hotspot(w[1]);
+    if (w[0] == "tap-prop" && w.size() > 1)
+        return "Pick up " + item(w[1]);
+    if (w[0] == "close-pop")
+        return "Step back from the close-up";
+    if (w[0] == "use-item" && w.size() > 1)
+        return "Use " + item(w[1]) + " (the use button in the bag)";
+    if (w[0] == "drag-item" && w.size() > 3 && w[2] == "to-hotspot")
+        return "Use " + item(w[1]) + " on what says " + hotspot(w[3]);
+    if (w[0] == "drag-item" && w.size() > 3)
+        return "Combine " + item(w[1]) + " with " + item(w[3]);
+    if (w[0] == "tap-local")
+        return "Put the tiles of the locker in order";
+    if (w[0] == "drag-local")
+        return "Push the rubbish in the trash can aside";
+    return action;
+}
+
+std::vector<ExplorationReport::DeadContent> ExplorationReport::deadContent() const {
+    const ContentUniverse& universe = exploration_.universe();
+    const ExplorationGraph& graph = exploration_.graph();
+    std::set<int> shownWindows;
+    std::set<int> obtained;
+    for (std::size_t s = 0; s < graph.stateCount(); ++s) {
+        shownWindows.insert(graph.state(static_cast<int>(s)).base);
+        shownWindows.insert(graph.state(static_cast<int>(s)).pop);
+        for (int kind : graph.state(static_cast<int>(s)).held)
+            obtained.insert(kind);
+    }
+    std::vector<DeadContent> dead;
+    auto add = [&](const std::string& kind, const std::string& id, const std::string& words) {
+        const std::string* reason = allowedReason(kind, id);
+        dead.push_back({kind, id, words, reason ? *reason : std::string()});
+    };
+    for (int wind : universe.windows)
+        if (!shownWindows.count(wind))
+            add("window", std::to_string(wind), "window " + std::to_string(wind) + " never shown");
+    for (const auto& [id, texts] : universe.states) {
+        if (exploration_.enteredStates().count(id))
+            continue;
+        add("state", id, texts.empty() ? id : texts.front());
+    }
+    for (const auto& [name, describe] : universe.props) {
+        const std::optional<int> kind = propsKindByName(name);
+        if (kind && !obtained.count(*kind))
+            add("prop", name, firstSentence(describe) + " never obtained");
+    }
+    for (int kind : obtained) {
+        const std::string name = propsKindName(kind);
+        if (!exploration_.usedItems().count(name))
+            add("item", name,
+                "never used: " +
+                    firstSentence(universe.props.count(name) ? universe.props.at(name) : name));
+    }
+    for (const auto& [id, texts] : universe.states) {
+        if (!exploration_.enteredStates().count(id))
+            continue;
+        for (const std::string& text : texts)
+            if (!text.empty() && !exploration_.shownTexts().count(text))
+                add("text", text, "never shown (" + id + ")");
+    }
+    return dead;
+}
+
+std::string ExplorationReport::chartDot() const {
+    const auto chart = exploration_.graph().milestoneChart();
+    std::ostringstream dot;
+    dot << "digraph puzzles {\n  rankdir=LR;\n  node [shape=box, fontsize=10];\n";
+    for (const auto& [milestone, before] : chart)
+        dot << "  \"" << milestone << "\" [label=\"" << quoteForDot(milestoneWords(milestone))
+            << "\"];\n";
+    for (const auto& [milestone, before] : chart)
+        for (const std::string& d : before)
+            dot << "  \"" << d << "\" -> \"" << milestone << "\";\n";
+    dot << "}\n";
+    return dot.str();
+}
+
+int ExplorationReport::write(const std::string& dir, std::ostream& out, std::ostream& err) const {
+    const ExplorationGraph& graph = exploration_.graph();
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    for (const auto& entry : fs::directory_iterator(dir, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("dead-end-", 0) == 0 || name.rfind("mismatch-", 0) == 0 ||
+            name.rfind("fault-", 0) == 0)
+            fs::remove(entry.path(), ec);
+    }
+    Json::Value report(Json::objectValue);
+    bool clean = true;
+
+    const TileProof& tiles = exploration_.tileProof();
+    if (exploration_.incomplete()) {
+        out << "INCOMPLETE: stopped at the state limit; nothing below is proven\n";
+        clean = false;
+    }
+    out << "Story explorer: " << graph.stateCount() << " states, " << graph.edgeCount()
+        << " transitions, " << exploration_.actionsTried() << " actions tried, "
+        << exploration_.resumesChecked() << " saves resumed in a new process, "
+        << exploration_.secondPathsChecked() << " second paths compared, "
+        << static_cast<long>(exploration_.seconds() * 1000) / 1000.0 << " s on "
+        << exploration_.jobs() << " processes\n";
+    out << "Sliding tiles: " << tiles.arrangements << " arrangements, " << tiles.moves
+        << " moves, every move reversible: " << (tiles.reversible ? "yes" : "NO") << ", the start "
+        << tiles.startDistance << " moves from solved"
+        << (tiles.reversible && tiles.startDistance >= 0
+                ? ": every arrangement a player can reach can still be solved\n"
+                : "\n");
+    clean = clean && tiles.reversible && tiles.startDistance >= 0;
+
+    // 1. and 6. The ending and the walkthrough.
+    const std::vector<std::string> walk = graph.walkthrough();
+    const bool reachable = !graph.endings().empty();
+    report["endingReachable"] = reachable;
+    report["walkthroughActions"] = static_cast<int>(walk.size());
+    Json::Value walkJson(Json::arrayValue);
+    for (const std::string& action : walk)
+        walkJson.append(action);
+    report["walkthrough"] = walkJson;
+    if (reachable) {
+        writeFile(fs::path(dir) / "walkthrough.txt",
+                  "# The shortest walkthrough found by the story explorer.\n" + scriptOf(walk) +
+                      "expect-window " + std::to_string(ExplorationGraph::kEndingWindow) + "\n");
+        out << "1. Ending: reachable in " << walk.size() << " actions (walkthrough.txt)\n";
+    } else {
+        out << "1. Ending: NOT reachable\n";
+        clean = false;
+    }
+
+    // 2. Dead ends.
+    const std::vector<int> dead = graph.deadEnds();
+    Json::Value deadJson(Json::arrayValue);
+    out << "2. Dead ends: " << (dead.empty() ? std::string("none") : std::to_string(dead.size()))
+        << "\n";
+    for (std::size_t i = 0; i < dead.size(); ++i) {
+        const std::string name = "dead-end-" + std::to_string(i + 1) + ".txt";
+        const std::vector<std::string> path = graph.pathTo(dead[i]);
+        if (i < 50)
+            writeFile(fs::path(dir) / name, "# A state from which the ending cannot be reached.\n" +
+                                                scriptOf(path) + "state\n");
+        Json::Value entry(Json::objectValue);
+        entry["script"] = i < 50 ? name : "";
+        entry["actions"] = static_cast<int>(path.size());
+        entry["state"] = graph.state(dead[i]).persistent;
+        deadJson.append(entry);
+        if (i < 5)
+            out << "   " << name << " (" << path.size()
+                << " actions, last: " << (path.empty() ? "(start)" : path.back()) << ")\n";
+    }
+    report["deadEnds"] = deadJson;
+    clean = clean && dead.empty();
+
+    // 3. Dead content.
+    Json::Value contentJson(Json::arrayValue);
+    int unexplained = 0;
+    for (const DeadContent& piece : deadContent()) {
+        Json::Value entry(Json::objectValue);
+        entry["kind"] = piece.kind;
+        entry["id"] = piece.id;
+        entry["words"] = piece.words;
+        entry["allowedBecause"] = piece.allowedBecause;
+        contentJson.append(entry);
+        if (piece.allowedBecause.empty())
+            ++unexplained;
+    }
+    report["deadContent"] = contentJson;
+    out << "3. Dead content: " << contentJson.size() << " pieces, " << unexplained
+        << " not in the allow-list\n";
+    for (const Json::Value& entry : contentJson)
+        if (entry["allowedBecause"].asString().empty())
+            out << "   " << entry["kind"].asString() << " " << entry["id"].asString() << ": "
+                << entry["words"].asString() << "\n";
+    clean = clean && unexplained == 0;
+
+    // 4. and 5. Mismatches and faults.
+    std::vector<ExplorationGraph::Finding> findings = graph.findings();
+    for (const auto& key : graph.keyMismatches())
+        findings.push_back(key);
+    Json::Value mismatchJson(Json::arrayValue);
+    Json::Value faultJson(Json::arrayValue);
+    int mismatches = 0;
+    int faults = 0;
+    int unowned = 0;
+    for (const ExplorationGraph::Finding& finding : findings) {
+        const bool mismatch = finding.kind == "mismatch";
+        const int number = mismatch ? ++mismatches : ++faults;
+        const std::string base = (mismatch ? "mismatch-" : "fault-") + std::to_string(number);
+        std::vector<std::string> path = graph.pathTo(finding.state);
+        std::string script = scriptOf(path) + finding.action + "\n";
+        const std::string* owner = mismatch ? allowedReason("mismatch", finding.action) : nullptr;
+        if (number <= 50) {
+            writeFile(fs::path(dir) / (base + ".txt"), "# " + finding.what + "\n" + script);
+            if (mismatch)
+                writeFile(fs::path(dir) / (base + "-resume.txt"),
+                          "# Run in a new process on the data directory of " + base +
+                              ".txt: it fails where the resumed game differs.\n" +
+                              GameDriver::kPrelude + "\n" + finding.resumeCheck);
+        }
+        Json::Value entry(Json::objectValue);
+        entry["what"] = finding.what;
+        entry["script"] = number <= 50 ? base + ".txt" : "";
+        entry["kind"] = finding.kind;
+        entry["ownedBy"] = owner ? *owner : "";
+        (mismatch ? mismatchJson : faultJson).append(entry);
+        if (!owner)
+            ++unowned;
+    }
+    report["mismatches"] = mismatchJson;
+    report["faults"] = faultJson;
+    out << "4. Save and resume mismatches: "
+        << (mismatches ? std::to_string(mismatches) : std::string("none")) << "\n";
+    for (const Json::Value& entry : mismatchJson)
+        if (mismatchJson.size() < 20 || !entry["ownedBy"].asString().empty())
+            out << "   " << entry["script"].asString() << ": " << entry["what"].asString()
+                << (entry["ownedBy"].asString().empty()
+                        ? ""
+                        : " [allowed: " + entry["ownedBy"].asString() + "]")
+                << "\n";
+    out << "5. Faults: " << (faults ? std::to_string(faults) : std::string("none")) << "\n";
+    for (const Json::Value& entry : faultJson)
+        out << "   " << entry["script"].asString() << ": " << entry["what"].asString() << "\n";
+    clean = clean && unowned == 0;
+
+    // The chart.
+    const fs::path dot = fs::path(dir) / "chart.dot";
+    writeFile(dot, chartDot());
+    const std::string render = "dot -Tsvg '" + dot.string() + "' -o '" +
+                               (fs::path(dir) / "chart.svg").string() + "' 2>/dev/null";
+    const bool rendered = std::system(render.c_str()) == 0;
+    out << "Chart: chart.dot" << (rendered ? ", chart.svg" : " (install graphviz for chart.svg)")
+        << "\n";
+    out << "6. Walkthrough: " << (reachable ? "walkthrough.txt" : "none") << "\n";
+
+    // The next step from every state, for hints.
+    const std::vector<std::string> next = graph.nextStepsToEnding();
+    Json::Value hints(Json::objectValue);
+    for (std::size_t s = 0; s < graph.stateCount(); ++s)
+        if (!next[s].empty())
+            hints[graph.state(static_cast<int>(s)).key] = wordsOf(next[s], static_cast<int>(s));
+    Json::StreamWriterBuilder compact;
+    compact["indentation"] = "";
+    writeFile(fs::path(dir) / "hints.json", Json::writeString(compact, hints) + "\n");
+
+    std::ofstream statesOut(fs::path(dir) / "states.txt");
+    for (std::size_t s = 0; s < graph.stateCount(); ++s)
+        statesOut << graph.state(static_cast<int>(s)).key << "\n";
+    report["states"] = static_cast<Json::UInt64>(graph.stateCount());
+    report["transitions"] = static_cast<Json::UInt64>(graph.edgeCount());
+    report["actionsTried"] = static_cast<Json::UInt64>(exploration_.actionsTried());
+    report["resumesChecked"] = static_cast<Json::UInt64>(exploration_.resumesChecked());
+    report["secondPathsChecked"] = static_cast<Json::UInt64>(exploration_.secondPathsChecked());
+    report["seconds"] = exploration_.seconds();
+    report["jobs"] = exploration_.jobs();
+    report["tileArrangements"] = static_cast<Json::UInt64>(tiles.arrangements);
+    report["tileStartDistance"] = tiles.startDistance;
+    report["tilesReversible"] = tiles.reversible;
+    report["clean"] = clean;
+    Json::StreamWriterBuilder styled;
+    styled["indentation"] = "  ";
+    if (!writeFile(fs::path(dir) / "report.json", Json::writeString(styled, report) + "\n")) {
+        err << "explore: cannot write the report into " << dir << "\n";
+        return 1;
+    }
+    out << (clean ? "Verdict: the story holds on every path\n"
+                  : "Verdict: problems found (see above)\n");
+    return clean ? 0 : 1;
+}
+
+}  // namespace host::explorer

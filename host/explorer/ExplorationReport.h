@@ -1,0 +1,52 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "Coordinator.h"
+
+namespace host::explorer {
+
+// Turns a finished exploration into the report: text on stdout, report.json, the scripts that
+// reproduce each finding (dead-end-N.txt, mismatch-N.txt with mismatch-N-resume.txt,
+// fault-N.txt), walkthrough.txt and the puzzle chart (chart.dot, chart.svg).
+class ExplorationReport {
+  public:
+    // A piece of dead content or a finding someone else owns, with the reason it may stay.
+    struct Allowed {
+        std::string kind;  // window, state, prop, item, text, mismatch
+        std::string id;
+        std::string reason;
+    };
+    struct DeadContent {
+        std::string kind;
+        std::string id;
+        std::string words;
+        std::string allowedBecause;  // empty: not allowed
+    };
+
+    ExplorationReport(const Coordinator& exploration, std::vector<Allowed> allowed);
+
+    // Writes everything into `dir`; the exit code of the run (0 clean, 1 otherwise).
+    int write(const std::string& dir, std::ostream& out, std::ostream& err) const;
+
+    std::vector<DeadContent> deadContent() const;
+    // The script lines that play a path from the launch, each action followed by `settle`.
+    static std::string scriptOf(const std::vector<std::string>& path);
+    // The player's words for an action ("Use a small screwdriver on ...").
+    std::string wordsOf(const std::string& action, int state) const;
+    std::string milestoneWords(const std::string& milestone) const;
+    std::string chartDot() const;
+
+    // Reads the allow-list: "KIND ID # reason" a line; lines without a reason are errors.
+    static std::vector<Allowed> readAllowList(const std::string& path, std::string& error);
+
+  private:
+    const std::string* allowedReason(const std::string& kind, const std::string& id) const;
+
+    const Coordinator& exploration_;
+    std::vector<Allowed> allowed_;
+};
+
+}  // namespace host::explorer

@@ -1,0 +1,86 @@
+#include "GameDriver.h"
+
+#include <chrono>
+#include <sstream>
+#include <thread>
+
+#include "ScriptParser.h"
+#include "StoryProbe.h"
+#include "engine/director.h"
+#include "engine/texture_cache.h"
+
+namespace host::explorer {
+
+namespace {
+
+std::ostream& discard() {
+    static std::ostringstream sink;
+    sink.str({});
+    return sink;
+}
+
+// Loads that take longer than this are broken, not slow.
+constexpr auto kLoadPatience = std::chrono::seconds(20);
+
+}  // namespace
+
+GameDriver::GameDriver(HostLoop& loop, const ScriptCommandRegistry& commands)
+    : loop_(loop), commands_(commands), context_(loop, discard()), hostHooks_(loop.frameHooks()) {
+    if (hostHooks_)
+        hooks_ = *hostHooks_;
+    hooks_.push_back([this] { onFrame(); });
+    loop_.setFrameHooks(&hooks_);
+}
+
+GameDriver::~GameDriver() {
+    loop_.setFrameHooks(hostHooks_);
+}
+
+void GameDriver::onFrame() {
+    engine::TextureCache* cache = engine::Director::getInstance()->getTextureCache();
+    const auto deadline = std::chrono::steady_clock::now() + kLoadPatience;
+    while (cache->pendingAsyncCount() != 0 && std::chrono::steady_clock::now() < deadline) {
+        cache->processCompletions();
+        if (cache->pendingAsyncCount() != 0)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    const std::string text = StoryProbe::messageShown();
+    if (!text.empty())
+        shown_.insert(text);
+}
+
+std::set<std::string> GameDriver::takeShownTexts() {
+    std::set<std::string> texts;
+    texts.swap(shown_);
+    return texts;
+}
+
+bool GameDriver::run(const std::string& script, std::string& failure) {
+    const Script parsed = ScriptParser(commands_).parse("action", script);
+    if (!parsed.ok()) {
+        failure = parsed.errors.front();
+        return false;
+    }
+    for (const ScriptStep& step : parsed.steps) {
+        const StepResult result = step.command->run(context_, step.args);
+        if (result.failed()) {
+            failure = result.message;
+            loop_.touches().cancelAll();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool GameDriver::start(const std::string& script, std::string& failure) {
+    return run(script, failure);
+}
+
+bool GameDriver::perform(const std::string& script, std::string& failure) {
+    if (!run(script, failure))
+        return false;
+    context_.settle();
+    return true;
+}
+
+}  // namespace host::explorer

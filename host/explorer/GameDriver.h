@@ -1,0 +1,54 @@
+#pragma once
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "HostLoop.h"
+#include "ScriptCommandRegistry.h"
+#include "ScriptContext.h"
+
+namespace host::explorer {
+
+// Plays actions, given as script text, on the game running in this process, with the same
+// commands (and so the same touches and frame counts) as the headless host. After every action
+// it settles, so the script of a path is its actions each followed by `settle`.
+class GameDriver {
+  public:
+    // What a script begins with: the launch as the headless host plays it.
+    static constexpr const char* kPrelude = "wait 12\nsettle";
+
+    // Adds its own frame hook to the loop's for as long as it lives.
+    GameDriver(HostLoop& loop, const ScriptCommandRegistry& commands);
+    ~GameDriver();
+    GameDriver(const GameDriver&) = delete;
+    GameDriver& operator=(const GameDriver&) = delete;
+
+    // Runs the lines and settles; false (with the command's failure) when a line could not be
+    // done, which means the action does not exist in this state.
+    bool perform(const std::string& script, std::string& failure);
+    // Runs the lines without settling (the action left in the middle of its animations).
+    bool start(const std::string& script, std::string& failure);
+    bool settle() { return context_.settle(); }
+
+    // Texts the message bar showed since the last call, in order, each once.
+    std::set<std::string> takeShownTexts();
+    // Called at every frame (the host's frame hook): finished texture loads are delivered at
+    // once, so what a run does never depends on how fast this machine decodes pictures, and the
+    // message bar is read.
+    void onFrame();
+
+    ScriptContext& context() { return context_; }
+
+  private:
+    bool run(const std::string& script, std::string& failure);
+
+    HostLoop& loop_;
+    const ScriptCommandRegistry& commands_;
+    ScriptContext context_;
+    std::set<std::string> shown_;
+    const std::vector<HostLoop::FrameHook>* hostHooks_;
+    std::vector<HostLoop::FrameHook> hooks_;
+};
+
+}  // namespace host::explorer

@@ -1,0 +1,99 @@
+#include "ResumeCheck.h"
+
+#include <json/json.h>
+
+#include <map>
+#include <sstream>
+
+#include "GameScriptCommands.h"
+
+namespace host::explorer {
+
+namespace {
+
+Json::Value parse(const std::string& text) {
+    Json::Value value;
+    Json::CharReaderBuilder builder;
+    std::string errors;
+    std::istringstream in(text);
+    Json::parseFromStream(builder, in, &value, &errors);
+    return value;
+}
+
+std::string kindsText(const Json::Value& kinds) {
+    std::string text;
+    for (const Json::Value& kind : kinds)
+        text += (text.empty() ? "" : " ") + propsKindName(kind.asInt());
+    return text.empty() ? "nothing" : text;
+}
+
+std::string hotspotStateTag(const Json::Value& state) {
+    std::string tag = state.isString() ? state.asString() : std::to_string(state.asInt());
+    if (!tag.empty() && tag.back() == '*')
+        tag.pop_back();
+    return tag;
+}
+
+}  // namespace
+
+std::string ResumeCheck::describeDifference(const std::string& expectedKey,
+                                            const std::string& resumedKey) {
+    const Json::Value expected = parse(expectedKey);
+    const Json::Value resumed = parse(resumedKey);
+    std::string text;
+    auto add = [&text](const std::string& part) { text += (text.empty() ? "" : "; ") + part; };
+    for (const std::string& member : expected.getMemberNames()) {
+        if (expected[member] == resumed[member])
+            continue;
+        if (member == "bag" || member == "held" || member == "lying") {
+            add(member + ": " + kindsText(expected[member]) + " before, " +
+                kindsText(resumed[member]) + " resumed");
+        } else if (member == "hotspots") {
+            for (const std::string& wind : expected[member].getMemberNames())
+                for (const std::string& npc : expected[member][wind].getMemberNames()) {
+                    const Json::Value& before = expected[member][wind][npc];
+                    const Json::Value& after = resumed[member][wind][npc];
+                    if (before != after)
+                        add("hotspot " + npc + " of window " + wind + ": " +
+                            Json::FastWriter().write(before).substr(0, 12) + " before, " +
+                            (after.isNull() ? std::string("none")
+                                            : Json::FastWriter().write(after).substr(0, 12)) +
+                            " resumed");
+                }
+        } else {
+            Json::StreamWriterBuilder writer;
+            writer["indentation"] = "";
+            add(member + ": " + Json::writeString(writer, expected[member]) + " before, " +
+                Json::writeString(writer, resumed[member]) + " resumed");
+        }
+    }
+    for (char& c : text)
+        if (c == '\n')
+            c = ' ';
+    return text.empty() ? "the resumed state differs" : text;
+}
+
+std::string ResumeCheck::expectations(const std::string& expectedKey) {
+    const Json::Value expected = parse(expectedKey);
+    std::ostringstream lines;
+    lines << "expect-window " << expected["base"].asInt() << '\n';
+    const int pop = expected["pop"].asInt();
+    lines << "expect-pop " << (pop < 0 ? std::string("none") : std::to_string(pop)) << '\n';
+    std::map<int, int> counts;
+    for (const Json::Value& kind : expected["bag"])
+        ++counts[kind.asInt()];
+    for (const auto& [kind, count] : counts)
+        lines << "expect-item " << propsKindName(kind) << ' ' << count << '\n';
+    for (const Json::Value& kind : expected["held"])
+        if (!counts.count(kind.asInt()))
+            lines << "expect-no-item " << propsKindName(kind.asInt()) << '\n';
+    lines << "expect-used-masks " << expected["masks"].asInt() << '\n';
+    const Json::Value& windows = expected["hotspots"];
+    for (const std::string& wind : windows.getMemberNames())
+        for (const std::string& npc : windows[wind].getMemberNames())
+            lines << "expect-state " << npc << ' ' << hotspotStateTag(windows[wind][npc]) << ' '
+                  << wind << '\n';
+    return lines.str();
+}
+
+}  // namespace host::explorer

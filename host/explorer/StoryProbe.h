@@ -1,0 +1,47 @@
+#pragma once
+
+#include <json/json.h>
+
+#include <string>
+#include <vector>
+
+namespace host::explorer {
+
+// One thing a player can do in a state, written in the script language: the line (or lines,
+// for a mini-game's outcome) that the headless host runs to do it again.
+struct PlayerAction {
+    std::string script;
+    // True when the action starts animations worth interrupting (a close-up, a slide, a fade):
+    // the explorer also sends the game to the background in the middle of them.
+    bool animates = false;
+};
+
+// Reads the running game for the explorer: what decides the future of the state on screen
+// (its key), what a player can do there, and what was shown. It only reads; every action goes
+// through the script commands, that is through real touches.
+class StoryProbe {
+  public:
+    // Everything that decides what can happen next, as a compact JSON text. The parts left
+    // out, and why leaving them out is sound, are documented at each member in the source.
+    static Json::Value stateKey();
+    // The key without the parts a save does not promise to keep (where the bar is folded, an
+    // open detail panel): what a resumed game must reproduce.
+    static Json::Value persistentKey();
+    static std::string compact(const Json::Value& value);
+
+    // The actions of the state on screen, in a fixed order.
+    static std::vector<PlayerAction> listActions();
+
+    // Whether the inventory bar is folded out.
+    static bool isBarOut();
+    // The text in the message bar, empty when none shows.
+    static std::string messageShown();
+    // Every hotspot's state, "window/hotspot/state", including the ones the key leaves out.
+    static std::vector<std::string> enteredStates();
+
+    // Hotspots whose state only chooses the words they say: no rule reads it, and every state
+    // leads to the same window (or none).
+    static bool isTalkOnly(int hotspotTag);
+};
+
+}  // namespace host::explorer
