@@ -17,5 +17,5 @@ void GameAssert::raise(const char* source, const char* function, int line) {
     // paths or function names are never cut off.
     const std::string text =
         orEmpty(source) + " function:" + orEmpty(function) + " line:" + std::to_string(line);
-    engine::messageBox(text, "Assert error");
+    engine::messageBox(text, kTitle);
 }

@@ -6,5 +6,8 @@
 // message stays the same whatever the build layout.
 class GameAssert {
   public:
+    // The title of every assertion message box (hosts recognise assertions by it).
+    static constexpr const char* kTitle = "Assert error";
+
     static void raise(const char* source, const char* function, int line);
 };

@@ -11,7 +11,7 @@ using engine::Vec2;
 
 Vec2 designPointAt(ScriptContext& context, const ScriptArgs& args, std::size_t first) {
     return context.designToWorld(
-        Vec2(static_cast<float>(args.number(first)), static_cast<float>(args.number(first + 1))));
+        Vec2(context.designX(args.values().at(first)), static_cast<float>(args.number(first + 1))));
 }
 
 // The finger of a touch command: its optional last argument (the first finger without it).
@@ -86,7 +86,7 @@ void addTimeCommands(ScriptCommandRegistry& registry) {
 }
 
 void addTouchCommands(ScriptCommandRegistry& registry) {
-    const std::vector<ArgKind> point{ArgKind::Number, ArgKind::Number};
+    const std::vector<ArgKind> point{ArgKind::DesignX, ArgKind::Number};
     registry.add("tap", "tap X Y", point, [](ScriptContext& context, const ScriptArgs& args) {
         return context.tapWorld(designPointAt(context, args, 0));
     });
@@ -101,7 +101,7 @@ void addTouchCommands(ScriptCommandRegistry& registry) {
                       return result;
                   }});
     registry.add("drag", "drag X1 Y1 X2 Y2",
-                 {ArgKind::Number, ArgKind::Number, ArgKind::Number, ArgKind::Number},
+                 {ArgKind::DesignX, ArgKind::Number, ArgKind::DesignX, ArgKind::Number},
                  [](ScriptContext& context, const ScriptArgs& args) {
                      return context.dragWorld(designPointAt(context, args, 0),
                                               designPointAt(context, args, 2));

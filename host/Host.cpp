@@ -2,6 +2,7 @@
 
 #include <SDL_hints.h>
 
+#include <ctime>
 #include <filesystem>
 #include <system_error>
 
@@ -13,9 +14,12 @@
 #include "HostLoop.h"
 #include "Monkey.h"
 #include "QuitSignals.h"
+#include "RecordingFolder.h"
+#include "ReportReplay.h"
 #include "ScriptDriver.h"
 #include "ScriptParser.h"
 #include "SdlMessageBoxSink.h"
+#include "SessionRecording.h"
 #include "engine/audio.h"
 #include "engine/director.h"
 #include "engine/file_utils.h"
@@ -91,6 +95,7 @@ std::string Host::prepareFiles() {
         engine::log("Host::prepareFiles Waring : no content directory at %s", resources.c_str());
     }
     engine::FileUtils::getInstance()->setResourceRoot(resources);
+    resourcesDir_ = resources;
 
     const std::string data = absolutePath(
         options_.dataDir.empty() ? DataDirectory::defaultPathFromEnvironment() : options_.dataDir);
@@ -98,6 +103,7 @@ std::string Host::prepareFiles() {
     if (!DataDirectory::prepare(data, error))
         return error;
     engine::FileUtils::getInstance()->setWritablePath(data);
+    dataDir_ = data;
     return {};
 }
 
@@ -175,6 +181,40 @@ int Host::runWithLogRouted(const ApplicationFactory& makeApplication) {
                                                        : options_.resourcesDir),
             out_, err_);
     }
+    if (!options_.replayReportDir.empty())
+        return replayReport(makeApplication);
+    return runSession(makeApplication);
+}
+
+int Host::replayReport(const ApplicationFactory& makeApplication) {
+    ReportReplay replay(options_, assertionTitle_, out_, err_);
+    return replay.run([this, &makeApplication](const HostOptions& session) {
+        options_ = session;
+        return runSession(makeApplication);
+    });
+}
+
+std::string Host::startRecording() {
+    std::string path = options_.recordPath;
+    std::string error;
+    if (path.empty() && isInteractive() && !options_.noRecord) {
+        path = RecordingFolder((fs::path(dataDir_) / "recordings").string())
+                   .startSession(std::time(nullptr), error);
+    }
+    if (path.empty())
+        return error;
+    const SessionRecording::Settings settings{
+        path, dataDir_, resourcesDir_, options_.windowSize, assertionTitle_, edgeOf_};
+    recording_ = SessionRecording::start(settings, pacer_->clock(), error);
+    return error;
+}
+
+void Host::finishRecording() {
+    if (recording_)
+        recording_->finish(finalExpectations_ ? finalExpectations_() : std::vector<std::string>{});
+}
+
+int Host::runSession(const ApplicationFactory& makeApplication) {
     // The whole script is read before the engine starts, so a bad one costs nothing.
     Script script;
     const bool scripted = !options_.scriptPath.empty();
@@ -193,8 +233,15 @@ int Host::runWithLogRouted(const ApplicationFactory& makeApplication) {
         shutDownEngine();
         return exitCode;
     }
+    // Before the application starts, so the report's saves are those the session began with.
+    if (std::string error = startRecording(); !error.empty()) {
+        err_ << "embervale: " << error << '\n';
+        shutDownEngine();
+        return kExitUsage;
+    }
     const int verdict = launchAndRun(makeApplication, scripted ? &script : nullptr);
     shutDownEngine();
+    recording_.reset();
     return verdict;
 }
 
@@ -215,6 +262,7 @@ int Host::launchAndRun(const ApplicationFactory& makeApplication, const Script* 
         HostLoop loop(*application, *pacer_, keys_);
         loop.setFrameHooks(&frameHooks_);
         loop.setBusyChecks(&busyChecks_);
+        loop.setRecorder(recording_ ? &recording_->recorder() : nullptr);
         if (loopRunner_) {
             verdict = loopRunner_(loop, commands_);
         } else if (options_.monkeySeed) {
@@ -225,6 +273,9 @@ int Host::launchAndRun(const ApplicationFactory& makeApplication, const Script* 
         } else {
             runInteractive(loop);
         }
+        // While the game's scenes still stand: the expectations read them. The save on
+        // quitting below belongs to no session the recording replays.
+        finishRecording();
         // Closing the window or a SIGTERM/SIGINT keeps the player's progress: the same save
         // as going to the background, before the scenes go. Also when the window had lost
         // the focus already: what happened since then is saved too.

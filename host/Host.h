@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "DesignSpace.h"
 #include "FramePacer.h"
 #include "HostOptions.h"
 #include "KeyHandlerRegistry.h"
@@ -16,6 +17,7 @@ namespace host {
 
 class HostLoop;
 class SdlMessageBoxSink;
+class SessionRecording;
 struct Script;
 
 using ApplicationFactory = std::function<std::unique_ptr<engine::Application>()>;
@@ -50,6 +52,18 @@ class Host {
     // explorer and the hint drive the game this way); its result is the exit code.
     using LoopRunner = std::function<int(HostLoop&, const ScriptCommandRegistry&)>;
     void setLoopRunner(LoopRunner runner) { loopRunner_ = std::move(runner); }
+    // The state at the end of a recorded session, as script expectations.
+    void setFinalExpectations(std::function<std::vector<std::string>()> expectations) {
+        finalExpectations_ = std::move(expectations);
+    }
+    // Message boxes with this title are the application's assertions: a recorded session
+    // writes a failure report for each.
+    void setAssertionTitle(std::string title) { assertionTitle_ = std::move(title); }
+    // Which window edge, if any, the screen keeps to at a world point: recordings write such
+    // touches relative to that edge so that they replay at any window size.
+    void setTouchEdges(std::function<DesignEdge(const engine::Vec2& world)> edgeOf) {
+        edgeOf_ = std::move(edgeOf);
+    }
 
     // The process exit code.
     int run(const ApplicationFactory& makeApplication);
@@ -69,6 +83,12 @@ class Host {
     std::string prepareFiles();
     // On failure also sets the exit code (kExitUsage when there is no display).
     std::string prepareEngine(int& exitCode);
+    int runSession(const ApplicationFactory& makeApplication);
+    int replayReport(const ApplicationFactory& makeApplication);
+    // Where this session is recorded: --record, else the window's recordings folder; empty
+    // for none. Returns an error text, empty on success.
+    std::string startRecording();
+    void finishRecording();
     int launchAndRun(const ApplicationFactory& makeApplication, const Script* script);
     void runInteractive(HostLoop& loop);
     void shutDownEngine();
@@ -83,6 +103,13 @@ class Host {
     LoopRunner loopRunner_;
     std::unique_ptr<FramePacer> pacer_;
     std::unique_ptr<SdlMessageBoxSink> messageBoxSink_;
+    std::function<std::vector<std::string>()> finalExpectations_;
+    std::string assertionTitle_;
+    std::function<DesignEdge(const engine::Vec2& world)> edgeOf_;
+    // Absolute, once prepareFiles() ran.
+    std::string resourcesDir_;
+    std::string dataDir_;
+    std::unique_ptr<SessionRecording> recording_;
 };
 
 }  // namespace host

@@ -1,6 +1,8 @@
 #include "HostLoop.h"
 
 #include "QuitSignals.h"
+#include "Recorder.h"
+#include "engine/action_manager.h"
 #include "engine/director.h"
 #include "engine/texture_cache.h"
 
@@ -34,7 +36,26 @@ bool HostLoop::runFrame() {
     const float dt = pacer_.nextFrame();
     if (!shouldStop() && director->isAnimating())
         director->drawFrame(dt);
+    noteLaunchSettled();
     return !shouldStop();
+}
+
+// A recording made while the content loads starts with `settle`, so its replay waits for the
+// same moment however long loading takes there.
+void HostLoop::noteLaunchSettled() {
+    if (recorder_ && recorder_->awaitsLaunchSettle() && isSettled())
+        recorder_->settled();
+}
+
+bool HostLoop::isSettled() const {
+    if (isApplicationBusy())
+        return false;
+    engine::Director* director = engine::Director::getInstance();
+    if (director->getNextScene())
+        return false;
+    if (director->getActionManager()->totalRunningActions() != 0)
+        return false;
+    return director->getTextureCache()->pendingAsyncCount() == 0;
 }
 
 bool HostLoop::isApplicationBusy() const {
@@ -45,21 +66,33 @@ bool HostLoop::isApplicationBusy() const {
     return false;
 }
 
+TouchInjector::Outcome HostLoop::deliverTouch(engine::TouchPhase phase, int id,
+                                              const engine::Vec2& viewPoint) {
+    const TouchInjector::Outcome outcome = touches_.inject(phase, id, viewPoint);
+    if (recorder_ && outcome == TouchInjector::Outcome::Dispatched)
+        recorder_->touch(phase, id, viewPoint);
+    return outcome;
+}
+
 TouchInjector::Outcome HostLoop::injectTouch(engine::TouchPhase phase, int id,
                                              const engine::Vec2& viewPoint) {
-    return touches_.inject(phase, id, viewPoint);
+    return deliverTouch(phase, id, viewPoint);
 }
 
 void HostLoop::onTouch(engine::TouchPhase phase, int id, const engine::Vec2& viewPoint) {
     // The window backend keeps its own fingers consistent; a stray phase is simply dropped.
-    touches_.inject(phase, id, viewPoint);
+    deliverTouch(phase, id, viewPoint);
 }
 
 void HostLoop::enterBackground() {
+    if (recorder_)
+        recorder_->background();
     application_.didEnterBackground();
 }
 
 void HostLoop::enterForeground() {
+    if (recorder_)
+        recorder_->foreground();
     application_.willEnterForeground();
 }
 

@@ -11,6 +11,8 @@
 
 namespace host {
 
+class Recorder;
+
 // One running application and its frames: pumps the platform's events into the engine and the
 // application, lets the frame's time pass and draws the frame while the director animates.
 // Both the interactive window and the script driver run their frames through it.
@@ -28,6 +30,14 @@ class HostLoop : public engine::PlatformEventSink {
     using BusyCheck = std::function<bool()>;
     void setBusyChecks(const std::vector<BusyCheck>* checks) { busyChecks_ = checks; }
     bool isApplicationBusy() const;
+    // No action runs, no texture loads, no scene swap waits and the application reports no
+    // work under way.
+    bool isSettled() const;
+
+    // Every touch dispatched, background and foreground go to the recorder too (not owned;
+    // may be null). Until the session's first event it also hears when the launch settled.
+    void setRecorder(Recorder* recorder) { recorder_ = recorder; }
+    Recorder* recorder() const { return recorder_; }
 
     // Runs one frame; false once the host must stop (quit requested or the director ending).
     bool runFrame();
@@ -56,12 +66,17 @@ class HostLoop : public engine::PlatformEventSink {
     void onQuit() override { requestQuit(); }
 
   private:
+    TouchInjector::Outcome deliverTouch(engine::TouchPhase phase, int id,
+                                        const engine::Vec2& viewPoint);
+    void noteLaunchSettled();
+
     engine::Application& application_;
     FramePacer& pacer_;
     const KeyHandlerRegistry& keys_;
     TouchInjector touches_;
     const std::vector<FrameHook>* frameHooks_ = nullptr;
     const std::vector<BusyCheck>* busyChecks_ = nullptr;
+    Recorder* recorder_ = nullptr;
     bool quitRequested_ = false;
 };
 

@@ -153,6 +153,22 @@ HostOptionParser::HostOptionParser() {
                    o.hint = true;
                    return std::string();
                }});
+    addOption({"--record", "FILE", "record the session as a script into FILE",
+               [](HostOptions& o, const std::string& v) {
+                   o.recordPath = v;
+                   return requireValue("--record", v);
+               }});
+    addOption({"--no-record", "", "the window keeps no recording of the session",
+               [](HostOptions& o, const std::string&) {
+                   o.noRecord = true;
+                   return std::string();
+               }});
+    addOption({"--replay-report", "DIR",
+               "replay a failure report headless; exit 1 when the failure recurs",
+               [](HostOptions& o, const std::string& v) {
+                   o.replayReportDir = v;
+                   return requireValue("--replay-report", v);
+               }});
     addOption({"--help", "", "show this help", [](HostOptions& o, const std::string&) {
                    o.showHelp = true;
                    return std::string();
@@ -237,6 +253,12 @@ std::string HostOptionParser::checkCombination(const HostOptions& options) {
         return "--explore runs on its own (no --hint, --script or --check-content)";
     if (options.hint && (!options.scriptPath.empty() || options.checkContent))
         return "--hint cannot be combined with --script or --check-content";
+    if (!options.recordPath.empty() && options.noRecord)
+        return "--record cannot be combined with --no-record";
+    // The report brings its own script, data and recording.
+    if (!options.replayReportDir.empty() &&
+        (!options.scriptPath.empty() || !options.recordPath.empty() || options.checkContent))
+        return "--replay-report cannot be combined with --script, --record or --check-content";
     return {};
 }
 

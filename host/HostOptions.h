@@ -42,6 +42,13 @@ struct HostOptions {
     int jobs = 0;
     // Print the next step towards the ending for the saved game of --data-dir.
     bool hint = false;
+    // Where the session is recorded as a script; empty: the window host's default (the data
+    // directory's recordings/), nothing for the other hosts.
+    std::string recordPath;
+    // The window host records nothing.
+    bool noRecord = false;
+    // A failure report to replay headless instead of playing.
+    std::string replayReportDir;
 };
 
 // Parses the host's command line against a table of options, so a new option is one more row

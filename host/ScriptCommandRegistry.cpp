@@ -1,8 +1,10 @@
 #include "ScriptCommandRegistry.h"
 
 #include <charconv>
+
 #include <cmath>
 #include <limits>
+#include "DesignSpace.h"
 
 namespace host {
 
@@ -12,6 +14,8 @@ const char* kindName(ArgKind kind) {
     switch (kind) {
         case ArgKind::Number:
             return "a number";
+        case ArgKind::DesignX:
+            return "a number, left+N or right-N";
         case ArgKind::NonNegative:
             return "a number of at least 0";
         case ArgKind::Integer:
@@ -74,6 +78,17 @@ std::string parseScriptValue(ArgKind kind, const std::string& word, ScriptValue&
             if (kind == ArgKind::NonNegative && number < 0)
                 return wrong;
             value = number;
+            return {};
+        }
+        case ArgKind::DesignX: {
+            const std::optional<DesignX> x = parseDesignX(word);
+            if (!x)
+                return wrong;
+            if (x->edge == DesignEdge::None) {
+                value = x->offset;
+            } else {
+                value = word;  // resolved against the window when the line runs
+            }
             return {};
         }
         case ArgKind::Integer: {

@@ -58,6 +58,7 @@ class ScriptArgs {
 // Argument types the table-driven parser checks.
 enum class ArgKind {
     Number,       // any finite number
+    DesignX,      // a design x: a number, or left+N / right-N from the window's edge (a text)
     NonNegative,  // a finite number >= 0 (durations)
     Integer,      // a whole number (tags, counts)
     Word,         // one word as it stands

@@ -6,9 +6,8 @@
 #include <system_error>
 
 #include "DesignSpace.h"
-#include "engine/action_manager.h"
+#include "Recorder.h"
 #include "engine/director.h"
-#include "engine/texture_cache.h"
 
 namespace host {
 
@@ -31,27 +30,29 @@ bool ScriptContext::runFor(double seconds) {
     return runFrames(std::lround(seconds / FramePacer::kFrameSeconds));
 }
 
-bool ScriptContext::isSettled() const {
-    if (host_.isApplicationBusy())
-        return false;
-    engine::Director* director = engine::Director::getInstance();
-    if (director->getNextScene())
-        return false;
-    if (director->getActionManager()->totalRunningActions() != 0)
-        return false;
-    return director->getTextureCache()->pendingAsyncCount() == 0;
-}
-
 bool ScriptContext::settle() {
+    Recorder* recorder = host_.recorder();
+    if (recorder)
+        recorder->beginSettle();
     const long limit = std::lround(kSettleLimitSeconds / FramePacer::kFrameSeconds);
     // One frame first: a scene swap or a finished load only shows at the next frame.
     for (long frame = 0; frame < limit; ++frame) {
         if (!host_.runFrame())
             return false;
-        if (isSettled())
+        if (host_.isSettled()) {
+            if (recorder)
+                recorder->settled();
             return true;
+        }
     }
     return false;
+}
+
+float ScriptContext::designX(const ScriptValue& value) const {
+    if (const auto* number = std::get_if<double>(&value))
+        return static_cast<float>(*number);
+    const std::optional<DesignX> x = parseDesignX(std::get<std::string>(value));
+    return x ? resolveDesignX(*x, host_.windowSize()) : 0.f;
 }
 
 engine::Vec2 ScriptContext::designToWorld(const engine::Vec2& design) const {

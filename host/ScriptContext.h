@@ -39,6 +39,8 @@ class ScriptContext {
 
     // --- touches -------------------------------------------------------------------------
     engine::Vec2 designToWorld(const engine::Vec2& design) const;
+    // A design x argument (ArgKind::DesignX) for this window.
+    float designX(const ScriptValue& value) const;
     // Fingers are numbered from 1 (the one tap and drag use); scripts name up to kMaxFingers.
     static constexpr int kMaxFingers = 10;
     // One phase of `finger` at a world (GL) point, without the step wait.
@@ -57,8 +59,6 @@ class ScriptContext {
     StepResult saveScreenshot(const std::string& fileName);
 
   private:
-    bool isSettled() const;
-
     HostLoop& host_;
     std::ostream& out_;
     double stepWaitSeconds_ = kDefaultStepWaitSeconds;

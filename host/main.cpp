@@ -8,8 +8,11 @@
 #include "DesktopBridge.h"
 #include "Explorer.h"
 #include "GameApplicationFactory.h"
+#include "GameAssert.h"
 #include "GameInvariants.h"
 #include "GameScriptCommands.h"
+#include "GameStateExpectations.h"
+#include "GameTouchEdges.h"
 #include "HintTable.h"
 #include "LoadingLayer.h"
 #include "OutlineOverlay.h"
@@ -55,6 +58,9 @@ void configureGame(host::Host& host, std::unique_ptr<DesktopBridge>& bridge,
     PlatformBridge::setCurrent(bridge.get());
     host.addFrameHook([&bridge] { bridge->drainReceived(); });
     host.addBusyCheck(isLoadingScreenShown);
+    host.setFinalExpectations(host::gameStateExpectations);
+    host.setAssertionTitle(GameAssert::kTitle);
+    host.setTouchEdges(host::gameTouchEdge);
     host::explorer::registerHints(host);
 }
 

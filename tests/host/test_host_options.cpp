@@ -107,14 +107,33 @@ INSTANTIATE_TEST_SUITE_P(
                        "--events expects a count of 1 to 1000000000, got '0'"},
         BadCommandLine{{"--headless", "--monkey", "1", "--script", "a"},
                        "--monkey cannot be combined with --script"},
-        BadCommandLine{{"--headless", "--script", "a", "--events", "5"},
-                       "--events needs --monkey"}),
+        BadCommandLine{{"--headless", "--script", "a", "--events", "5"}, "--events needs --monkey"},
+        BadCommandLine{{"--record"}, "--record expects FILE"},
+        BadCommandLine{{"--record", "a.txt", "--no-record"},
+                       "--record cannot be combined with --no-record"},
+        BadCommandLine{{"--replay-report", "r", "--script", "s"},
+                       "--replay-report cannot be combined"},
+        BadCommandLine{{"--replay-report", "r", "--record", "a.txt"},
+                       "--replay-report cannot be combined"}),
     [](const testing::TestParamInfo<BadCommandLine>& info) {
         std::string line;
         for (const std::string& arg : info.param.args)
             line += arg + " ";
         return testing_env::caseName(line);
     });
+
+TEST(HostOptionParser, ReadsTheRecordingOptions) {
+    const auto recorded = HostOptionParser().parse({"--record", "out.txt"});
+    ASSERT_TRUE(recorded.ok()) << recorded.error;
+    EXPECT_EQ(recorded.options.recordPath, "out.txt");
+    EXPECT_FALSE(recorded.options.noRecord);
+    const auto unrecorded = HostOptionParser().parse({"--no-record"});
+    ASSERT_TRUE(unrecorded.ok()) << unrecorded.error;
+    EXPECT_TRUE(unrecorded.options.noRecord);
+    const auto replay = HostOptionParser().parse({"--replay-report=reports/x"});
+    ASSERT_TRUE(replay.ok()) << replay.error;
+    EXPECT_EQ(replay.options.replayReportDir, "reports/x");
+}
 
 TEST(HostOptionParser, UsageListsEveryOptionWithItsValue) {
     const std::string usage = HostOptionParser().usage("embervale");
