@@ -195,17 +195,23 @@ int Host::replayReport(const ApplicationFactory& makeApplication) {
 }
 
 std::string Host::startRecording() {
+    const bool asked = !options_.recordPath.empty();
     std::string path = options_.recordPath;
     std::string error;
-    if (path.empty() && isInteractive() && !options_.noRecord) {
+    if (!asked && isInteractive() && !options_.noRecord) {
         path = RecordingFolder((fs::path(dataDir_) / "recordings").string())
                    .startSession(std::time(nullptr), error);
     }
-    if (path.empty())
-        return error;
-    const SessionRecording::Settings settings{
-        path, dataDir_, resourcesDir_, options_.windowSize, assertionTitle_, edgeOf_};
-    recording_ = SessionRecording::start(settings, pacer_->clock(), error);
+    if (!path.empty()) {
+        const SessionRecording::Settings settings{
+            path, dataDir_, resourcesDir_, options_.windowSize, assertionTitle_, edgeOf_};
+        recording_ = SessionRecording::start(settings, pacer_->clock(), error);
+    }
+    // The player did not ask for the window's own recording: without it the game still plays.
+    if (!asked && !error.empty()) {
+        engine::log("Host Waring : the session is not recorded: %s", error.c_str());
+        return {};
+    }
     return error;
 }
 
