@@ -140,11 +140,14 @@ std::string Host::prepareEngine(int& exitCode) {
     } else {
         engine::AudioEngine::getInstance()->setBackend(engine::createSdlMixerAudioBackend());
     }
+    return {};
+}
+
+void Host::showMessageBoxes() {
     if (isInteractive()) {
         messageBoxSink_ = std::make_unique<SdlMessageBoxSink>();
         engine::MessageBoxes::addSink(messageBoxSink_.get());
     }
-    return {};
 }
 
 void Host::shutDownEngine() {
@@ -245,6 +248,9 @@ int Host::runSession(const ApplicationFactory& makeApplication) {
         shutDownEngine();
         return kExitUsage;
     }
+    // After the recording's failure report: an assertion is on disk before its box waits for
+    // the player.
+    showMessageBoxes();
     const int verdict = launchAndRun(makeApplication, scripted ? &script : nullptr);
     shutDownEngine();
     recording_.reset();

@@ -83,6 +83,7 @@ class Host {
     std::string prepareFiles();
     // On failure also sets the exit code (kExitUsage when there is no display).
     std::string prepareEngine(int& exitCode);
+    void showMessageBoxes();
     int runSession(const ApplicationFactory& makeApplication);
     int replayReport(const ApplicationFactory& makeApplication);
     // Where this session is recorded: --record, else the window's recordings folder; empty
