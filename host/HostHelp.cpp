@@ -51,11 +51,14 @@ std::string hostHelpDetails(const KeyHandlerRegistry& keys, const std::string& d
     }
     out << "\nData folder (saves and settings): " << defaultDataDir << "\n"
         << "  (the default; --data-dir DIR chooses another)\n"
+        << "  recordings/ holds the window's last five sessions as scripts, reports/ a report\n"
+        << "  for every assertion or crash: send that folder with a bug report\n"
         << "\nScripts: the script language is described in\n  " << automationDocPath() << "\n"
         << "\nExit codes:\n"
         << "  0  the game ended (window closed, Bag > Exit, SIGTERM, SIGINT: all save first)\n"
         << "     or the script passed\n"
-        << "  1  a script line failed or was cut short, or the game could not start\n"
+        << "  1  a script line failed or was cut short, the game could not start, or the\n"
+        << "     failure of a report given to --replay-report happened again\n"
         << "  2  a wrong command line, an unreadable script, an unusable data folder or log\n"
         << "     file, or no display for the window\n";
     return out.str();
