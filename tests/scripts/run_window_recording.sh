@@ -2,7 +2,8 @@
 # The window host under Xvfb, played with real mouse clicks and a drag (xdotool), recorded as
 # it always is (into the data folder's recordings/), then replayed headless at another window
 # size: the replay must pass, so the state at the end of the window session (the recording's
-# expectations) is reached again.
+# expectations) is reached again. Then a session that crashes (SIGSEGV) writes a report that
+# --replay-report replays, and a session with --no-record leaves no recording.
 # Usage: run_window_recording.sh EMBERVALE RESOURCES WORK_DIR
 set -euo pipefail
 embervale=$1 resources=$2 work=$3
@@ -77,3 +78,41 @@ SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$embervale" --headless --size 1024x
   --script recording.txt --resources "$resources" --data-dir "$work/replay-data" \
   > replay.log 2>&1 || { echo "the headless replay failed:"; grep -E 'recording.txt:' replay.log; echo "$recording"; exit 1; }
 echo "replayed to the same state"
+
+# Starts the window host on its own data folder; sets `game` and `window`.
+start_window() {
+  SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$embervale" --size ${width}x${height} \
+    --resources "$resources" --data-dir "$work/$1" "${@:2}" > "$work/$1.log" 2>&1 &
+  game=$!
+  pids+=($game)
+  window=$(timeout 20 xdotool search --sync --name '^Embervale$' | head -n 1)
+}
+
+# A crash: the process still dies of the signal, and the report holds the touches so far.
+start_window crash-data
+sleep 3
+click 512 384 1
+kill -SEGV "$game"
+status=0
+wait "$game" || status=$?
+# 139 for SIGSEGV; a sanitizer taking the signal after the report may end with its own abort.
+[ "$status" -gt 128 ] || { echo "the crashed session ended with $status, not by a signal"; exit 1; }
+reports=("$work"/crash-data/reports/*)
+[ ${#reports[@]} -eq 1 ] && [ -d "${reports[0]}" ] || { echo "no crash report: ${reports[*]}"; exit 1; }
+grep -qx 'signal: 11 (SIGSEGV)' "${reports[0]}/failure.txt" || { cat "${reports[0]}/failure.txt"; exit 1; }
+grep -q '^up 512 384$' "${reports[0]}/recording.txt" || { cat "${reports[0]}/recording.txt"; exit 1; }
+replay=0
+"$embervale" --replay-report "${reports[0]}" --resources "$resources" > crash-replay.log 2>&1 ||
+  replay=$?
+# Nothing crashes where the report's touches lead, so the replay says so.
+[ "$replay" -eq 0 ] && grep -q 'the failure did not recur' crash-replay.log ||
+  { echo "the crash report's replay ended with $replay:"; cat crash-replay.log; exit 1; }
+echo "the crash was reported and replayed"
+
+# --no-record: the session plays and leaves nothing in recordings/.
+start_window quiet-data --no-record
+sleep 2
+kill -TERM "$game"
+wait "$game" || { echo "the unrecorded session ended with $?"; exit 1; }
+[ ! -e "$work/quiet-data/recordings" ] || { echo "--no-record recorded:"; ls "$work/quiet-data/recordings"; exit 1; }
+echo "--no-record left no recording"
