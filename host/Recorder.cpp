@@ -9,6 +9,7 @@
 
 #include "DesignSpace.h"
 #include "FramePacer.h"
+#include "ScriptContext.h"
 #include "SignalSafeIo.h"
 
 namespace host {
@@ -77,8 +78,13 @@ const char* verbOf(engine::TouchPhase phase) {
 
 }  // namespace
 
+static_assert(Recorder::kMostFingers == ScriptContext::kMaxFingers,
+              "a recording numbers the fingers a script can name");
+
 Recorder::Recorder(const engine::Clock& clock, engine::Size windowSize)
-    : clock_(clock), windowSize_(windowSize), origin_(clock.now()) {}
+    : clock_(clock), windowSize_(windowSize), origin_(clock.now()) {
+    fingerIds_.fill(kNoTouch);
+}
 
 Recorder::~Recorder() {
     if (fd_ >= 0)
@@ -150,34 +156,47 @@ std::size_t Recorder::appendWaitToNow(char* out) {
     return length;
 }
 
+int Recorder::fingerOf(engine::TouchPhase phase, int id) {
+    for (std::size_t slot = 0; slot < fingerIds_.size(); ++slot)
+        if (fingerIds_[slot] == id)
+            return phase == engine::TouchPhase::Began ? 0 : static_cast<int>(slot) + 1;
+    if (phase != engine::TouchPhase::Began)
+        return 0;
+    // A new finger takes the lowest free number, as a player's fingers would be named.
+    for (std::size_t slot = 0; slot < fingerIds_.size(); ++slot) {
+        if (fingerIds_[slot] == kNoTouch) {
+            fingerIds_[slot] = id;
+            return static_cast<int>(slot) + 1;
+        }
+    }
+    return 0;  // more fingers than a script can name
+}
+
 void Recorder::touch(engine::TouchPhase phase, int id, const engine::Vec2& viewPoint) {
     if (fd_ < 0)
         return;
-    if (phase == engine::TouchPhase::Began) {
-        if (finger_ != -1)
-            return;  // a second finger: the script language plays one
-        finger_ = id;
-    } else if (id != finger_) {
+    const int finger = fingerOf(phase, id);
+    if (finger == 0)
         return;
-    }
     char line[128];
     std::size_t length = appendWaitToNow(line);
-    const char* verb = verbOf(phase);
-    if (!verb) {
-        // No script command cancels a touch; the replay's finger stays down until the next
-        // down fails loudly, so the cancel is at least named where it happened.
-        length += appendText("# the touch was cancelled here\n", line + length);
-        finger_ = -1;
-    } else {
+    if (const char* verb = verbOf(phase)) {
         const engine::Vec2 world = worldToView(viewPoint, windowSize_);
         const engine::Vec2 design = worldToDesign(world, windowSize_);
         const DesignEdge edge = edgeOf_ ? edgeOf_(world) : DesignEdge::None;
         length += formatTouch(verb, designXFromEdge(design.x, edge, windowSize_), design.y,
                               line + length);
-        line[length++] = '\n';
-        if (phase == engine::TouchPhase::Ended)
-            finger_ = -1;
+    } else {
+        length += appendText("cancel", line + length);
     }
+    // The first finger goes without its number, as scripts write it.
+    if (finger > 1) {
+        line[length++] = ' ';
+        length += appendFixed(finger, 0, false, line + length);
+    }
+    line[length++] = '\n';
+    if (phase == engine::TouchPhase::Ended || phase == engine::TouchPhase::Cancelled)
+        fingerIds_[static_cast<std::size_t>(finger - 1)] = kNoTouch;
     writeRaw(line, length);
     awaitsLaunchSettle_ = false;
     lastWasSettle_ = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,16 +12,19 @@
 
 namespace host {
 
-// Writes a session as an automation script while it is played: every touch phase of the first
-// finger as down / move / up in design coordinates, the time between them as waits, the
-// application going to the background and back, and at the end the final state as
-// expectations. Replayed headless, the script plays the same touches at the same frames.
+// Writes a session as an automation script while it is played: every touch phase as down /
+// move / up / cancel in design coordinates (fingers numbered as scripts number them), the time
+// between them as waits, the application going to the background and back, and at the end the final
+// state as expectations. Replayed headless, the script plays the same touches at the same frames.
 //
 // Every line reaches the file when it happens (one write per event, no buffering in between),
 // so the file is complete up to the last touch even when the process dies; formatting needs no
 // allocation, so the recorder may also be asked to catch up from a crash handler.
 class Recorder {
   public:
+    // As many fingers as a script can name.
+    static constexpr std::size_t kMostFingers = 10;
+
     struct Header {
         engine::Size windowSize;
         // A fingerprint of the content the session ran on.
@@ -82,7 +86,13 @@ class Recorder {
     int fd_ = -1;
     double origin_ = 0.0;
     long long writtenFrames_ = 0;
-    int finger_ = -1;  // the finger being recorded; -1 when none is down
+    static constexpr int kNoTouch = -1;
+    // The script's finger number of a touch (1 for the first finger down), taking a number
+    // for a new finger; 0 for a touch the recording leaves out.
+    int fingerOf(engine::TouchPhase phase, int id);
+
+    // The touch id each script finger (index + 1) stands for, kNoTouch when it is up.
+    std::array<int, kMostFingers> fingerIds_;
     bool awaitsLaunchSettle_ = true;
     bool lastWasSettle_ = false;
 };

@@ -82,21 +82,34 @@ TEST_F(RecorderTest, WritesPhasesInDesignSpaceWithTheFramesBetweenThemAndTheFina
                               "expect-window 1000003", "expect-pop none"}));
 }
 
-TEST_F(RecorderTest, RecordsTheFirstFingerDownUntilItLifts) {
+// Fingers get the script's numbers by the order they go down (the lowest free one), whatever
+// ids the platform gives them; the first goes without its number.
+TEST_F(RecorderTest, NumbersTheFingersAsScriptsDoAndRecordsCancels) {
     Recorder recorder(clock_, window_);
     open(recorder);
-    touch(recorder, TouchPhase::Began, 1, Vec2(10, 10));
-    touch(recorder, TouchPhase::Began, 2, Vec2(20, 20));  // a second finger: left out
-    touch(recorder, TouchPhase::Moved, 2, Vec2(21, 21));
-    touch(recorder, TouchPhase::Ended, 1, Vec2(11, 11));
-    touch(recorder, TouchPhase::Ended, 2, Vec2(22, 22));
-    touch(recorder, TouchPhase::Began, 2, Vec2(30, 30));  // now the first finger down
-    touch(recorder, TouchPhase::Cancelled, 2, Vec2(30, 30));
-    touch(recorder, TouchPhase::Moved, 2, Vec2(31, 31));
+    touch(recorder, TouchPhase::Began, 7, Vec2(10, 10));
+    touch(recorder, TouchPhase::Began, 3, Vec2(20, 20));
+    touch(recorder, TouchPhase::Moved, 3, Vec2(21, 21));
+    touch(recorder, TouchPhase::Ended, 7, Vec2(11, 11));
+    touch(recorder, TouchPhase::Began, 9, Vec2(30, 30));  // takes the freed number 1
+    touch(recorder, TouchPhase::Cancelled, 3, Vec2(21, 21));
+    touch(recorder, TouchPhase::Moved, 3, Vec2(22, 22));  // no longer down: left out
+    touch(recorder, TouchPhase::Cancelled, 9, Vec2(30, 30));
     recorder.finish({});
     EXPECT_EQ(lines(),
-              (Lines{"set step-wait 0", "down 10 10", "up 11 11", "down 30 30",
-                     "# the touch was cancelled here", "# the state at the end of the session"}));
+              (Lines{"set step-wait 0", "down 10 10", "down 20 20 2", "move 21 21 2", "up 11 11",
+                     "down 30 30", "cancel 2", "cancel", "# the state at the end of the session"}));
+}
+
+TEST_F(RecorderTest, LeavesOutFingersBeyondWhatAScriptCanName) {
+    Recorder recorder(clock_, window_);
+    open(recorder);
+    for (int id = 0; id <= static_cast<int>(Recorder::kMostFingers); ++id)
+        touch(recorder, TouchPhase::Began, id, Vec2(1, 1));
+    touch(recorder, TouchPhase::Ended, static_cast<int>(Recorder::kMostFingers), Vec2(1, 1));
+    recorder.finish({});
+    const Lines written = lines();
+    EXPECT_EQ(written[written.size() - 2], "down 1 1 10");
 }
 
 // Real time arrives in uneven steps; the waits are whole frames that add up to the time

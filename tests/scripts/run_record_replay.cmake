@@ -9,7 +9,10 @@ cmake_minimum_required(VERSION 3.21)
 #   UNTIL         optional checkpoint name
 #   RECORD_SIZE   the window size of the recorded session
 #   REPLAY_SIZES  the window sizes to replay at ('|'-separated)
+#   MATCHES       regular expressions that lines of the recording must also match, one line
+#                 each ('|'-separated)
 string(REPLACE "|" ";" replay_sizes "${REPLAY_SIZES}")
+string(REPLACE "|" ";" matches "${MATCHES}")
 file(REMOVE_RECURSE "${WORK_DIR}")
 file(MAKE_DIRECTORY "${WORK_DIR}")
 
@@ -50,10 +53,22 @@ run_headless(recorded "${WORK_DIR}/session.txt" "${RECORD_SIZE}" recorded_state
 # The recording is raw touches and times: none of the script's higher commands remain.
 file(READ "${WORK_DIR}/recording.txt" recording)
 foreach(part "# window ${RECORD_SIZE}, content [0-9a-f]+\n" "\ndown [-0-9.]+ [-0-9.]+\n"
-             "\nup (left|right)[-+][0-9.]+ [-0-9.]+\n" "\nexpect-window [0-9]+\n"
-             "\nexpect-used-masks [0-9]+\n")
+             "\nexpect-window [0-9]+\n" "\nexpect-used-masks [0-9]+\n")
   if(NOT recording MATCHES "${part}")
     message(FATAL_ERROR "the recording does not match '${part}':\n${recording}")
+  endif()
+endforeach()
+file(STRINGS "${WORK_DIR}/recording.txt" recorded_lines)
+foreach(pattern IN LISTS matches)
+  set(found FALSE)
+  foreach(line IN LISTS recorded_lines)
+    if(line MATCHES "${pattern}")
+      set(found TRUE)
+      break()
+    endif()
+  endforeach()
+  if(NOT found)
+    message(FATAL_ERROR "no line of the recording matches '${pattern}':\n${recording}")
   endif()
 endforeach()
 if(recording MATCHES "\n(tap|tap-hotspot|tap-prop|use-item|close-pop|drag-item)[ \n]")
