@@ -1,7 +1,8 @@
 #include "LetterboxFill.h"
 
-#include "engine/layer.h"
-#include "engine/texture.h"
+#include <utility>
+
+#include "engine/sprite.h"
 
 namespace {
 
@@ -13,25 +14,31 @@ constexpr float kOverlap = 2.f;
 
 }  // namespace
 
-engine::Color4B LetterboxFill::edgeColour(const engine::Image& picture, Edge edge) {
+engine::Image LetterboxFill::edgeStrip(const engine::Image& picture, Edge edge) {
+    engine::Image strip;
     if (picture.empty() ||
-        picture.rgba.size() < static_cast<std::size_t>(picture.width) * picture.height * 4)
-        return engine::Color4B{0, 0, 0, 255};
+        picture.rgba.size() < static_cast<std::size_t>(picture.width) * picture.height * 4) {
+        strip.width = 1;
+        strip.height = 1;
+        strip.rgba = {0, 0, 0, 255};
+        return strip;
+    }
     const bool column = edge == Edge::Left || edge == Edge::Right;
+    strip.width = column ? 1 : picture.width;
+    strip.height = column ? picture.height : 1;
     const int count = column ? picture.height : picture.width;
-    unsigned long sum[3] = {0, 0, 0};
+    strip.rgba.reserve(static_cast<std::size_t>(count) * 4);
     for (int i = 0; i < count; ++i) {
         // Rows run top to bottom in the picture; the bottom edge is its last row.
         const int x = edge == Edge::Left ? 0 : edge == Edge::Right ? picture.width - 1 : i;
         const int y = edge == Edge::Top ? 0 : edge == Edge::Bottom ? picture.height - 1 : i;
         const std::size_t at = (static_cast<std::size_t>(y) * picture.width + x) * 4;
-        for (int c = 0; c < 3; ++c)
-            sum[c] += picture.rgba[at + c];
+        strip.rgba.insert(strip.rgba.end(), picture.rgba.begin() + at,
+                          picture.rgba.begin() + at + 4);
+        // The bar stands on the window's clear colour: an edge that fades out must not.
+        strip.rgba.back() = 255;
     }
-    auto average = [count](unsigned long total) {
-        return static_cast<std::uint8_t>(total / static_cast<unsigned long>(count));
-    };
-    return engine::Color4B{average(sum[0]), average(sum[1]), average(sum[2]), 255};
+    return strip;
 }
 
 LetterboxFill* LetterboxFill::create(const engine::Rect& design, const engine::Rect& visible,
@@ -47,24 +54,28 @@ LetterboxFill* LetterboxFill::create(const engine::Rect& design, const engine::R
     // The side bars run the visible height; the bars above and below fill between them.
     if (left >= kSmallestBar)
         fill->addBar({visible.getMinX(), visible.getMinY(), left + kOverlap, visible.size.height},
-                     edgeColour(picture, Edge::Left));
+                     edgeStrip(picture, Edge::Left));
     if (right >= kSmallestBar)
         fill->addBar(
             {design.getMaxX() - kOverlap, visible.getMinY(), right + kOverlap, visible.size.height},
-            edgeColour(picture, Edge::Right));
+            edgeStrip(picture, Edge::Right));
     if (bottom >= kSmallestBar)
         fill->addBar({design.getMinX(), visible.getMinY(), design.size.width, bottom + kOverlap},
-                     edgeColour(picture, Edge::Bottom));
+                     edgeStrip(picture, Edge::Bottom));
     if (top >= kSmallestBar)
         fill->addBar(
             {design.getMinX(), design.getMaxY() - kOverlap, design.size.width, top + kOverlap},
-            edgeColour(picture, Edge::Top));
+            edgeStrip(picture, Edge::Top));
     return fill;
 }
 
-void LetterboxFill::addBar(const engine::Rect& area, engine::Color4B colour) {
-    engine::LayerColor* bar = engine::LayerColor::create(colour);
-    bar->setContentSize(area.size);
+void LetterboxFill::addBar(const engine::Rect& area, engine::Image strip) {
+    engine::Sprite* bar =
+        engine::Sprite::createWithTexture(engine::Texture2D::createWithImage(std::move(strip)));
+    const engine::Size size = bar->getContentSize();
+    bar->setAnchorPoint({0.f, 0.f});
     bar->setPosition(area.origin);
+    bar->setScaleX(area.size.width / size.width);
+    bar->setScaleY(area.size.height / size.height);
     addChild(bar);
 }

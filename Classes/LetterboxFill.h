@@ -1,17 +1,14 @@
 #pragma once
 
-#include "engine/color.h"
 #include "engine/geometry.h"
 #include "engine/node.h"
-
-namespace engine {
-struct Image;
-}  // namespace engine
+#include "engine/texture.h"
 
 // On a window of another shape than the 1024 x 768 design screen the scaled scene leaves bars
-// at its sides (or above and below). This node fills each bar with the colour of the nearest
-// edge of the room's picture, so the room seems to go on instead of being cut off by black.
-// It lives in the game scene's space, behind everything the game adds.
+// at its sides (or above and below). This node fills each bar with the nearest edge of the
+// room's picture stretched across it (its outermost column or row of pixels), so walls and
+// floors seem to go on instead of being cut off by black. It lives in the game scene's space,
+// behind everything the game adds.
 class LetterboxFill : public engine::Node {
   public:
     static constexpr int kTag = 0x1B0C5;
@@ -25,11 +22,11 @@ class LetterboxFill : public engine::Node {
     static LetterboxFill* create(const engine::Rect& design, const engine::Rect& visible,
                                  const engine::Image& picture);
 
-    // The average colour of the picture's outermost column or row on that side (opaque);
-    // black for an empty picture.
-    static engine::Color4B edgeColour(const engine::Image& picture, Edge edge);
+    // The picture's outermost column (left, right; 1 pixel wide) or row (bottom, top; 1 pixel
+    // high) on that side; one black pixel for an empty picture.
+    static engine::Image edgeStrip(const engine::Image& picture, Edge edge);
 
   private:
     LetterboxFill() = default;
-    void addBar(const engine::Rect& area, engine::Color4B colour);
+    void addBar(const engine::Rect& area, engine::Image strip);
 };

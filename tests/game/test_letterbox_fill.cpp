@@ -4,7 +4,6 @@
 #include "LetterboxFill.h"
 #include "common/game/game_test_env.h"
 #include "engine/director.h"
-#include "engine/layer.h"
 #include "engine/sprite.h"
 #include "engine/texture.h"
 
@@ -42,19 +41,32 @@ engine::Image edgesPicture() {
     return image;
 }
 
-bool sameColour(Color4B a, Color4B b) {
-    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+// The pixels of a strip as "r,g,b,a r,g,b,a ...".
+std::string pixels(const engine::Image& image) {
+    std::string out;
+    for (std::size_t i = 0; i + 3 < image.rgba.size(); i += 4) {
+        out += (out.empty() ? "" : " ") + std::to_string(image.rgba[i]) + "," +
+               std::to_string(image.rgba[i + 1]) + "," + std::to_string(image.rgba[i + 2]) + "," +
+               std::to_string(image.rgba[i + 3]);
+    }
+    return out;
 }
 
-TEST(LetterboxFill, EdgeColourIsTheAverageOfTheOutermostColumnOrRow) {
+TEST(LetterboxFill, EdgeStripsAreThePicturesOutermostColumnsAndRows) {
     const engine::Image picture = edgesPicture();
-    EXPECT_TRUE(sameColour(LetterboxFill::edgeColour(picture, Edge::Left), {255, 0, 0, 255}));
-    EXPECT_TRUE(sameColour(LetterboxFill::edgeColour(picture, Edge::Right), {0, 0, 255, 255}));
-    // Top row: red, green, green, blue.
-    EXPECT_TRUE(sameColour(LetterboxFill::edgeColour(picture, Edge::Top), {63, 127, 63, 255}));
-    // Bottom row: red, white, white, blue.
-    EXPECT_TRUE(sameColour(LetterboxFill::edgeColour(picture, Edge::Bottom), {191, 127, 191, 255}));
-    EXPECT_TRUE(sameColour(LetterboxFill::edgeColour(engine::Image{}, Edge::Left), {0, 0, 0, 255}));
+    const engine::Image left = LetterboxFill::edgeStrip(picture, Edge::Left);
+    EXPECT_EQ(left.width, 1);
+    EXPECT_EQ(left.height, 3);
+    EXPECT_EQ(pixels(left), "255,0,0,255 255,0,0,255 255,0,0,255");
+    EXPECT_EQ(pixels(LetterboxFill::edgeStrip(picture, Edge::Right)),
+              "0,0,255,255 0,0,255,255 0,0,255,255");
+    const engine::Image top = LetterboxFill::edgeStrip(picture, Edge::Top);
+    EXPECT_EQ(top.width, 4);
+    EXPECT_EQ(top.height, 1);
+    EXPECT_EQ(pixels(top), "255,0,0,255 0,255,0,255 0,255,0,255 0,0,255,255");
+    EXPECT_EQ(pixels(LetterboxFill::edgeStrip(picture, Edge::Bottom)),
+              "255,0,0,255 255,255,255,255 255,255,255,255 0,0,255,255");
+    EXPECT_EQ(pixels(LetterboxFill::edgeStrip(engine::Image{}, Edge::Left)), "0,0,0,255");
 }
 
 struct BarCase {
@@ -77,10 +89,11 @@ TEST_P(LetterboxFillBars, CoverWhatTheWindowShowsOutsideTheDesignScreen) {
     ASSERT_EQ(children.size(), GetParam().bars.size());
     for (std::size_t i = 0; i < children.size(); ++i) {
         const Rect& want = GetParam().bars[i];
-        EXPECT_FLOAT_EQ(children[i]->getPositionX(), want.origin.x) << i;
-        EXPECT_FLOAT_EQ(children[i]->getPositionY(), want.origin.y) << i;
-        EXPECT_FLOAT_EQ(children[i]->getContentSize().width, want.size.width) << i;
-        EXPECT_FLOAT_EQ(children[i]->getContentSize().height, want.size.height) << i;
+        const Rect got = children[i]->getBoundingBox();
+        EXPECT_NEAR(got.origin.x, want.origin.x, 0.01f) << i;
+        EXPECT_NEAR(got.origin.y, want.origin.y, 0.01f) << i;
+        EXPECT_NEAR(got.size.width, want.size.width, 0.01f) << i;
+        EXPECT_NEAR(got.size.height, want.size.height, 0.01f) << i;
     }
 }
 
@@ -108,13 +121,12 @@ TEST(LetterboxFill, ARoomOnAWideWindowFillsItsSideBarsWithThePicturesEdges) {
     ASSERT_NE(fill, nullptr);
     EXPECT_EQ(fill->getZOrder(), LetterboxFill::kZOrder);
     ASSERT_EQ(fill->getChildren().size(), 2u);
-    auto colourOf = [](engine::Node* bar) {
-        const engine::Color3B c = bar->getColor();
-        return Color4B{c.r, c.g, c.b, bar->getOpacity()};
+    auto stripOf = [](engine::Node* bar) {
+        return pixels(static_cast<engine::Sprite*>(bar)->getTexture()->getImage());
     };
-    EXPECT_TRUE(sameColour(colourOf(fill->getChildren()[0]), {255, 0, 0, 255}));
-    EXPECT_TRUE(sameColour(colourOf(fill->getChildren()[1]), {0, 0, 255, 255}));
-    EXPECT_NEAR(fill->getChildren()[0]->getPositionX(), -102.4f, 0.01f);
+    EXPECT_EQ(stripOf(fill->getChildren()[0]), "255,0,0,255 255,0,0,255 255,0,0,255");
+    EXPECT_EQ(stripOf(fill->getChildren()[1]), "0,0,255,255 0,0,255,255 0,0,255,255");
+    EXPECT_NEAR(fill->getChildren()[0]->getBoundingBox().origin.x, -102.4f, 0.01f);
 
     // A new room replaces the fill instead of stacking another.
     scene->fillLetterbox(picture);
