@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "common/case_names.h"
 
@@ -44,9 +45,11 @@ INSTANTIATE_TEST_SUITE_P(
 class DataDirectoryPrepare : public testing::Test {
   protected:
     void SetUp() override {
+        // Other checkouts on the machine run the same tests: the process id keeps them apart.
         root_ = fs::path(testing::TempDir()) /
                 ("embervale-data-" +
-                 std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+                 std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+                 std::to_string(::getpid()));
         fs::remove_all(root_);
     }
     void TearDown() override { fs::remove_all(root_); }

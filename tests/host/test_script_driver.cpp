@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
@@ -36,9 +37,11 @@ class HostScriptRun : public testing::Test {
   protected:
     void SetUp() override {
         engine::Log::setStderrEnabled(false);
+        // Other checkouts on the machine run the same tests: the process id keeps them apart.
         dir_ = fs::path(testing::TempDir()) /
                ("embervale-host-" +
-                std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+                std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+                std::to_string(::getpid()));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         options_.headless = true;
