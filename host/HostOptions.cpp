@@ -257,8 +257,10 @@ std::string HostOptionParser::checkCombination(const HostOptions& options) {
         return "--record cannot be combined with --no-record";
     // The report brings its own script, data and recording.
     if (!options.replayReportDir.empty() &&
-        (!options.scriptPath.empty() || !options.recordPath.empty() || options.checkContent))
-        return "--replay-report cannot be combined with --script, --record or --check-content";
+        (!options.scriptPath.empty() || !options.recordPath.empty() || options.checkContent ||
+         options.explore || options.hint || options.monkeySeed))
+        return "--replay-report runs on its own (no --script, --record, --check-content, "
+               "--explore, --hint or --monkey)";
     return {};
 }
 

@@ -112,9 +112,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadCommandLine{{"--record", "a.txt", "--no-record"},
                        "--record cannot be combined with --no-record"},
         BadCommandLine{{"--replay-report", "r", "--script", "s"},
-                       "--replay-report cannot be combined"},
+                       "--replay-report runs on its own"},
         BadCommandLine{{"--replay-report", "r", "--record", "a.txt"},
-                       "--replay-report cannot be combined"}),
+                       "--replay-report runs on its own"},
+        BadCommandLine{{"--replay-report", "r", "--explore"}, "--replay-report runs on its own"}),
     [](const testing::TestParamInfo<BadCommandLine>& info) {
         std::string line;
         for (const std::string& arg : info.param.args)
