@@ -15,6 +15,7 @@
 
 #include "ExplorerWorker.h"
 #include "GameDriver.h"
+#include "JsonReading.h"
 #include "ResumeCheck.h"
 #include "StoryProbe.h"
 #include "TileBoardSolver.h"
@@ -37,12 +38,11 @@ constexpr std::size_t kSampleEvery = 23;
 constexpr std::size_t kMaxSecondPaths = 400;
 constexpr char kListSeparator = '\x1e';
 
+// The explorer's own keys and messages: a text that does not parse reads as null.
 Json::Value parseJson(const std::string& text) {
     Json::Value value;
-    Json::CharReaderBuilder builder;
-    std::string errors;
-    std::istringstream in(text);
-    Json::parseFromStream(builder, in, &value, &errors);
+    if (!JsonReading::parse(text, value))
+        value = Json::Value();
     return value;
 }
 

@@ -3,20 +3,19 @@
 #include <json/json.h>
 
 #include <map>
-#include <sstream>
 
 #include "GameScriptCommands.h"
+#include "JsonReading.h"
 
 namespace host::explorer {
 
 namespace {
 
+// The explorer's own keys and messages: a text that does not parse reads as null.
 Json::Value parse(const std::string& text) {
     Json::Value value;
-    Json::CharReaderBuilder builder;
-    std::string errors;
-    std::istringstream in(text);
-    Json::parseFromStream(builder, in, &value, &errors);
+    if (!JsonReading::parse(text, value))
+        value = Json::Value();
     return value;
 }
 
