@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include "common/case_names.h"
+#include "common/scratch_path.h"
 
 #include <cerrno>
 #include <cstring>
@@ -44,14 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 class DataDirectoryPrepare : public testing::Test {
   protected:
-    void SetUp() override {
-        // Other checkouts on the machine run the same tests: the process id keeps them apart.
-        root_ = fs::path(testing::TempDir()) /
-                ("embervale-data-" +
-                 std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-                 std::to_string(::getpid()));
-        fs::remove_all(root_);
-    }
+    void SetUp() override { root_ = testing_env::freshScratchPath("embervale-data"); }
     void TearDown() override { fs::remove_all(root_); }
     fs::path root_;
 };

@@ -14,6 +14,7 @@
 #include "ReportReplay.h"
 #include "SessionLog.h"
 #include "UtcStamp.h"
+#include "common/scratch_path.h"
 #include "engine/log.h"
 #include "engine/message_box.h"
 
@@ -37,10 +38,7 @@ void writeFile(const fs::path& path, const std::string& text) {
 class TempFolder {
   public:
     TempFolder() {
-        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-        path_ = fs::temp_directory_path() /
-                ("embervale-" + std::string(info->name()) + "-" + std::to_string(::getpid()));
-        fs::remove_all(path_);
+        path_ = testing_env::freshScratchPath("embervale");
         fs::create_directories(path_);
     }
     ~TempFolder() { fs::remove_all(path_); }

@@ -9,6 +9,7 @@
 #include "Monkey.h"
 #include "RecordingApplication.h"
 #include "ScriptParser.h"
+#include "common/scratch_path.h"
 #include "engine/log.h"
 
 namespace {
@@ -27,10 +28,7 @@ class MonkeyRun : public testing::Test {
   protected:
     void SetUp() override {
         engine::Log::setStderrEnabled(false);
-        dir_ = fs::path(testing::TempDir()) /
-               ("embervale-monkey-" +
-                std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir_);
+        dir_ = testing_env::freshScratchPath("embervale-monkey");
         fs::create_directories(dir_);
         previousDir_ = fs::current_path();
         fs::current_path(dir_);  // where a failing run is written

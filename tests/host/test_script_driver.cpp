@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
@@ -12,6 +11,7 @@
 #include "Host.h"
 #include "RecordingApplication.h"
 #include "ScriptContext.h"
+#include "common/scratch_path.h"
 #include "engine/audio.h"
 #include "engine/file_utils.h"
 #include "engine/log.h"
@@ -37,12 +37,7 @@ class HostScriptRun : public testing::Test {
   protected:
     void SetUp() override {
         engine::Log::setStderrEnabled(false);
-        // Other checkouts on the machine run the same tests: the process id keeps them apart.
-        dir_ = fs::path(testing::TempDir()) /
-               ("embervale-host-" +
-                std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-                std::to_string(::getpid()));
-        fs::remove_all(dir_);
+        dir_ = testing_env::freshScratchPath("embervale-host");
         fs::create_directories(dir_);
         options_.headless = true;
         options_.renderer = "null";
