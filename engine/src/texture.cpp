@@ -51,7 +51,27 @@ bool loadPng(const std::string& fullPath, Image& image) {
     return true;
 }
 
+// The size a PNG file's header gives; false when the file is not a PNG libpng can read.
+bool readPngSize(const std::string& fullPath, Image& image) {
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&png, fullPath.c_str()))
+        return false;
+    image.width = static_cast<int>(png.width);
+    image.height = static_cast<int>(png.height);
+    png_image_free(&png);
+    return true;
+}
+
 }  // namespace
+
+Image Image::loadSizeOnly(const std::string& fullPath) {
+    if (Image image; readPngSize(fullPath, image))
+        return image;
+    Image image = load(fullPath);
+    PixelBytes().swap(image.rgba);
+    return image;
+}
 
 Image Image::load(const std::string& fullPath) {
     if (Image image; loadPng(fullPath, image))

@@ -50,7 +50,12 @@ Texture2D* TextureCache::addImage(const std::string& path) {
         return texture;
     }
     std::string fullPath = fullPathFor(path);
-    Image image = Image::load(fullPath);
+    Decoder decoder;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        decoder = decoderInUse();
+    }
+    Image image = decoder(fullPath);
     if (image.empty()) {
         log("TextureCache::addImage can not load the picture : %s", path.c_str());
         return nullptr;
@@ -109,9 +114,9 @@ void TextureCache::loaderLoop() {
             return;
         std::shared_ptr<Decode> decode = std::move(toDecode_.front());
         toDecode_.pop_front();
-        const Decoder decoder = decoder_;
+        const Decoder decoder = decoderInUse();
         lock.unlock();
-        Image image = decoder ? decoder(decode->fullPath) : Image::load(decode->fullPath);
+        Image image = decoder(decode->fullPath);
         lock.lock();
         decode->image = std::move(image);
         decode->done = true;
@@ -174,6 +179,22 @@ bool TextureCache::waitUntilDecoded(std::chrono::milliseconds limit) {
 void TextureCache::setDecoder(Decoder decoder) {
     std::lock_guard<std::mutex> lock(mutex_);
     decoder_ = std::move(decoder);
+}
+
+void TextureCache::setSizesOnly(bool sizesOnly) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    sizesOnly_ = sizesOnly;
+}
+
+bool TextureCache::sizesOnly() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return sizesOnly_;
+}
+
+TextureCache::Decoder TextureCache::decoderInUse() const {
+    if (decoder_)
+        return decoder_;
+    return sizesOnly_ ? &Image::loadSizeOnly : &Image::load;
 }
 
 std::size_t TextureCache::loaderThreadCount() const {

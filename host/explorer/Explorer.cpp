@@ -7,7 +7,9 @@
 
 #include "Coordinator.h"
 #include "ExplorationReport.h"
+#include "engine/director.h"
 #include "engine/file_utils.h"
+#include "engine/texture_cache.h"
 
 #ifndef EMBERVALE_DEFAULT_RESOURCES
 #define EMBERVALE_DEFAULT_RESOURCES "Resources"
@@ -71,6 +73,9 @@ int runExplorer(const HostOptions& options, const GameRunner& runGame, std::ostr
                          : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     HostOptions game = options;
     game.resourcesDir = fs::absolute(resources).string();
+    // Every process of the explorer draws with the null renderer, which never reads a pixel;
+    // without the pixels each of the thousands of forks copies a fraction of the memory.
+    engine::Director::getInstance()->getTextureCache()->setSizesOnly(true);
     Coordinator coordinator(game, runGame, workDirectory(outDir), jobs, err);
     if (!coordinator.explore())
         return Host::kExitFailure;

@@ -482,3 +482,41 @@ TEST(SdlWindowBackend, SavesTheFrameItDrew) {
     EXPECT_EQ(frame.height(), 32);
     expectColour(frame.at(10, 10), kRed, "the cleared window");
 }
+
+// A texture loaded as sizes only lays out like any other. The null renderer never asks for its
+// pixels; a renderer that draws it after all reads them from the file, also after a lost
+// context, and nothing of it is an error.
+TEST(OffscreenDirector, ASizesOnlyTextureKeepsItsSizeAndIsDrawnFromItsFileWhenNeeded) {
+    for (const char* backend : {"null", "offscreen"}) {
+        SCOPED_TRACE(backend);
+        EngineTestEnv::Options options;
+        options.windowSize = {100.f, 100.f};
+        options.backend = backend;
+        EngineTestEnv env(options);
+        engine::Director& director = env.director();
+        director.getTextureCache()->setSizesOnly(true);
+        const std::string file = writeSolidPng(env.writableDir() + "/pic.png", 30, 20, kRed);
+        auto* scene = engine::Scene::create();
+        auto* sprite = engine::Sprite::create(file);
+        ASSERT_NE(sprite, nullptr);
+        sprite->setPosition(50.f, 50.f);
+        scene->addChild(sprite);
+        director.runWithScene(scene);
+        EXPECT_TRUE(sprite->getTexture()->getImage().rgba.empty());
+        EXPECT_EQ(sprite->getContentSize().width, 30.f);
+        EXPECT_EQ(sprite->getContentSize().height, 20.f);
+
+        const std::string shot = env.writableDir() + "/shot.png";
+        for (int round = 0; round < 2; ++round) {
+            env.runFrames(2);
+            if (std::string(backend) == "offscreen") {
+                ASSERT_TRUE(director.saveFrame(shot));
+                expectColour(Frame(shot).at(50, 50), kRed, "drawn from the file");
+            }
+            director.getTextureCache()->reloadAllTextures();
+        }
+        EXPECT_EQ(sprite->getTexture()->getPixelsWide(), 30);
+        EXPECT_TRUE(env.log().lines().empty()) << env.log().lines().front();
+        director.getTextureCache()->setSizesOnly(false);
+    }
+}

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <thread>
@@ -299,4 +300,55 @@ TEST_F(TextureCacheTest, PrefetchedAndRepeatedRequestsShareOneDecode) {
     cache.removeAllTextures();
     cache.setDecoder(nullptr);
     EXPECT_EQ(cache.addImage(early)->getPixelsWide(), 8);
+}
+
+// Sizes only: every way in keeps the size and drops the pixels, and a damaged end of a PNG
+// does not matter since only its header is read.
+TEST_F(TextureCacheTest, SizesOnlyLoadsKeepTheSizeAndNoPixels) {
+    cache.setSizesOnly(true);
+    const std::string now = picture("now.png", 12, 7);
+    const std::string later = picture("later.png", 9, 4);
+    const std::string cut = picture("cut.png", 640, 480);
+    std::filesystem::resize_file(cut, std::filesystem::file_size(cut) / 2);
+    Texture2D* asyncTexture = nullptr;
+    cache.addImageAsync(later, [&](Texture2D* texture) { asyncTexture = texture; });
+    settle(cache);
+    struct Case {
+        Texture2D* texture;
+        int w, h;
+    } cases[] = {
+        {cache.addImage(now), 12, 7}, {asyncTexture, 9, 4}, {cache.addImage(cut), 640, 480}};
+    for (const Case& c : cases) {
+        ASSERT_NE(c.texture, nullptr);
+        EXPECT_EQ(c.texture->getPixelsWide(), c.w);
+        EXPECT_EQ(c.texture->getPixelsHigh(), c.h);
+        EXPECT_FALSE(c.texture->getImage().empty());
+        EXPECT_TRUE(c.texture->getImage().rgba.empty());
+    }
+    EXPECT_TRUE(env.log().lines().empty());
+
+    cache.removeAllTextures();
+    cache.setSizesOnly(false);
+    Texture2D* full = cache.addImage(now);
+    ASSERT_NE(full, nullptr);
+    EXPECT_EQ(full->getImage().rgba.size(), 12u * 7u * 4u) << "pixels again once switched back";
+    EXPECT_EQ(cache.addImage(cut), nullptr) << "a full decode refuses the damaged file";
+}
+
+TEST_F(TextureCacheTest, TheDecoderServesSynchronousLoadsToo) {
+    CountingDecoder counting;
+    cache.setDecoder(counting.decoder());
+    Texture2D* texture = cache.addImage(picture("sync.png", 8, 6));
+    cache.setDecoder(nullptr);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(counting.calls, 1);
+    EXPECT_EQ(texture->getPixelsWide(), 3) << "the decoder's picture, not the file's";
+}
+
+TEST(ImageLoad, SizeOnlyOfAMissingOrForeignFileIsEmpty) {
+    EngineTestEnv env;
+    const std::string garbage = env.writableDir() + "/garbage.png";
+    std::ofstream(garbage) << "not a png";
+    for (const std::string& path : {env.writableDir() + "/absent.png", garbage})
+        EXPECT_TRUE(engine::Image::loadSizeOnly(path).empty()) << path;
 }

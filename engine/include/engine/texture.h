@@ -34,7 +34,8 @@ struct UninitialisedAllocator : std::allocator<T> {
 };
 using PixelBytes = std::vector<std::uint8_t, UninitialisedAllocator<std::uint8_t>>;
 
-// Decoded RGBA pixels (8 bits per channel, rows top to bottom, no padding).
+// Decoded RGBA pixels (8 bits per channel, rows top to bottom, no padding). An image may hold
+// its size alone, with no pixels (see loadSizeOnly); everything that reads `rgba` allows for it.
 struct Image {
     int width = 0;
     int height = 0;
@@ -44,6 +45,10 @@ struct Image {
     // Decodes a PNG (straight into `rgba`), JPEG or other file SDL_image reads; empty on
     // failure (logged by the caller). Safe to call from several threads at once.
     static Image load(const std::string& fullPath);
+    // The picture's size without its pixels, for hosts whose renderer never reads them. A PNG
+    // is read only up to its header (so a file damaged further on still gives its size); other
+    // formats are decoded in full and their pixels dropped. Empty on failure.
+    static Image loadSizeOnly(const std::string& fullPath);
 };
 
 // A picture in memory. The backend object that draws it is created on first draw and

@@ -62,9 +62,15 @@ class TextureCache {
     // frame: their frames take no real time, and without it how many frames pass while a
     // picture decodes would depend on the machine. False when `limit` passed first (logged).
     bool waitUntilDecoded(std::chrono::milliseconds limit = std::chrono::seconds(60));
-    // Replaces the decoder for later loads (tests slow it down or count it); null restores
-    // the default.
+    // Replaces the decoder for later loads, synchronous and asynchronous alike (tests slow it
+    // down or count it); null restores the default. It takes precedence over sizes only.
     void setDecoder(Decoder decoder);
+    // Later loads keep the size of each picture and not its pixels (Image::loadSizeOnly), for
+    // hosts whose renderer never reads pixels: layout and hit tests need only the size, and a
+    // process holding no pixels is much cheaper to fork. A texture without pixels that is
+    // drawn by a renderer after all reads them from its file then.
+    void setSizesOnly(bool sizesOnly);
+    bool sizesOnly() const;
     std::size_t cachedCount() const { return textures_.size(); }
     // Loader threads started so far.
     std::size_t loaderThreadCount() const;
@@ -88,6 +94,8 @@ class TextureCache {
     std::shared_ptr<Decode> decodeFor(const std::string& key);
     // Turns a finished decode into the cached texture of `key` (null when it failed).
     Texture2D* adopt(const std::string& key, Decode& decode);
+    // The decoder of the next load. \threadsafety mutex_ held
+    Decoder decoderInUse() const;
     void startLoaderIfNeeded();
     void loaderLoop();
 
@@ -103,6 +111,7 @@ class TextureCache {
     std::size_t undecoded_ = 0;                     // guarded by mutex_: queued or decoding
     unsigned idleLoaders_ = 0;                      // guarded by mutex_
     Decoder decoder_;                               // guarded by mutex_
+    bool sizesOnly_ = false;                        // guarded by mutex_
     bool quit_ = false;                             // guarded by mutex_
     std::vector<std::thread> loaders_;
 };
