@@ -19,6 +19,7 @@
 #include "ResumeCheck.h"
 #include "StoryProbe.h"
 #include "TileBoardSolver.h"
+#include "WorkDirectory.h"
 #include "engine/file_utils.h"
 #include "engine/log.h"
 #include "engine/message_box.h"
@@ -109,6 +110,7 @@ bool Coordinator::startGame() {
     if (game_ < 0)
         return false;
     if (game_ == 0) {
+        WorkDirectory::enterProcessGroup();
         ::close(startPair[0]);
         for (auto& pair : pairs)
             ::close(pair[0]);
@@ -156,6 +158,7 @@ bool Coordinator::startGame() {
         std::fflush(nullptr);
         ::_exit(code);
     }
+    WorkDirectory::adoptIntoProcessGroup(game_);
     ::close(startPair[1]);
     for (auto& pair : pairs) {
         ::close(pair[1]);
@@ -398,6 +401,7 @@ void Coordinator::onResume(int worker, const std::vector<std::string>& fields) {
     std::fflush(nullptr);
     const pid_t pid = ::fork();
     if (pid == 0) {
+        WorkDirectory::enterProcessGroup();
         closeAllBut({});
         silenceGame();
         const std::string dir = resume.dir;
@@ -422,6 +426,7 @@ void Coordinator::onResume(int worker, const std::vector<std::string>& fields) {
         workers_[worker].channel.send({"p"});
         return;
     }
+    WorkDirectory::adoptIntoProcessGroup(pid);
     resumes_[pid] = resume;
 }
 

@@ -3,10 +3,9 @@
 #include <filesystem>
 #include <thread>
 
-#include <unistd.h>
-
 #include "Coordinator.h"
 #include "ExplorationReport.h"
+#include "WorkDirectory.h"
 #include "engine/director.h"
 #include "engine/file_utils.h"
 #include "engine/texture_cache.h"
@@ -23,16 +22,6 @@ namespace {
 
 // The content's own list of dead content that may stay, each with its reason.
 constexpr const char* kAllowListName = "explorer-allow.txt";
-
-// The saves of the explorer's processes are written and read once each; in memory (where the
-// game's fsync costs nothing) they would not slow every state down by a disk flush per file.
-std::string workDirectory(const std::string& outDir) {
-    std::error_code ec;
-    const fs::path memory("/dev/shm");
-    if (fs::is_directory(memory, ec) && ::access(memory.c_str(), W_OK) == 0)
-        return (memory / ("embervale-explore-" + std::to_string(::getpid()))).string();
-    return workDirectory(outDir);
-}
 
 }  // namespace
 
@@ -76,7 +65,9 @@ int runExplorer(const HostOptions& options, const GameRunner& runGame, std::ostr
     // Every process of the explorer draws with the null renderer, which never reads a pixel;
     // without the pixels each of the thousands of forks copies a fraction of the memory.
     engine::Director::getInstance()->getTextureCache()->setSizesOnly(true);
-    Coordinator coordinator(game, runGame, workDirectory(outDir), jobs, err);
+    WorkDirectory::removeAbandoned();
+    const WorkDirectory work(WorkDirectory::choose(outDir));
+    Coordinator coordinator(game, runGame, work.path(), jobs, err);
     if (!coordinator.explore())
         return Host::kExitFailure;
     return ExplorationReport(coordinator, std::move(allowed)).write(outDir, out, err);
