@@ -22,13 +22,6 @@ Chessboard freshBoard(bool solved) {
 
 }  // namespace
 
-std::string TileBoardSolver::encode(const Cells& cells) {
-    std::string text;
-    for (int cell : cells)
-        text += static_cast<char>('0' + cell);
-    return text;
-}
-
 TileBoardSolver::Cells TileBoardSolver::cellsOf(const Chessboard& board) {
     Cells cells{};
     for (int i = 0; i < Chessboard::kTileCount; ++i)
@@ -51,48 +44,88 @@ std::vector<std::pair<Chessboard, int>> TileBoardSolver::neighbours(const Chessb
     return found;
 }
 
-TileBoardSolver::TileBoardSolver() {
+std::uint32_t TileBoardSolver::rank(const Cells& cells) {
+    // The Lehmer code of a partial permutation: at each place, how many unused cells are
+    // smaller, weighted by the ways to fill the places after it.
+    static constexpr std::uint32_t kWays[Chessboard::kTileCount] = {40320, 5040, 720, 120,
+                                                                    24,    6,    2,   1};
+    std::uint32_t used = 0;
+    std::uint32_t total = 0;
+    for (int i = 0; i < Chessboard::kTileCount; ++i) {
+        const std::uint32_t below = (1u << cells[i]) - 1u;
+        const auto smallerUnused =
+            static_cast<std::uint32_t>(__builtin_popcount(below & ~used & 0x3feu));
+        total += smallerUnused * kWays[i];
+        used |= 1u << cells[i];
+    }
+    return total;
+}
+
+Chessboard TileBoardSolver::boardAt(std::uint32_t arrangement) const {
+    std::vector<int> tiles;
+    for (std::uint32_t at = arrangement; distance_[at] != 0; at = parent_[at])
+        tiles.push_back(movedTile_[at]);
+    Chessboard board = solved_;
+    for (auto it = tiles.rbegin(); it != tiles.rend(); ++it)
+        board.oneStep(board.getItem(*it).sprite, false);
+    return board;
+}
+
+TileBoardSolver::TileBoardSolver()
+    : solved_(freshBoard(true)),
+      distance_(kRanks, kUnreached),
+      parent_(kRanks, 0),
+      movedTile_(kRanks, 0) {
     // Row moves across a row's end are refused with a log line; thousands of them say nothing.
-    const Chessboard solved = freshBoard(true);
     const Chessboard start = freshBoard(false);
-    std::deque<Chessboard> queue{solved};
-    distance_[encode(cellsOf(solved))] = 0;
-    boards_.emplace(encode(cellsOf(solved)), solved);
+    std::deque<Chessboard> queue{solved_};
+    distance_[rank(cellsOf(solved_))] = 0;
+    std::size_t arrangements = 1;
     while (!queue.empty()) {
         const Chessboard board = queue.front();
         queue.pop_front();
-        const std::string key = encode(cellsOf(board));
-        const int d = distance_[key];
+        const Cells cells = cellsOf(board);
+        const std::uint32_t here = rank(cells);
         for (const auto& [next, cell] : neighbours(board)) {
             ++proof_.moves;
-            const std::string nextKey = encode(cellsOf(next));
             bool reversible = false;
             for (const auto& [back, backCell] : neighbours(next))
-                reversible = reversible || encode(cellsOf(back)) == key;
+                reversible = reversible || cellsOf(back) == cells;
             proof_.everyMoveReversible = proof_.everyMoveReversible && reversible;
-            if (distance_.count(nextKey))
+            const std::uint32_t there = rank(cellsOf(next));
+            if (distance_[there] != kUnreached)
                 continue;
-            distance_[nextKey] = d + 1;
-            boards_.emplace(nextKey, next);
+            distance_[there] = static_cast<std::uint8_t>(distance_[here] + 1);
+            parent_[there] = here;
+            for (int i = 0; i < Chessboard::kTileCount; ++i)
+                if (board.getItem(i).id == cell)
+                    movedTile_[there] = static_cast<std::uint8_t>(i);
+            ++arrangements;
             queue.push_back(next);
         }
     }
-    proof_.arrangements = distance_.size();
+    proof_.arrangements = arrangements;
     proof_.startDistance = distance(cellsOf(start));
     proof_.startReachesSolved = proof_.startDistance >= 0;
 }
 
 int TileBoardSolver::distance(const Cells& cells) const {
-    const auto it = distance_.find(encode(cells));
-    return it == distance_.end() ? -1 : it->second;
+    // Only tiles on distinct cells of the board have a rank.
+    std::uint32_t used = 0;
+    for (int cell : cells) {
+        if (cell < 1 || cell > Chessboard::kCellCount || (used & (1u << cell)))
+            return -1;
+        used |= 1u << cell;
+    }
+    const std::uint8_t d = distance_[rank(cells)];
+    return d == kUnreached ? -1 : d;
 }
 
 std::vector<int> TileBoardSolver::solution(const Cells& cells) const {
     std::vector<int> taps;
-    auto it = boards_.find(encode(cells));
-    if (it == boards_.end())
+    if (distance(cells) < 0)
         return taps;
-    Chessboard board = it->second;
+    Chessboard board = boardAt(rank(cells));
     for (int d = distance(cells); d > 0; --d) {
         for (const auto& [next, cell] : neighbours(board)) {
             if (distance(cellsOf(next)) == d - 1) {

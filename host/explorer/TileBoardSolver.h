@@ -1,8 +1,7 @@
 #pragma once
 
 #include <array>
-#include <string>
-#include <unordered_map>
+#include <cstdint>
 #include <vector>
 
 #include "GameLogic.h"
@@ -36,15 +35,25 @@ class TileBoardSolver {
     // The cells of the tiles to tap, in order, to bring the arrangement to solved.
     std::vector<int> solution(const Cells& cells) const;
 
-    static std::string encode(const Cells& cells);
     static Cells cellsOf(const Chessboard& board);
 
   private:
     // The boards one move away, with the cell of the tile that moved.
     std::vector<std::pair<Chessboard, int>> neighbours(const Chessboard& board) const;
 
-    std::unordered_map<std::string, int> distance_;
-    std::unordered_map<std::string, Chessboard> boards_;
+    // Arrangements are numbered by their rank among the 9!/1! ways to lay eight tiles on nine
+    // cells; the tables hold a few bytes per arrangement instead of a board, so the thousands
+    // of processes forked from the one that built them copy little.
+    static constexpr std::size_t kRanks = 362880;
+    static constexpr std::uint8_t kUnreached = 0xff;
+    static std::uint32_t rank(const Cells& cells);
+    // The board in that (reached) arrangement, played again from solved along the search.
+    Chessboard boardAt(std::uint32_t arrangement) const;
+
+    Chessboard solved_;
+    std::vector<std::uint8_t> distance_;   // by rank; kUnreached where the search never came
+    std::vector<std::uint32_t> parent_;    // by rank: the arrangement it was first reached from
+    std::vector<std::uint8_t> movedTile_;  // by rank: the tile (index) moved to reach it
     Proof proof_;
 };
 
