@@ -186,11 +186,6 @@ void TextureCache::setSizesOnly(bool sizesOnly) {
     sizesOnly_ = sizesOnly;
 }
 
-bool TextureCache::sizesOnly() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return sizesOnly_;
-}
-
 TextureCache::Decoder TextureCache::decoderInUse() const {
     if (decoder_)
         return decoder_;

@@ -70,7 +70,6 @@ class TextureCache {
     // process holding no pixels is much cheaper to fork. A texture without pixels that is
     // drawn by a renderer after all reads them from its file then.
     void setSizesOnly(bool sizesOnly);
-    bool sizesOnly() const;
     std::size_t cachedCount() const { return textures_.size(); }
     // Loader threads started so far.
     std::size_t loaderThreadCount() const;
