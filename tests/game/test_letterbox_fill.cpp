@@ -67,6 +67,11 @@ TEST(LetterboxFill, EdgeStripsAreThePicturesOutermostColumnsAndRows) {
     EXPECT_EQ(pixels(LetterboxFill::edgeStrip(picture, Edge::Bottom)),
               "255,0,0,255 255,255,255,255 255,255,255,255 0,0,255,255");
     EXPECT_EQ(pixels(LetterboxFill::edgeStrip(engine::Image{}, Edge::Left)), "0,0,0,255");
+    // A picture loaded as sizes only has a size and no pixels to read.
+    engine::Image sizeOnly;
+    sizeOnly.width = 4;
+    sizeOnly.height = 3;
+    EXPECT_EQ(pixels(LetterboxFill::edgeStrip(sizeOnly, Edge::Top)), "0,0,0,255");
 }
 
 struct BarCase {
