@@ -420,7 +420,8 @@ bool GameRecover::recover(bool clearFirst) {
     }
     GameLogic::setUsedMaskNum(usedMaskNum_);
     GameLogic::setChessBoard4Opend(chessBoardOpened_);
-    // A rebuild above forgot the board; without one it is given again, which changes nothing.
+    // A rebuild above forgot the board; without one the board may still point at the tiles of
+    // a screen that went, so the saved cells are given again either way.
     applySavedChessboard();
 
     GameWind* base = factory->getGameWind(baseWindTag_);
