@@ -205,6 +205,33 @@ void Chessboard::sortItems(engine::Node* node) {
     }
 }
 
+void Chessboard::placeTiles(const Cells& cells) {
+    // Sprites of an earlier layout may have gone with their screen: none is kept, and the
+    // tiles are shown again by sortItems.
+    boardNode = nullptr;
+    for (int i = 0; i < kTileCount; ++i) {
+        items[i].id = cells[i];
+        items[i].sprite = nullptr;
+    }
+}
+
+Chessboard::Cells Chessboard::cells() const {
+    Cells cells{};
+    for (int i = 0; i < kTileCount; ++i)
+        cells[i] = items[i].id;
+    return cells;
+}
+
+bool Chessboard::isArrangement(const Cells& cells) {
+    std::array<bool, kCellCount + 1> held{};
+    for (int cell : cells) {
+        if (cell < 1 || cell > kCellCount || held[cell])
+            return false;
+        held[cell] = true;
+    }
+    return true;
+}
+
 engine::Sprite* Chessboard::pickLockerItem(engine::Vec2 point) const {
     if (!boardNode)
         return nullptr;
@@ -366,6 +393,21 @@ bool GameLogic::isChessBoard4Opened() {
 }
 void GameLogic::setChessBoard4Opend(bool opened) {
     g_chessBoard4Opened = opened;
+}
+
+std::optional<Chessboard::Cells> GameLogic::getLaidOutChessboardCells() {
+    if (!g_chessBoardBuilt)
+        return std::nullopt;
+    return getLogic()->getChessboard().cells();
+}
+
+bool GameLogic::restoreChessboardCells(const Chessboard::Cells& cells) {
+    if (!Chessboard::isArrangement(cells))
+        return false;
+    getLogic()->getChessboard().placeTiles(cells);
+    // The next opening of the locker takes the cells as they are instead of laying out afresh.
+    g_chessBoardBuilt = true;
+    return true;
 }
 
 void GameLogic::clearBufferData() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 
 #include "PropsParser.h"
@@ -35,11 +36,20 @@ class Chessboard {
     static constexpr int kTileCount = 8;
     static constexpr int kCellCount = 9;
     static constexpr float kMoveSeconds = 0.3f;
+    // The cell of each tile, in tile order.
+    using Cells = std::array<int, kTileCount>;
 
     // The first layout on the node: solved when `opened`, otherwise the starting scramble.
     void init(engine::Node* node, bool opened);
     // Re-creates the tile sprites on a new node on the cells the tiles hold.
     void sortItems(engine::Node* node);
+    // Puts the tiles on those cells (an arrangement, see isArrangement), to be shown by the
+    // next sortItems; until then no tile is on screen.
+    void placeTiles(const Cells& cells);
+    Cells cells() const;
+    // Eight distinct cells from 1 to 9. Any such arrangement can stand: the board is only ever
+    // reached by legal moves, so whether it can still be solved is not asked.
+    static bool isArrangement(const Cells& cells);
     // The sprite of the tile under a screen point, or null.
     engine::Sprite* pickLockerItem(engine::Vec2 point) const;
     // The point of a cell in the board node's coordinates.
@@ -122,6 +132,11 @@ class GameLogic : public engine::Ref {
     static void setUsedMaskNum(int count);
     static bool isChessBoard4Opened();
     static void setChessBoard4Opend(bool opened);
+    // The cells of the board's tiles once it was laid out in this game; null before.
+    static std::optional<Chessboard::Cells> getLaidOutChessboardCells();
+    // Gives the board a saved arrangement and counts it as laid out, so the locker shows it
+    // as it was left. False (and nothing changes) for cells that are not an arrangement.
+    static bool restoreChessboardCells(const Chessboard::Cells& cells);
     // Resets the puzzle state for a new or rebuilt game.
     static void clearBufferData();
 

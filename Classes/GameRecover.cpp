@@ -30,6 +30,41 @@ std::string docPath(const std::string& name) {
     return files()->getDocFilePath(name);
 }
 
+const char* const kBoardCellsKey = "chessBoardCells";
+
+// Eight whole numbers, read as they are: a hand-edited "3" or 3.5 is no cell.
+std::optional<Chessboard::Cells> cellsOf(const Json::Value& value) {
+    if (!value.isArray() || value.size() != Chessboard::kTileCount)
+        return std::nullopt;
+    Chessboard::Cells cells{};
+    for (Json::ArrayIndex i = 0; i < value.size(); ++i) {
+        if (!value[i].isInt())
+            return std::nullopt;
+        cells[i] = value[i].asInt();
+    }
+    return cells;
+}
+
+// The saved board: none when the save has no board (an older save, or a board never laid out,
+// whose tiles all stand on cell 0). A field that holds no arrangement is logged and dropped, so
+// the board starts as in a new game instead of the whole save being refused.
+std::optional<Chessboard::Cells> readBoardCells(JsonReading::Fields& fields) {
+    if (!fields.has(kBoardCellsKey))
+        return std::nullopt;
+    const Json::Value& value = fields.get(kBoardCellsKey);
+    const std::optional<Chessboard::Cells> cells = cellsOf(value);
+    if (cells && *cells == Chessboard::Cells{})
+        return std::nullopt;
+    if (!cells || !Chessboard::isArrangement(*cells)) {
+        engine::log(
+            "Error : GameRecover::initRecoverData --> %s [%s] is not 8 different cells from 1 "
+            "to 9, the board is laid out afresh!",
+            kBoardCellsKey, JsonReading::writeCompact(value).c_str());
+        return std::nullopt;
+    }
+    return cells;
+}
+
 }  // namespace
 
 std::string GameRecover::recoverFileName() {
@@ -118,9 +153,12 @@ bool GameRecover::initRecoverData() {
     needRecover_ = need;
     baseWindTag_ = baseTag;
     popWindTag_ = popTag;
-    if (needRecover_)
+    chessBoardCells_ = readBoardCells(fields);
+    if (needRecover_) {
         applyPuzzleState(fields.has("chessBoardOpened") ? &chessOpened : nullptr,
                          fields.has("useMaskNum") ? &maskNum : nullptr);
+        applySavedChessboard();
+    }
     return true;
 }
 
@@ -132,6 +170,12 @@ std::string GameRecover::recoverJsonString() const {
     root["popWindTag"] = popWindTag_;
     root["chessBoardOpened"] = chessBoardOpened_;
     root["useMaskNum"] = usedMaskNum_;
+    if (chessBoardCells_) {
+        Json::Value cells(Json::arrayValue);
+        for (int cell : *chessBoardCells_)
+            cells.append(cell);
+        root[kBoardCellsKey] = cells;
+    }
     return JsonReading::writeStyled(root);
 }
 
@@ -220,9 +264,15 @@ void GameRecover::applyPuzzleState(const bool* chessBoardOpened, const int* used
     }
 }
 
+void GameRecover::applySavedChessboard() const {
+    if (chessBoardCells_)
+        GameLogic::restoreChessboardCells(*chessBoardCells_);
+}
+
 void GameRecover::refreshPuzzleState() {
     usedMaskNum_ = GameLogic::getUsedMaskNum();
     chessBoardOpened_ = GameLogic::isChessBoard4Opened();
+    chessBoardCells_ = GameLogic::getLaidOutChessboardCells();
 }
 
 std::vector<std::pair<std::string, std::string>> GameRecover::gatherSaveSet() {
@@ -370,6 +420,9 @@ bool GameRecover::recover(bool clearFirst) {
     }
     GameLogic::setUsedMaskNum(usedMaskNum_);
     GameLogic::setChessBoard4Opend(chessBoardOpened_);
+    // A rebuild above forgot the board; without one the board may still point at the tiles of
+    // a screen that went, so the saved cells are given again either way.
+    applySavedChessboard();
 
     GameWind* base = factory->getGameWind(baseWindTag_);
     if (!base) {

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "GameLogic.h"
 #include "SaveSetStore.h"
 #include "WindowTextCache.h"
 
@@ -56,6 +58,8 @@ class GameRecover {
     std::string recoverJsonString() const;
     // Hands the saved puzzle variables to the rules (null: not in the save).
     void applyPuzzleState(const bool* chessBoardOpened, const int* usedMaskNum);
+    // Gives the rules the saved board, when the save holds one.
+    void applySavedChessboard() const;
     // Takes the rules' current puzzle variables into the fields.
     void refreshPuzzleState();
     static void logFailedSave(const std::vector<std::pair<std::string, std::string>>& set,
@@ -69,6 +73,8 @@ class GameRecover {
     bool needRecover_ = false;
     bool chessBoardOpened_ = false;
     int usedMaskNum_ = 0;
+    // The cells of the board's tiles; none while the board was never laid out.
+    std::optional<Chessboard::Cells> chessBoardCells_;
     int baseWindTag_ = -1;
     int popWindTag_ = -1;
     SaveSetStore store_;

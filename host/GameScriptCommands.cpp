@@ -660,6 +660,11 @@ Json::Value stateJson() {
     root["hotspots"] = hotspots;
     root["usedMasks"] = GameLogic::getUsedMaskNum();
     root["cabinetOpened"] = GameLogic::isChessBoard4Opened();
+    // The locker's tiles go with the save, so a resume is compared on them too.
+    Json::Value tiles(Json::arrayValue);
+    for (int cell : GameLogic::getLaidOutChessboardCells().value_or(Chessboard::Cells{}))
+        tiles.append(cell);
+    root["tiles"] = tiles;
     root["message"] = messageText();
     return root;
 }

@@ -1,5 +1,7 @@
 // The trash can and the locker close-ups, driven by the window layer's touch handlers.
 
+#include "GameRecover.h"
+#include "JsonReading.h"
 #include "test_game_logic_fixture.h"
 
 namespace {
@@ -148,6 +150,42 @@ class LockerTest : public RulesTest {
         keyAnswer = layer->dragedToMe(onScreen(layer, Chessboard::getGridPos(4)), give(Props_Key));
     }
 
+    // Saves as the game does going to the background, then resumes the save as the next start
+    // does, with nothing of this game left in the rules; returns the locker shown again.
+    PopupLayer* saveAndResume() {
+        GameRecover* recover = GameRecover::getRecover();
+        EXPECT_TRUE(recover->dumpRecoverFile());
+        director()->clearAllBufferData();
+        logic()->getChessboard() = Chessboard();
+        EXPECT_TRUE(recover->initRecoverData());
+        EXPECT_TRUE(recover->needRecover());
+        EXPECT_TRUE(recover->recover(false));
+        env.runFrames(2);
+        board = &logic()->getChessboard();
+        return dynamic_cast<PopupLayer*>(
+            director()->getScene()->getChildByTag(PopupLayer::kPopupTag));
+    }
+    static Json::Value cellsJson(std::initializer_list<int> cells) {
+        Json::Value array(Json::arrayValue);
+        for (int cell : cells)
+            array.append(cell);
+        return array;
+    }
+    Json::Value savedRecover() {
+        Json::Value root;
+        EXPECT_TRUE(JsonReading::parse(env.readWritableFile("temp/recover.txt"), root));
+        return root;
+    }
+    void expectTilesShownOnTheirCells(PopupLayer* layer) {
+        EXPECT_EQ(board->getBoardNode(), layer->getPopBase());
+        for (int i = 0; i < Chessboard::kTileCount; ++i) {
+            ASSERT_NE(board->getItem(i).sprite, nullptr);
+            EXPECT_EQ(board->getItem(i).sprite->getParent(), layer->getPopBase());
+            EXPECT_EQ(board->getItem(i).sprite->getPosition(),
+                      Chessboard::getGridPos(board->getItem(i).id));
+        }
+    }
+
     Chessboard* board = nullptr;
     bool keyAnswer = false;
 };
@@ -260,6 +298,88 @@ TEST_F(LockerTest, RestoredOpenCabinetIsLaidOutSolvedAndOpenWithThePaperInside) 
     EXPECT_TRUE(logic()->getLockerInside()->isVisible());
     ASSERT_TRUE(placed(layer, Props_Paper));
     EXPECT_EQ(layer->getCreatedProps(Props_Paper)->getZOrder(), 1);
+}
+
+// ---------------------------------------------------------------- the locker across a resume
+
+TEST_F(LockerTest, ASolvedBoardWithTheCabinetShutSurvivesAResumeAndTakesTheKey) {
+    solveByTapping(showLocker());
+    PopupLayer* layer = saveAndResume();
+    EXPECT_EQ(savedRecover()["chessBoardCells"], cellsJson({1, 2, 3, 4, 5, 6, 7, 8}));
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->getGameWind()->getTag(), 1100007);
+    EXPECT_TRUE(board->checkSuccess());
+    expectTilesShownOnTheirCells(layer);
+    EXPECT_FALSE(GameLogic::isChessBoard4Opened());
+    EXPECT_FALSE(logic()->getLockerDoor()->isVisible());
+    EXPECT_FALSE(logic()->getLockerInside()->isVisible());
+    EXPECT_FALSE(placed(layer, Props_Paper));
+
+    tapCell(layer, 4);
+    EXPECT_EQ(message(), stringOf("needKey"));
+    dropKey(layer);
+    EXPECT_TRUE(keyAnswer);
+    EXPECT_TRUE(logic()->getLockerDoor()->isVisible());
+    EXPECT_TRUE(placed(layer, Props_Paper));
+}
+
+TEST_F(LockerTest, APartlyMovedBoardSurvivesAResumeAndPlaysOn) {
+    PopupLayer* layer = showLocker();
+    for (int cell : {5, 4, 1}) {
+        tapCell(layer, cell);
+        env.runFor(Chessboard::kMoveSeconds + 0.05f);
+    }
+    const Layout left = layoutOf(*board);
+    ASSERT_EQ(board->getSpaceGridId(), 1);
+    layer = saveAndResume();
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(savedRecover()["chessBoardCells"], cellsJson({7, 3, 6, 8, 5, 2, 4, 9}));
+    EXPECT_EQ(layoutOf(*board), left);
+    expectTilesShownOnTheirCells(layer);
+    tapCell(layer, 2);
+    EXPECT_EQ(board->getSpaceGridId(), 2);
+    solveByTapping(layer);
+    EXPECT_TRUE(board->checkSuccess());
+    EXPECT_EQ(message(), stringOf("guiziOK"));
+}
+
+// Home, then continue: the same process resumes the save after the locker's screen went.
+TEST_F(LockerTest, AResumeInTheSameProcessAfterTheLockerWasLeftShowsTheSavedTiles) {
+    PopupLayer* layer = showLocker();
+    tapCell(layer, 5);
+    const Layout left = layoutOf(*board);
+    GameRecover* recover = GameRecover::getRecover();
+    ASSERT_TRUE(recover->dumpRecoverFile());
+    director()->mainPage();
+    env.runFrames(2);
+    ASSERT_TRUE(recover->initRecoverData());
+    ASSERT_TRUE(recover->recover(false));
+    env.runFrames(2);
+    layer = dynamic_cast<PopupLayer*>(director()->getScene()->getChildByTag(PopupLayer::kPopupTag));
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layoutOf(*board), left);
+    expectTilesShownOnTheirCells(layer);
+}
+
+TEST_F(LockerTest, ABoardNeverLaidOutIsNotSavedAndIsScrambledAfterAResume) {
+    show(1100006);
+    saveAndResume();
+    EXPECT_FALSE(savedRecover().isMember("chessBoardCells"));
+    EXPECT_EQ(GameLogic::getLaidOutChessboardCells(), std::nullopt);
+    showLocker();
+    EXPECT_EQ(layoutOf(*board), (Layout{0, 7, 6, 2, 5, 3, 0, 1, 4, 8}));
+}
+
+TEST_F(LockerTest, AnOpenedCabinetResumesSolvedAndOpenWithThePaperInside) {
+    PopupLayer* layer = showLocker();
+    solveByTapping(layer);
+    dropKey(layer);
+    layer = saveAndResume();
+    ASSERT_NE(layer, nullptr);
+    EXPECT_TRUE(board->checkSuccess());
+    EXPECT_TRUE(logic()->getLockerDoor()->isVisible());
+    EXPECT_TRUE(logic()->getLockerInside()->isVisible());
+    EXPECT_TRUE(placed(layer, Props_Paper));
 }
 
 TEST_F(LockerTest, ClearingTheGameDataResetsThePuzzleState) {

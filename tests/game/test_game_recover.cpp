@@ -125,6 +125,74 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(info.param.name);
     });
 
+// ---------------------------------------------------------------- the locker's saved tiles
+
+struct BoardCellsCase {
+    const char* name;
+    const char* field;  // the text after "chessBoardCells":, or null for no such field
+    std::optional<Chessboard::Cells> restored;
+    bool logged;  // refused with a log line
+};
+
+void PrintTo(const BoardCellsCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class BoardCellsTest : public ::testing::TestWithParam<BoardCellsCase> {};
+
+// Whatever the field holds, the rest of the save is resumed.
+TEST_P(BoardCellsTest, OnlyAnArrangementOfTheTilesIsRestored) {
+    testing_env::GameTestEnv env("files");
+    const BoardCellsCase& c = GetParam();
+    std::string text = R"({"CurrentVersionCode":2,"needReCover":true,"baseWindTag":1000003,)"
+                       R"("chessBoardOpened":false,"useMaskNum":1)";
+    if (c.field)
+        text += std::string(R"(,"chessBoardCells":)") + c.field;
+    env.writeWritableFile("temp/recover.txt", text + "}");
+    GameLogic::clearBufferData();
+    GameRecover* recover = GameRecover::getRecover();
+    ASSERT_TRUE(recover->initRecoverData());
+    EXPECT_TRUE(recover->needRecover());
+    EXPECT_EQ(GameLogic::getUsedMaskNum(), 1);
+    EXPECT_EQ(GameLogic::getLaidOutChessboardCells(), c.restored);
+    const std::string refusal = std::string("Error : GameRecover::initRecoverData --> ") +
+                                "chessBoardCells [" + (c.field ? c.field : "") +
+                                "] is not 8 different cells from 1 to 9, the board is laid out "
+                                "afresh!";
+    EXPECT_EQ(env.log().contains(refusal), c.logged) << refusal;
+    if (!c.logged) {
+        EXPECT_FALSE(env.log().contains("chessBoardCells"));
+    }
+    // What was refused is not written back: the next save holds the board as the rules have it.
+    ASSERT_TRUE(recover->removeRecover());
+    EXPECT_EQ(savedRecover(env).isMember("chessBoardCells"), c.restored.has_value());
+}
+
+using Cells = Chessboard::Cells;
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, BoardCellsTest,
+    ::testing::Values(
+        BoardCellsCase{"solved", "[1,2,3,4,5,6,7,8]", Cells{1, 2, 3, 4, 5, 6, 7, 8}, false},
+        BoardCellsCase{"part_way", "[7,3,6,8,5,2,4,9]", Cells{7, 3, 6, 8, 5, 2, 4, 9}, false},
+        // Not reachable from the scramble by slides, yet eight different cells.
+        BoardCellsCase{"tiles_swapped", "[2,1,3,4,5,6,7,8]", Cells{2, 1, 3, 4, 5, 6, 7, 8}, false},
+        BoardCellsCase{"older_save", nullptr, std::nullopt, false},
+        BoardCellsCase{"never_laid_out", "[0,0,0,0,0,0,0,0]", std::nullopt, false},
+        BoardCellsCase{"text", "\"12345678\"", std::nullopt, true},
+        BoardCellsCase{"object", R"({"1":1})", std::nullopt, true},
+        BoardCellsCase{"seven_tiles", "[1,2,3,4,5,6,7]", std::nullopt, true},
+        BoardCellsCase{"nine_tiles", "[1,2,3,4,5,6,7,8,9]", std::nullopt, true},
+        BoardCellsCase{"two_on_one_cell", "[1,2,3,4,5,6,7,7]", std::nullopt, true},
+        BoardCellsCase{"cell_0", "[0,2,3,4,5,6,7,8]", std::nullopt, true},
+        BoardCellsCase{"cell_10", "[1,2,3,4,5,6,7,10]", std::nullopt, true},
+        BoardCellsCase{"negative", "[-1,2,3,4,5,6,7,8]", std::nullopt, true},
+        BoardCellsCase{"fraction", "[1.5,2,3,4,5,6,7,8]", std::nullopt, true},
+        BoardCellsCase{"cell_as_text", R"(["1",2,3,4,5,6,7,8])", std::nullopt, true}),
+    [](const ::testing::TestParamInfo<BoardCellsCase>& info) {
+        return std::string(info.param.name);
+    });
+
 TEST(GameRecoverTest, SavedFilesReadAsEmptyWhenAbsentAndFailWhenUnreadable) {
     testing_env::GameTestEnv env("files");
     GameRecover* recover = GameRecover::getRecover();
