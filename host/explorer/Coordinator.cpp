@@ -30,10 +30,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A state found by a grandchild is expanded in place (no replay) while its depth stays below
-// this; deeper ones, and all when a worker waits for work, go to the queue. Each level in
-// place is one process waiting for its child.
-constexpr int kMaxInPlaceDepth = 40;
 // One second path in this many is checked against the first, up to kMaxSecondPaths.
 constexpr std::size_t kSampleEvery = 23;
 constexpr std::size_t kMaxSecondPaths = 400;
@@ -45,30 +41,6 @@ Json::Value parseJson(const std::string& text) {
     if (!JsonReading::parse(text, value))
         value = Json::Value();
     return value;
-}
-
-ExplorationGraph::State stateFromKey(const std::string& key, const std::string& persistent) {
-    ExplorationGraph::State state;
-    state.key = key;
-    state.persistent = persistent;
-    const Json::Value value = parseJson(key);
-    state.base = value["base"].asInt();
-    state.pop = value["pop"].asInt();
-    for (const Json::Value& kind : value["bag"])
-        state.bag.insert(kind.asInt());
-    for (const Json::Value& kind : value["held"])
-        state.held.insert(kind.asInt());
-    const Json::Value& windows = value["hotspots"];
-    for (const std::string& wind : windows.getMemberNames()) {
-        for (const std::string& npc : windows[wind].getMemberNames()) {
-            const Json::Value& current = windows[wind][npc];
-            std::string tag = current.isString() ? current.asString() : current.asString();
-            if (!tag.empty() && tag.back() == '*')
-                tag.pop_back();
-            state.hotspots.insert(wind + "/" + npc + "/" + tag);
-        }
-    }
-    return state;
 }
 
 // A game process of the explorer prints nothing: its log would bury the progress lines.
@@ -174,10 +146,14 @@ bool Coordinator::startGame() {
 }
 
 void Coordinator::onStart(const std::vector<std::string>& fields) {
-    ExplorationGraph::State start = stateFromKey(fields[1], fields[2]);
-    graph_.addState(start);
-    depth_[0] = 0;
+    const Json::Value key = parseJson(fields[1]);
+    Json::Value world = key;
+    for (const char* part : {"base", "pop", "rubbish", "lying", "barOut", "detail"})
+        world.removeMember(part);
+    const int start = log_.addLocal(fields[1], StoryProbe::compact(world), fields[2]).first;
+    log_.addJob(start, {});
     queue_.push_back(0);
+    noteSeen("", "", fields[1]);
     const Json::Value content = parseJson(fields[3]);
     const Json::Value& windows = content["windows"];
     for (const std::string& wind : windows.getMemberNames()) {
@@ -233,13 +209,11 @@ bool Coordinator::explore() {
         for (auto it = resumes_.begin(); it != resumes_.end();) {
             int status = 0;
             const pid_t pid = it->first;
-            if (::waitpid(pid, &status, WNOHANG) == pid) {
-                ++it;
-                finishResume(pid, status);
-                continue;
-            }
             ++it;
+            if (::waitpid(pid, &status, WNOHANG) == pid)
+                finishResume(pid, status);
         }
+        startResumes();
         reportProgress(false);
     }
     for (Worker& worker : workers_) {
@@ -248,6 +222,7 @@ bool Coordinator::explore() {
     }
     int status = 0;
     ::waitpid(game_, &status, 0);
+    oneWay_ = log_.build(graph_);
     seconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
     reportProgress(true);
     fs::remove_all(workDir_, ec);
@@ -255,45 +230,59 @@ bool Coordinator::explore() {
 }
 
 bool Coordinator::finished() const {
-    if (stateLimit_ && graph_.stateCount() >= stateLimit_ && resumes_.empty()) {
-        bool allIdle = true;
-        for (const Worker& worker : workers_)
-            allIdle = allIdle && worker.idle;
-        if (allIdle)
-            return true;
-    }
-    if (!queue_.empty() || !resumes_.empty())
-        return false;
     for (const Worker& worker : workers_)
         if (!worker.idle)
             return false;
-    return true;
+    if (!resumes_.empty() || !saves_.empty())
+        return false;
+    return queue_.empty() || (stateLimit_ && log_.localCount() >= stateLimit_);
 }
 
-std::string Coordinator::pathText(int id) const {
-    std::vector<std::string> path;
-    for (int s = id; s > 0;) {
-        const int edge = graph_.state(s).discoveredFrom;
-        if (edge < 0)
-            break;
-        path.push_back(graph_.edges()[edge].action);
-        s = graph_.edges()[edge].from;
-    }
-    std::reverse(path.begin(), path.end());
-    return Channel::join(path, kListSeparator);
+void Coordinator::queueJob(int local) {
+    queue_.push_back(log_.addJob(local, log_.pathTo(local)));
 }
 
 void Coordinator::dispatch() {
-    if (stateLimit_ && graph_.stateCount() >= stateLimit_)
+    if (stateLimit_ && log_.localCount() >= stateLimit_)
         return;
     for (Worker& worker : workers_) {
         if (!worker.idle || queue_.empty())
             continue;
-        // Deepest first: the frontier stays small and the paths to replay short in total.
-        const int id = queue_.back();
-        queue_.pop_back();
+        // Oldest first: worlds near the start first, so the paths to replay stay short.
+        const int job = queue_.front();
+        queue_.pop_front();
         worker.idle = false;
-        worker.channel.send({"J", std::to_string(id), pathText(id), graph_.state(id).key});
+        worker.job = job;
+        const ExplorationLog::Job& todo = log_.job(job);
+        worker.channel.send({"J", std::to_string(todo.entry),
+                             Channel::join(todo.path, kListSeparator), log_.local(todo.entry).key});
+    }
+}
+
+void Coordinator::finishJob(Worker& worker) {
+    if (worker.job < 0)
+        return;
+    const int done = worker.job;
+    worker.job = -1;
+    ++jobsDone_;
+    if (log_.job(done).eager)
+        ++eagerJobs_;
+    for (int local : log_.finishJob(done))
+        queueJob(local);
+}
+
+void Coordinator::noteSeen(const std::string& texts, const std::string& entered,
+                           const std::string& key) {
+    for (const std::string& text : Channel::split(texts, kListSeparator))
+        if (!text.empty())
+            shownTexts_.insert(text);
+    for (const std::string& state : Channel::split(entered, kListSeparator))
+        if (!state.empty())
+            enteredStates_.insert(state);
+    if (!key.empty()) {
+        const Json::Value value = parseJson(key);
+        shownWindows_.insert(value["base"].asInt());
+        shownWindows_.insert(value["pop"].asInt());
     }
 }
 
@@ -302,91 +291,107 @@ void Coordinator::handle(int worker, const std::vector<std::string>& fields) {
         return;
     const std::string& what = fields[0];
     if (what == "W") {
+        finishJob(workers_[worker]);
         workers_[worker].idle = true;
-    } else if (what == "R" && fields.size() >= 8) {
-        onResult(worker, fields);
+    } else if ((what == "R" || what == "G") && fields.size() >= 9) {
+        onOutcome(worker, fields);
+    } else if (what == "T" && fields.size() >= 3) {
+        actionsTried_ += std::stoul(fields[1]);
+        noteSeen(fields[2], "", "");
     } else if (what == "X") {
         ++actionsTried_;
-    } else if (what == "N" && fields.size() >= 3) {
-        const int from = std::stoi(fields[1]);
-        const std::string action = recordedAction(from, fields[2]);
-        const int to = graph_.targetOf(from, action);
-        bool discovered = false;
-        if (to >= 0 && to != from) {
-            const int edge = graph_.state(to).discoveredFrom;
-            discovered = edge >= 0 && graph_.edges()[edge].from == from &&
-                         graph_.edges()[edge].action == action;
-        }
-        discovered = discovered && interrupted_.insert({from, fields[2]}).second;
-        workers_[worker].channel.send({discovered ? "M" : "-"});
-    } else if (what == "P" && fields.size() >= 5) {
-        onResume(worker, fields);
+    } else if (what == "P" && fields.size() >= 6) {
+        saves_.push_back({std::stoi(fields[1]), fields[2], fields[3], fields[4], fields[5]});
     } else if (what == "K" && fields.size() >= 4) {
-        graph_.addSecondOutcome(std::stoi(fields[1]), fields[2], fields[3]);
+        onSecondOutcome(fields);
     } else if (what == "F" && fields.size() >= 4) {
-        graph_.addFinding({"fault",
-                           fields[3],
-                           std::stoi(fields[1]),
-                           fields[2] == "(its path)" ? std::string() : fields[2],
-                           {}});
+        if (fields[2] == "(its path)" && workers_[worker].job >= 0) {
+            // Shown from the start: the state itself may never have made it into the graph.
+            std::string path;
+            for (const std::string& step : log_.job(workers_[worker].job).path)
+                path += (path.empty() ? "" : "\nsettle\n") + step;
+            log_.addFinding({"fault", fields[3], 0, path, {}});
+        } else {
+            log_.addFinding({"fault", fields[3], std::stoi(fields[1]), fields[2], {}});
+        }
     }
 }
 
-void Coordinator::onResult(int worker, const std::vector<std::string>& fields) {
+void Coordinator::onOutcome(int worker, const std::vector<std::string>& fields) {
     ++actionsTried_;
+    Worker& self = workers_[worker];
+    const int job = self.job;
     const int from = std::stoi(fields[1]);
     const std::string& action = fields[2];
-    int to = graph_.find(fields[3]);
-    bool isNew = false;
-    if (to < 0) {
-        std::tie(to, isNew) = graph_.addState(stateFromKey(fields[3], fields[4]));
-        depth_[to] = depth_[from] + 1;
+    const std::string& key = fields[3];
+    const std::string& world = fields[4];
+    const bool eager = fields[0] == "G";
+    noteSeen(fields[6], fields[7], key);
+    if (!fields[8].empty())
+        log_.addFinding({"fault", "assertion raised: " + fields[8], from, action, {}});
+    const bool sameWorld = world == log_.local(from).world;
+    const auto [to, isNew] = log_.addLocal(key, world, fields[5]);
+    const int move = log_.addMove(from, action, to, job, !sameWorld);
+    if (!isNew && log_.local(to).job != job)
+        log_.local(to).wanted = true;
+    Channel& channel = self.channel;
+    if (eager) {
+        log_.job(job).eager = true;
+        log_.job(job).eagerMove = move;
     }
-    const int edge = graph_.addEdge(from, action, to);
-    for (const std::string& text : Channel::split(fields[5], kListSeparator))
-        if (!text.empty())
-            shownTexts_.insert(text);
-    for (const std::string& entered : Channel::split(fields[6], kListSeparator))
-        enteredStates_.insert(entered);
-    if (!fields[7].empty())
-        graph_.addFinding({"fault", "assertion raised: " + fields[7], from, action, {}});
-    noteItemsUsed(from, action, to);
-    Channel& channel = workers_[worker].channel;
-    if (isNew) {
-        const bool ending = graph_.state(to).base == ExplorationGraph::kEndingWindow;
-        bool someoneWaits = false;
-        for (const Worker& other : workers_)
-            someoneWaits = someoneWaits || other.idle;
-        if (ending || incomplete()) {
-            channel.send({"D"});
-        } else if (!someoneWaits && depth_[to] % kMaxInPlaceDepth != 0) {
-            channel.send({"E", std::to_string(to)});
+    if (!sameWorld)
+        noteItemsUsed(action);
+    if (sameWorld && !eager) {
+        if (isNew) {
+            log_.local(to).job = job;
+            log_.local(to).foundBy = move;
+            log_.job(job).locals.push_back(to);
+            channel.send({"n", std::to_string(to)});
         } else {
-            queue_.push_back(to);
-            channel.send({"D"});
+            channel.send({"d"});
         }
+        return;
+    }
+    if (isNew) {
+        log_.job(job).arrivals.push_back(to);
+        log_.local(to).foundBy = move;
+        // A background in the middle of the action that found a new world: the save must hold
+        // what the action did.
+        channel.send({"i", fields[5]});
         return;
     }
     ++duplicates_;
-    const bool secondPath = graph_.state(to).discoveredFrom != edge && to != 0;
-    if (secondPath && to != from && duplicates_ % kSampleEvery == 0 &&
-        secondPaths_ < kMaxSecondPaths &&
-        graph_.state(to).base != ExplorationGraph::kEndingWindow) {
+    const ExplorationLog::Local& known = log_.local(to);
+    // Only a world explored to the end from this very state has every first outcome to compare.
+    const bool explored = known.job >= 0 && known.foundBy < 0 && log_.job(known.job).done &&
+                          !log_.job(known.job).eager;
+    if (explored && duplicates_ % kSampleEvery == 0 && secondPaths_ < kMaxSecondPaths &&
+        parseJson(key)["base"].asInt() != ExplorationGraph::kEndingWindow) {
         ++secondPaths_;
-        channel.send({"V", std::to_string(to)});
+        channel.send({"v", std::to_string(to)});
         return;
     }
-    channel.send({"D"});
+    channel.send({"d"});
 }
 
-std::string Coordinator::recordedAction(int from, const std::string& action) const {
-    const std::string folded = action + "\nclose-bar";
-    return graph_.targetOf(from, folded) >= 0 ? folded : action;
-}
-
-void Coordinator::noteItemsUsed(int from, const std::string& action, int to) {
-    if (graph_.state(from).persistent == graph_.state(to).persistent)
+void Coordinator::onSecondOutcome(const std::vector<std::string>& fields) {
+    const int state = std::stoi(fields[1]);
+    const std::string& action = fields[2];
+    const int first = log_.targetOf(state, action);
+    const std::string firstKey = first >= 0 ? log_.local(first).key : std::string("(same)");
+    if (fields[3] == "(none)" || firstKey == fields[3])
         return;
+    const std::string second = fields[3] == "(same)" ? log_.local(state).key : fields[3];
+    const std::string firstOutcome = first >= 0 ? firstKey : log_.local(state).key;
+    log_.addFinding({"key",
+                     "two paths to one state behave differently under '" + action +
+                         "': " + ResumeCheck::describeDifference(firstOutcome, second),
+                     state,
+                     action,
+                     {}});
+}
+
+void Coordinator::noteItemsUsed(const std::string& action) {
     std::istringstream words(action);
     std::string command, kind, how, other;
     words >> command >> kind >> how >> other;
@@ -396,8 +401,16 @@ void Coordinator::noteItemsUsed(int from, const std::string& action, int to) {
         usedItems_.insert(other);
 }
 
-void Coordinator::onResume(int worker, const std::vector<std::string>& fields) {
-    PendingResume resume{worker, std::stoi(fields[1]), fields[2], fields[3], fields[4]};
+void Coordinator::startResumes() {
+    // As many new processes at once as there are workers: the saves wait in the queue meanwhile.
+    while (!saves_.empty() && resumes_.size() < workers_.size()) {
+        PendingResume resume = std::move(saves_.front());
+        saves_.pop_front();
+        startResume(std::move(resume));
+    }
+}
+
+void Coordinator::startResume(PendingResume resume) {
     std::fflush(nullptr);
     const pid_t pid = ::fork();
     if (pid == 0) {
@@ -423,39 +436,52 @@ void Coordinator::onResume(int worker, const std::vector<std::string>& fields) {
         ::_exit(code);
     }
     if (pid < 0) {
-        workers_[worker].channel.send({"p"});
+        log_.addFinding(
+            {"fault", "no process to resume a save in", resume.local, "background", {}});
         return;
     }
     WorkDirectory::adoptIntoProcessGroup(pid);
     resumes_[pid] = resume;
 }
 
+namespace {
+
+// An interrupted action may be saved in the window it started in or the one it leads to:
+// where the player stands is compared only for a save of a settled state.
+std::string withoutWindow(const std::string& persistent) {
+    Json::Value value = parseJson(persistent);
+    value.removeMember("base");
+    value.removeMember("pop");
+    return StoryProbe::compact(value);
+}
+
+}  // namespace
+
 void Coordinator::finishResume(pid_t pid, int status) {
     const PendingResume resume = resumes_[pid];
     resumes_.erase(pid);
     ++resumesChecked_;
-    workers_[resume.worker].channel.send({"p"});
     const bool interrupted = resume.kind == "interrupted";
-    const int expectedState =
-        interrupted ? graph_.targetOf(resume.state, recordedAction(resume.state, resume.action))
-                    : resume.state;
     const std::string replay =
         interrupted ? "set step-wait 0.1\n" + resume.action + "\nbackground" : "background";
     if (WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) != 0)) {
-        graph_.addFinding({"fault",
-                           "the new process resuming the save did not run through",
-                           resume.state,
-                           replay,
-                           {}});
-    } else if (expectedState >= 0) {
+        log_.addFinding({"fault",
+                         "the new process resuming the save did not run through",
+                         resume.local,
+                         replay,
+                         {}});
+    } else {
         std::ifstream in(resume.dir + "/resumed.key");
         std::stringstream text;
         text << in.rdbuf();
-        const std::string& expected = graph_.state(expectedState).persistent;
-        if (text.str() != expected) {
-            graph_.addFinding({"mismatch", ResumeCheck::describeDifference(expected, text.str()),
-                               resume.state, replay, ResumeCheck::expectations(expected)});
-        }
+        const std::vector<std::string> sound = Channel::split(resume.expected, kListSeparator);
+        bool same = false;
+        for (const std::string& expected : sound)
+            same = same || (interrupted ? withoutWindow(text.str()) == withoutWindow(expected)
+                                        : text.str() == expected);
+        if (!same)
+            log_.addFinding({"mismatch", ResumeCheck::describeDifference(sound.front(), text.str()),
+                             resume.local, replay, ResumeCheck::expectations(sound.front())});
     }
     std::error_code ec;
     fs::remove_all(resume.dir, ec);
@@ -470,9 +496,10 @@ void Coordinator::reportProgress(bool force) {
     int busy = 0;
     for (const Worker& worker : workers_)
         busy += worker.idle ? 0 : 1;
-    err_ << "explore: " << graph_.stateCount() << " states, frontier " << queue_.size() + busy
-         << ", " << actionsTried_ << " actions, " << resumesChecked_ << " resumes, "
-         << static_cast<long>(elapsed > 0 ? graph_.stateCount() / elapsed : 0) << " states/s, "
+    const std::size_t states = log_.localCount();
+    err_ << "explore: " << states << " states, " << jobsDone_ << " worlds explored, frontier "
+         << queue_.size() + busy << ", " << actionsTried_ << " actions, " << resumesChecked_
+         << " resumes, " << static_cast<long>(elapsed > 0 ? states / elapsed : 0) << " states/s, "
          << static_cast<long>(elapsed) << " s\n";
     err_.flush();
 }

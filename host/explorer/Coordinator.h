@@ -12,6 +12,7 @@
 
 #include "Channel.h"
 #include "ExplorationGraph.h"
+#include "ExplorationLog.h"
 #include "Explorer.h"
 #include "TextureWarmer.h"
 
@@ -45,47 +46,58 @@ class Coordinator {
     // False when the game could not be started.
     bool explore();
 
+    // The graph of the worlds (built once the exploration is over).
     const ExplorationGraph& graph() const { return graph_; }
     const ContentUniverse& universe() const { return universe_; }
     const std::set<std::string>& shownTexts() const { return shownTexts_; }
     const std::set<std::string>& enteredStates() const { return enteredStates_; }
+    const std::set<int>& shownWindows() const { return shownWindows_; }
     const TileProof& tileProof() const { return tileProof_; }
     std::size_t actionsTried() const { return actionsTried_; }
     std::size_t resumesChecked() const { return resumesChecked_; }
     std::size_t secondPathsChecked() const { return secondPaths_; }
+    // States seen (a window of a world each) and worlds explored.
+    std::size_t windowStates() const { return log_.localCount(); }
+    std::size_t worldsExplored() const { return log_.jobCount(); }
+    std::size_t eagerJobs() const { return eagerJobs_; }
+    // Moves within a world that cannot be walked back (other than into the ending).
+    std::size_t oneWayMoves() const { return oneWay_; }
     // True when the exploration stopped at its state limit: nothing it did not see is proven.
-    bool incomplete() const { return stateLimit_ && graph_.stateCount() >= stateLimit_; }
+    bool incomplete() const { return stateLimit_ && log_.localCount() >= stateLimit_; }
     double seconds() const { return seconds_; }
-    int jobs() const { return jobs_; }
-    // Kinds named by an action that changed the state (used on something, or used up).
+    int processes() const { return jobs_; }
+    // Kinds named by an action that changed the world (used on something, or used up).
     const std::set<std::string>& usedItems() const { return usedItems_; }
 
   private:
     struct Worker {
         Channel channel;
         bool idle = false;
+        int job = -1;
     };
     struct PendingResume {
-        int worker = -1;
-        int state = -1;
+        int local = -1;
         std::string kind;
         std::string action;
         std::string dir;
+        std::string expected;
     };
 
     bool startGame();
     void handle(int worker, const std::vector<std::string>& fields);
     void onStart(const std::vector<std::string>& fields);
-    void onResult(int worker, const std::vector<std::string>& fields);
-    void onResume(int worker, const std::vector<std::string>& fields);
+    void onOutcome(int worker, const std::vector<std::string>& fields);
+    void onSecondOutcome(const std::vector<std::string>& fields);
+    void startResumes();
+    void startResume(PendingResume resume);
     void finishResume(pid_t pid, int status);
+    void finishJob(Worker& worker);
+    void queueJob(int local);
     void dispatch();
     bool finished() const;
     void reportProgress(bool force);
-    void noteItemsUsed(int from, const std::string& action, int to);
-    std::string pathText(int id) const;
-    // The action as the graph has it: with the bar folded in afterwards when it was needed.
-    std::string recordedAction(int from, const std::string& action) const;
+    void noteItemsUsed(const std::string& action);
+    void noteSeen(const std::string& texts, const std::string& entered, const std::string& key);
 
     const HostOptions& options_;
     const GameRunner& runGame_;
@@ -96,22 +108,26 @@ class Coordinator {
     Channel start_;
     std::vector<Worker> workers_;
     std::deque<int> queue_;
-    std::map<int, int> depth_;
-    std::set<std::pair<int, std::string>> interrupted_;
     std::map<pid_t, PendingResume> resumes_;
+    std::deque<PendingResume> saves_;
     // Pictures decoded before the first fork, for every game process.
     TextureWarmer warmer_;
+    ExplorationLog log_;
     ExplorationGraph graph_;
     ContentUniverse universe_;
     TileProof tileProof_;
     std::set<std::string> shownTexts_;
     std::set<std::string> enteredStates_;
+    std::set<int> shownWindows_;
     std::set<std::string> usedItems_;
     std::size_t stateLimit_ = 0;
     std::size_t actionsTried_ = 0;
     std::size_t resumesChecked_ = 0;
     std::size_t duplicates_ = 0;
     std::size_t secondPaths_ = 0;
+    std::size_t eagerJobs_ = 0;
+    std::size_t oneWay_ = 0;
+    std::size_t jobsDone_ = 0;
     double seconds_ = 0;
     std::chrono::steady_clock::time_point started_;
     std::chrono::steady_clock::time_point lastProgress_;

@@ -16,12 +16,14 @@ std::pair<int, bool> ExplorationGraph::addState(State state) {
     return {id, true};
 }
 
-int ExplorationGraph::addEdge(int from, const std::string& action, int to) {
+int ExplorationGraph::addEdge(int from, const std::string& action, int to, const std::string& core,
+                              const std::string& toArrival, bool eager, int window) {
     const auto key = std::make_pair(from, action);
     if (const auto it = edgeIndex_.find(key); it != edgeIndex_.end())
         return it->second;
     const int index = static_cast<int>(edges_.size());
-    edges_.push_back({from, action, to});
+    edges_.push_back({from, action, to, core.empty() ? action : core,
+                      toArrival.empty() ? action : toArrival, eager, window});
     edgeIndex_.emplace(key, index);
     if (states_.at(to).discoveredFrom < 0 && to != 0)
         states_[to].discoveredFrom = index;
@@ -79,6 +81,18 @@ std::vector<std::string> ExplorationGraph::pathTo(int id) const {
     return path;
 }
 
+std::vector<std::string> ExplorationGraph::pathToArrival(int id) const {
+    std::vector<std::string> path = pathTo(id);
+    if (!path.empty())
+        path.back() = edges_[via_[id]].toArrival;
+    return path;
+}
+
+std::string ExplorationGraph::lastCoreTo(int id) const {
+    computeDistances();
+    return id > 0 && via_[id] >= 0 ? edges_[via_[id]].core : std::string();
+}
+
 std::vector<int> ExplorationGraph::endings() const {
     std::vector<int> found;
     for (std::size_t s = 0; s < states_.size(); ++s)
@@ -87,13 +101,13 @@ std::vector<int> ExplorationGraph::endings() const {
     return found;
 }
 
-std::vector<std::string> ExplorationGraph::nextStepsToEnding() const {
+std::vector<int> ExplorationGraph::nextEdgesToEnding() const {
     // Backwards from the endings over reversed edges: the first step of a shortest path.
     std::vector<std::vector<int>> in(states_.size());
     for (std::size_t e = 0; e < edges_.size(); ++e)
         in[edges_[e].to].push_back(static_cast<int>(e));
     std::vector<int> distance(states_.size(), -1);
-    std::vector<std::string> next(states_.size());
+    std::vector<int> next(states_.size(), -1);
     std::deque<int> queue;
     for (int s : endings()) {
         distance[s] = 0;
@@ -107,7 +121,7 @@ std::vector<std::string> ExplorationGraph::nextStepsToEnding() const {
             if (distance[from] >= 0)
                 continue;
             distance[from] = distance[s] + 1;
-            next[from] = edges_[e].action;
+            next[from] = e;
             queue.push_back(from);
         }
     }
@@ -115,11 +129,11 @@ std::vector<std::string> ExplorationGraph::nextStepsToEnding() const {
 }
 
 std::vector<int> ExplorationGraph::deadEnds() const {
-    const std::vector<std::string> next = nextStepsToEnding();
+    const std::vector<int> next = nextEdgesToEnding();
     computeDistances();
     std::vector<int> dead;
     for (std::size_t s = 0; s < states_.size(); ++s)
-        if (states_[s].base != kEndingWindow && next[s].empty() && distance_[s] >= 0)
+        if (states_[s].base != kEndingWindow && next[s] < 0 && distance_[s] >= 0)
             dead.push_back(static_cast<int>(s));
     // Nearest first: the shortest script shows the fault best.
     std::stable_sort(dead.begin(), dead.end(),
@@ -168,10 +182,14 @@ std::set<std::string> ExplorationGraph::milestonesOf(const State& state) {
     found.insert("window:" + std::to_string(state.base));
     if (state.pop >= 0)
         found.insert("window:" + std::to_string(state.pop));
+    for (int window : state.windows)
+        if (window >= 0)
+            found.insert("window:" + std::to_string(window));
     return found;
 }
 
-std::map<std::string, std::set<std::string>> ExplorationGraph::milestoneChart() const {
+std::map<std::string, std::set<std::string>> ExplorationGraph::milestoneChart(
+    const Namer& names) const {
     std::map<std::string, std::set<std::string>> chart;
     if (states_.empty())
         return chart;
@@ -200,6 +218,12 @@ std::map<std::string, std::set<std::string>> ExplorationGraph::milestoneChart() 
         }
     }
     const std::set<std::string>& atStart = here[0];
+    std::set<std::string> madeEagerly;
+    for (const Edge& edge : edges_)
+        if (edge.eager)
+            for (const std::string& m : here[edge.to])
+                if (!passed[edge.from].count(m))
+                    madeEagerly.insert(m);
     // Dominators of m: what every edge that first reaches m had passed before it.
     std::map<std::string, std::set<std::string>> dominators;
     std::map<std::string, bool> seen;
@@ -209,7 +233,7 @@ std::map<std::string, std::set<std::string>> ExplorationGraph::milestoneChart() 
                 continue;
             std::set<std::string> before;
             for (const std::string& d : passed[edge.from])
-                if (!atStart.count(d))
+                if (!atStart.count(d) && (!madeEagerly.count(d) || names(d, edge)))
                     before.insert(d);
             if (!seen[m]) {
                 dominators[m] = before;

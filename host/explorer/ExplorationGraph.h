@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -21,12 +22,17 @@ class ExplorationGraph {
         std::set<int> bag;               // kinds carried
         std::set<int> held;              // kinds ever held
         std::set<std::string> hotspots;  // "window/hotspot/state" of the key
+        std::set<int> windows;           // every window of the states it stands for
         int discoveredFrom = -1;         // edge index, -1 for the start
     };
     struct Edge {
         int from = -1;
-        std::string action;
+        std::string action;  // the script from the state's first window to the next state's
         int to = -1;
+        std::string core;       // the player's action in it, without the walking around it
+        std::string toArrival;  // the script up to where the action leaves the player
+        bool eager = false;     // taken before anything else (see StoryProbe::eagerActions)
+        int window = -1;        // the window the action is taken in
     };
     // Something wrong found on the way, with the state (or edge) that shows it.
     struct Finding {
@@ -39,7 +45,8 @@ class ExplorationGraph {
 
     // Adds the state if its key is new; returns its id and whether it was new.
     std::pair<int, bool> addState(State state);
-    int addEdge(int from, const std::string& action, int to);
+    int addEdge(int from, const std::string& action, int to, const std::string& core = {},
+                const std::string& toArrival = {}, bool eager = false, int window = -1);
     void addFinding(Finding finding) { findings_.push_back(std::move(finding)); }
     // The outcome of an action seen again from a second path to the same key.
     void addSecondOutcome(int state, const std::string& action, const std::string& key);
@@ -55,20 +62,28 @@ class ExplorationGraph {
 
     // Shortest action path from the start (fewest actions).
     std::vector<std::string> pathTo(int id) const;
+    // The same, its last step ending where its action left the player (not walked on to where
+    // the state's other edges start).
+    std::vector<std::string> pathToArrival(int id) const;
+    // The player's action on the last edge of that path ("" for the start).
+    std::string lastCoreTo(int id) const;
     std::vector<int> endings() const;
     // Reachable states, other than endings, from which no ending can be reached.
     std::vector<int> deadEnds() const;
     // The shortest path to an ending, from the start.
     std::vector<std::string> walkthrough() const;
-    // From each state the first action of a shortest path to an ending ("" when none).
-    std::vector<std::string> nextStepsToEnding() const;
+    // From each state the first edge of a shortest path to an ending (-1 when none).
+    std::vector<int> nextEdgesToEnding() const;
     // Second-path outcomes that differ from the first path's: the key is too coarse there.
     std::vector<Finding> keyMismatches() const;
 
     // Milestones ("item:K", "state:W/H/S", "window:W") and, for each, the milestones every
     // path to it passed, reduced to the direct ones. Milestones true at the start are left
-    // out: every path has passed them.
-    std::map<std::string, std::set<std::string>> milestoneChart() const;
+    // out: every path has passed them. The explorer takes eager actions as soon as it can, so
+    // every path it keeps passes them early; what one made counts as needed for a milestone
+    // only when the action reaching it names the same hotspot or item (`names`).
+    using Namer = std::function<bool(const std::string& milestone, const Edge& edge)>;
+    std::map<std::string, std::set<std::string>> milestoneChart(const Namer& names) const;
 
   private:
     void computeDistances() const;

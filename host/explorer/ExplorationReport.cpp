@@ -2,6 +2,7 @@
 
 #include <json/json.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +10,7 @@
 
 #include "GameDriver.h"
 #include "GameScriptCommands.h"
+#include "HintTable.h"
 
 namespace host::explorer {
 
@@ -166,14 +168,11 @@ std::string ExplorationReport::wordsOf(const std::string& action, int state) con
 std::vector<ExplorationReport::DeadContent> ExplorationReport::deadContent() const {
     const ContentUniverse& universe = exploration_.universe();
     const ExplorationGraph& graph = exploration_.graph();
-    std::set<int> shownWindows;
+    const std::set<int>& shownWindows = exploration_.shownWindows();
     std::set<int> obtained;
-    for (std::size_t s = 0; s < graph.stateCount(); ++s) {
-        shownWindows.insert(graph.state(static_cast<int>(s)).base);
-        shownWindows.insert(graph.state(static_cast<int>(s)).pop);
+    for (std::size_t s = 0; s < graph.stateCount(); ++s)
         for (int kind : graph.state(static_cast<int>(s)).held)
             obtained.insert(kind);
-    }
     std::vector<DeadContent> dead;
     auto add = [&](const std::string& kind, const std::string& id, const std::string& words) {
         const std::string* reason = allowedReason(kind, id);
@@ -210,7 +209,25 @@ std::vector<ExplorationReport::DeadContent> ExplorationReport::deadContent() con
 }
 
 std::string ExplorationReport::chartDot() const {
-    const auto chart = exploration_.graph().milestoneChart();
+    // Whether an action names what a milestone is about: the item, or the hotspot of a state
+    // in the window the action is taken in.
+    auto names = [](const std::string& milestone, const ExplorationGraph::Edge& edge) {
+        const std::vector<std::string> said = words(edge.core);
+        const auto colon = milestone.find(':');
+        const std::string kind = milestone.substr(0, colon);
+        const std::string id = milestone.substr(colon + 1);
+        std::string subject = id;
+        if (kind == "item") {
+            subject = propsKindName(std::stoi(id));
+        } else if (kind == "state") {
+            const std::vector<std::string> parts = Channel::split(id, '/');
+            if (parts.size() != 3 || parts[0] != std::to_string(edge.window))
+                return false;
+            subject = parts[1];
+        }
+        return std::find(said.begin(), said.end(), subject) != said.end();
+    };
+    const auto chart = exploration_.graph().milestoneChart(names);
     std::ostringstream dot;
     dot << "digraph puzzles {\n  rankdir=LR;\n  node [shape=box, fontsize=10];\n";
     for (const auto& [milestone, before] : chart)
@@ -241,12 +258,16 @@ int ExplorationReport::write(const std::string& dir, std::ostream& out, std::ost
         out << "INCOMPLETE: stopped at the state limit; nothing below is proven\n";
         clean = false;
     }
-    out << "Story explorer: " << graph.stateCount() << " states, " << graph.edgeCount()
-        << " transitions, " << exploration_.actionsTried() << " actions tried, "
-        << exploration_.resumesChecked() << " saves resumed in a new process, "
-        << exploration_.secondPathsChecked() << " second paths compared, "
-        << static_cast<long>(exploration_.seconds() * 1000) / 1000.0 << " s on "
-        << exploration_.jobs() << " processes\n";
+    out << "Story explorer: " << exploration_.windowStates()
+        << " states (a window of a world each) in " << graph.stateCount() << " worlds, "
+        << graph.edgeCount() << " transitions between them, " << exploration_.actionsTried()
+        << " actions tried, " << exploration_.resumesChecked()
+        << " saves resumed in a new process, " << exploration_.secondPathsChecked()
+        << " second paths compared, " << static_cast<long>(exploration_.seconds() * 1000) / 1000.0
+        << " s on " << exploration_.processes() << " processes\n";
+    out << "Reductions: " << exploration_.eagerJobs() << " of " << exploration_.worldsExplored()
+        << " worlds left by an eager action only; " << exploration_.oneWayMoves()
+        << " ways within a world that do not lead back\n";
     out << "Sliding tiles: " << tiles.arrangements << " arrangements, " << tiles.moves
         << " moves, every move reversible: " << (tiles.reversible ? "yes" : "NO") << ", the start "
         << tiles.startDistance << " moves from solved"
@@ -281,7 +302,7 @@ int ExplorationReport::write(const std::string& dir, std::ostream& out, std::ost
         << "\n";
     for (std::size_t i = 0; i < dead.size(); ++i) {
         const std::string name = "dead-end-" + std::to_string(i + 1) + ".txt";
-        const std::vector<std::string> path = graph.pathTo(dead[i]);
+        const std::vector<std::string> path = graph.pathToArrival(dead[i]);
         if (i < 50)
             writeFile(fs::path(dir) / name, "# A state from which the ending cannot be reached.\n" +
                                                 scriptOf(path) + "state\n");
@@ -292,7 +313,8 @@ int ExplorationReport::write(const std::string& dir, std::ostream& out, std::ost
         deadJson.append(entry);
         if (i < 5)
             out << "   " << name << " (" << path.size()
-                << " actions, last: " << (path.empty() ? "(start)" : path.back()) << ")\n";
+                << " actions, last: " << (path.empty() ? "(start)" : graph.lastCoreTo(dead[i]))
+                << ")\n";
     }
     report["deadEnds"] = deadJson;
     clean = clean && dead.empty();
@@ -379,11 +401,12 @@ int ExplorationReport::write(const std::string& dir, std::ostream& out, std::ost
     out << "6. Walkthrough: " << (reachable ? "walkthrough.txt" : "none") << "\n";
 
     // The next step from every state, for hints.
-    const std::vector<std::string> next = graph.nextStepsToEnding();
+    const std::vector<int> next = graph.nextEdgesToEnding();
     Json::Value hints(Json::objectValue);
     for (std::size_t s = 0; s < graph.stateCount(); ++s)
-        if (!next[s].empty())
-            hints[graph.state(static_cast<int>(s)).key] = wordsOf(next[s], static_cast<int>(s));
+        if (next[s] >= 0)
+            hints[HintTable::keyFor(graph.state(static_cast<int>(s)).key)] =
+                wordsOf(graph.edges()[next[s]].core, static_cast<int>(s));
     Json::StreamWriterBuilder compact;
     compact["indentation"] = "";
     writeFile(fs::path(dir) / "hints.json", Json::writeString(compact, hints) + "\n");
@@ -397,7 +420,10 @@ int ExplorationReport::write(const std::string& dir, std::ostream& out, std::ost
     report["resumesChecked"] = static_cast<Json::UInt64>(exploration_.resumesChecked());
     report["secondPathsChecked"] = static_cast<Json::UInt64>(exploration_.secondPathsChecked());
     report["seconds"] = exploration_.seconds();
-    report["jobs"] = exploration_.jobs();
+    report["jobs"] = exploration_.processes();
+    report["windowStates"] = static_cast<Json::UInt64>(exploration_.windowStates());
+    report["eagerWorlds"] = static_cast<Json::UInt64>(exploration_.eagerJobs());
+    report["oneWayMoves"] = static_cast<Json::UInt64>(exploration_.oneWayMoves());
     report["tileArrangements"] = static_cast<Json::UInt64>(tiles.arrangements);
     report["tileStartDistance"] = tiles.startDistance;
     report["tilesReversible"] = tiles.reversible;

@@ -3,9 +3,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <sstream>
 
 #include "DataDirectory.h"
 #include "GameDirector.h"
@@ -14,6 +17,7 @@
 #include "GameScriptCommands.h"
 #include "NPC.h"
 #include "PropsParser.h"
+#include "ResumeCheck.h"
 #include "engine/file_utils.h"
 #include "engine/message_box.h"
 
@@ -127,6 +131,90 @@ void ExplorerWorker::serve(Channel channel) {
     }
 }
 
+// The pipe a reporting child writes its progress into, one line a fact.
+class ExplorerWorker::Pipe {
+  public:
+    explicit Pipe(int fd) : fd_(fd) {}
+    void say(const std::string& line) const {
+        const std::string text = line + "\n";
+        std::size_t done = 0;
+        while (done < text.size()) {
+            const ssize_t written = ::write(fd_, text.data() + done, text.size() - done);
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written <= 0)
+                return;
+            done += static_cast<std::size_t>(written);
+        }
+    }
+
+  private:
+    int fd_;
+};
+
+ExplorerWorker::ChildReport ExplorerWorker::inReportingChild(
+    const std::function<void(Pipe&)>& body) {
+    ChildReport report;
+    int ends[2];
+    if (::pipe(ends) != 0) {
+        report.crash = "pipe failed: " + std::string(std::strerror(errno));
+        return report;
+    }
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        ::close(ends[0]);
+        ::close(ends[1]);
+        report.crash = "fork failed: " + std::string(std::strerror(errno));
+        return report;
+    }
+    if (pid == 0) {
+        ::close(ends[0]);
+        Pipe back(ends[1]);
+        body(back);
+        std::fflush(nullptr);
+        ::_exit(0);
+    }
+    ::close(ends[1]);
+    std::string text;
+    char chunk[4096];
+    for (;;) {
+        const ssize_t got = ::read(ends[0], chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        text.append(chunk, static_cast<std::size_t>(got));
+    }
+    ::close(ends[0]);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string what;
+        words >> what;
+        if (what == "at") {
+            words >> report.last;
+            report.next = report.last + 1;
+        } else if (what == "next") {
+            words >> report.next;
+        } else if (what == "abort") {
+            report.abort = true;
+        } else if (what == "interrupt") {
+            report.interrupt = true;
+            std::getline(words >> std::ws, report.expected);
+        }
+    }
+    if (WIFSIGNALED(status))
+        report.crash = std::string("crashed with signal ") + std::to_string(WTERMSIG(status)) +
+                       " (" + strsignal(WTERMSIG(status)) + ")";
+    else if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
+        report.crash = "ended with exit code " + std::to_string(WEXITSTATUS(status));
+    return report;
+}
+
 void ExplorerWorker::runJob(int id, const std::string& path, const std::string& expectedKey) {
     for (const std::string& action : Channel::split(path, kListSeparator)) {
         if (action.empty())
@@ -138,16 +226,23 @@ void ExplorerWorker::runJob(int id, const std::string& path, const std::string& 
             return;
         }
     }
-    if (StoryProbe::compact(StoryProbe::stateKey()) != expectedKey) {
+    const std::string reached = StoryProbe::compact(StoryProbe::stateKey());
+    if (reached != expectedKey) {
         channel_.send({"F", std::to_string(id), "(its path)",
-                       "replaying its path reached another state: the game is not deterministic"});
+                       "replaying its path reached another state (" +
+                           ResumeCheck::describeDifference(expectedKey, reached) +
+                           "): the game is not deterministic"});
         return;
     }
-    expand(id);
+    driver_.takeShownTexts();
+    assertionsRaised();
+    explore(id, true);
+    // Every action ran in a child: this process still stands in the state, and is done with it.
+    saveHere(id, "settled", "", StoryProbe::compact(StoryProbe::persistentKey()));
 }
 
-std::vector<PlayerAction> ExplorerWorker::actions() const {
-    std::vector<PlayerAction> found = StoryProbe::listActions();
+std::vector<PlayerAction> ExplorerWorker::actions(bool withBagActions) const {
+    std::vector<PlayerAction> found = StoryProbe::listActions(withBagActions);
     const Chessboard& board = GameLogic::getLogic()->getChessboard();
     const TileBoardSolver::Cells cells = TileBoardSolver::cellsOf(board);
     const bool built = cells[0] != 0;
@@ -175,84 +270,186 @@ std::string ExplorerWorker::foldBar(const std::string& script) {
     return driver_.perform("close-bar", failure) ? script + "\nclose-bar" : script;
 }
 
-void ExplorerWorker::expand(int id) {
-    probeSave(id, "settled", "");
-    for (const PlayerAction& action : actions())
-        tryAction(id, action);
+std::vector<std::string> ExplorerWorker::outcomeFields(const std::string& kind, int id,
+                                                       const std::string& action) {
+    const std::set<std::string> shown = driver_.takeShownTexts();
+    return {kind,
+            std::to_string(id),
+            action,
+            StoryProbe::compact(StoryProbe::stateKey()),
+            StoryProbe::compact(StoryProbe::worldKey()),
+            StoryProbe::compact(StoryProbe::persistentKey()),
+            joinTexts({shown.begin(), shown.end()}),
+            joinTexts(StoryProbe::enteredStates()),
+            assertionsRaised()};
 }
 
-void ExplorerWorker::tryAction(int id, const PlayerAction& action) {
-    const std::string from = std::to_string(id);
-    const std::string crash = inChild([&] {
+void ExplorerWorker::sendTexts(std::size_t count, const std::set<std::string>& texts) {
+    if (count > 0 || !texts.empty())
+        channel_.send({"T", std::to_string(count), joinTexts({texts.begin(), texts.end()})});
+}
+
+bool ExplorerWorker::explore(int id, bool withBagActions) {
+    const std::vector<std::string> eager = StoryProbe::eagerActions();
+    if (!eager.empty()) {
+        const ChildReport report =
+            inReportingChild([&](Pipe& back) { takeEager(id, eager, back); });
+        std::string script;
+        for (const std::string& line : eager)
+            script += (script.empty() ? "" : "\n") + line;
+        if (!report.crash.empty())
+            channel_.send({"F", std::to_string(id), script, report.crash});
+        else if (report.interrupt)
+            interrupt(id, script, report.expected);
+        if (report.abort || !report.crash.empty())
+            return false;
+    }
+    const std::vector<PlayerAction> list = actions(withBagActions);
+    const std::string key = StoryProbe::compact(StoryProbe::stateKey());
+    for (std::size_t next = 0; next < list.size();) {
+        const ChildReport report =
+            inReportingChild([&](Pipe& back) { playFrom(id, key, list, next, back); });
+        if (!report.crash.empty()) {
+            const std::size_t at = std::min(report.last, list.size() - 1);
+            channel_.send({"F", std::to_string(id), list[at].script, report.crash});
+            next = std::max(next + 1, report.last + 1);
+            continue;
+        }
+        if (report.interrupt && report.last < list.size() && list[report.last].animates)
+            interrupt(id, list[report.last].script, report.expected);
+        if (report.abort)
+            return false;
+        next = std::max(next + 1, report.next);
+    }
+    return true;
+}
+
+void ExplorerWorker::playFrom(int id, const std::string& key, const std::vector<PlayerAction>& list,
+                              std::size_t first, Pipe& back) {
+    std::set<std::string> texts;
+    std::size_t unchanged = 0;
+    for (std::size_t k = first; k < list.size(); ++k) {
+        back.say("at " + std::to_string(k));
         driver_.takeShownTexts();
         assertionsRaised();
         std::string failure;
-        if (!driver_.perform(action.script, failure)) {
-            channel_.send({"X", from, action.script, failure});
+        const bool done = driver_.perform(list[k].script, failure);
+        if (!done)
+            channel_.send({"X", std::to_string(id), list[k].script, failure});
+        const std::string action = done ? foldBar(list[k].script) : list[k].script;
+        const std::string fault = assertionsRaised();
+        if (fault.empty() && StoryProbe::compact(StoryProbe::stateKey()) == key) {
+            // Nothing changed: this process still stands in state `id` and plays on.
+            if (done)
+                ++unchanged;
+            for (const std::string& text : driver_.takeShownTexts())
+                texts.insert(text);
+            continue;
+        }
+        sendTexts(unchanged, texts);
+        if (!done) {
+            // The action could not be done but went some way (a detail panel opened for an
+            // item that has no use): this process no longer stands in state `id`.
+            back.say("next " + std::to_string(k + 1));
             return;
         }
-        const std::set<std::string> shown = driver_.takeShownTexts();
-        channel_.send({"R", from, foldBar(action.script),
-                       StoryProbe::compact(StoryProbe::stateKey()),
-                       StoryProbe::compact(StoryProbe::persistentKey()),
-                       joinTexts({shown.begin(), shown.end()}),
-                       joinTexts(StoryProbe::enteredStates()), assertionsRaised()});
-        std::vector<std::string> reply;
-        if (!channel_.receive(reply) || reply.size() < 2)
-            return;
-        if (reply[0] == "E")
-            expand(std::stoi(reply[1]));
-        else if (reply[0] == "V")
-            verify(std::stoi(reply[1]));
-    });
-    if (!crash.empty())
-        channel_.send({"F", from, action.script, crash});
-    if (!action.animates)
+        std::vector<std::string> fields = outcomeFields("R", id, action);
+        fields.back() = fault;
+        channel_.send(fields);
+        followAnswer(k, back);
         return;
+    }
+    sendTexts(unchanged, texts);
+    back.say("next " + std::to_string(list.size()));
+}
+
+bool ExplorerWorker::followAnswer(std::size_t index, Pipe& back) {
     std::vector<std::string> reply;
-    channel_.send({"N", from, action.script});
-    if (channel_.receive(reply) && !reply.empty() && reply[0] == "M")
-        interrupt(id, action);
+    if (!channel_.receive(reply) || reply.empty())
+        return false;
+    back.say("next " + std::to_string(index + 1));
+    if (reply[0] == "n" && reply.size() >= 2) {
+        if (!explore(std::stoi(reply[1]), false)) {
+            back.say("abort");
+            return false;
+        }
+    } else if (reply[0] == "i" && reply.size() >= 2) {
+        back.say("interrupt " + reply[1]);
+    } else if (reply[0] == "v" && reply.size() >= 2) {
+        verify(std::stoi(reply[1]));
+    }
+    return true;
+}
+
+void ExplorerWorker::takeEager(int id, const std::vector<std::string>& eager, Pipe& back) {
+    back.say("at 0");
+    driver_.takeShownTexts();
+    assertionsRaised();
+    std::string script;
+    for (const std::string& line : eager) {
+        // A prop in sight may still be out of reach (the ring under the rubbish): an eager
+        // action that changes nothing is no eager action, and the state is explored as usual.
+        const std::string before = StoryProbe::compact(StoryProbe::worldKey());
+        std::string failure;
+        if (!driver_.perform(line, failure) ||
+            StoryProbe::compact(StoryProbe::worldKey()) == before) {
+            back.say("not eager");
+            return;
+        }
+        script += (script.empty() ? "" : "\n") + line;
+    }
+    channel_.send(outcomeFields("G", id, foldBar(script)));
+    followAnswer(0, back);
+    back.say("abort");
 }
 
 void ExplorerWorker::verify(int id) {
-    for (const PlayerAction& action : actions()) {
+    const std::string key = StoryProbe::compact(StoryProbe::stateKey());
+    for (const PlayerAction& action : actions(true)) {
         inChild([&] {
             std::string failure;
             const bool done = driver_.perform(action.script, failure);
-            channel_.send({"K", std::to_string(id), done ? foldBar(action.script) : action.script,
-                           done ? StoryProbe::compact(StoryProbe::stateKey()) : "(none)"});
+            const std::string script = done ? foldBar(action.script) : action.script;
+            const std::string now = StoryProbe::compact(StoryProbe::stateKey());
+            channel_.send({"K", std::to_string(id), script,
+                           !done        ? "(none)"
+                           : now == key ? "(same)"
+                                        : now});
         });
     }
 }
 
-void ExplorerWorker::interrupt(int id, const PlayerAction& action) {
+void ExplorerWorker::interrupt(int id, const std::string& action, const std::string& expected) {
+    // Sent to the background before the game took the action in, or after: either is sound, a
+    // save of anything else is not.
+    const std::string before = StoryProbe::compact(StoryProbe::persistentKey());
     const std::string crash = inChild([&] {
         driver_.context().setStepWaitSeconds(kInterruptAfterSeconds);
         std::string failure;
-        if (!driver_.start(action.script, failure))
+        if (!driver_.start(action, failure))
             return;
         driver_.context().setStepWaitSeconds(ScriptContext::kDefaultStepWaitSeconds);
-        probeSave(id, "interrupted", action.script);
+        saveHere(id, "interrupted", action, Channel::join({expected, before}, kListSeparator));
     });
     if (!crash.empty())
-        channel_.send({"F", std::to_string(id), action.script, "interrupted: " + crash});
+        channel_.send({"F", std::to_string(id), action, "interrupted: " + crash});
 }
 
-void ExplorerWorker::probeSave(int id, const std::string& kind, const std::string& action) {
-    inChild([&] {
-        const std::string dir = workDir_ + "/save-" + std::to_string(::getpid());
-        std::string error;
-        if (!DataDirectory::prepare(dir, error)) {
-            channel_.send({"F", std::to_string(id), action, "no save directory: " + error});
-            return;
-        }
-        engine::FileUtils::getInstance()->setWritablePath(dir);
-        driver_.context().host().enterBackground();
-        channel_.send({"P", std::to_string(id), kind, action, dir});
-        std::vector<std::string> reply;
-        channel_.receive(reply);
-    });
+void ExplorerWorker::saveHere(int id, const std::string& kind, const std::string& action,
+                              const std::string& expected) {
+    // The name is unique for the whole run: the coordinator may resume it after this process
+    // is gone and its id taken by another.
+    const std::string dir =
+        workDir_ + "/save-" + std::to_string(::getpid()) + "-" +
+        std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
+    std::string error;
+    if (!DataDirectory::prepare(dir, error)) {
+        channel_.send({"F", std::to_string(id), action, "no save directory: " + error});
+        return;
+    }
+    engine::FileUtils::getInstance()->setWritablePath(dir);
+    driver_.context().host().enterBackground();
+    channel_.send({"P", std::to_string(id), kind, action, dir, expected});
 }
 
 }  // namespace host::explorer

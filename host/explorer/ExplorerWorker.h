@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,25 +15,32 @@ class CaptureMessageBoxSink;
 
 namespace host::explorer {
 
-// The game side of the explorer. A worker process stands in the start state; for a state to
-// expand it forks a child that replays the state's path, and that child forks one grandchild
-// per action, so every action starts from an exact copy of the game in memory (restoring costs
-// one fork, not a replay). A grandchild whose action reached a new state is told by the
-// coordinator to expand it in place, depth first, which keeps replays rare.
+// The game side of the explorer. A worker process stands in the start state; for a job (a
+// state whose world is to be explored) it forks a child that replays the state's path. That
+// child walks the world: in every state of it, actions that change nothing are played one after
+// the other in the same process, and only an action that changes something costs a fork (the
+// process it ran in is then spent). A new state of the same world (another window, a detail
+// panel) is explored in place by the process that reached it, depth first.
 //
-// Lines sent to the coordinator (fields separated by tabs):
-//   W                                   ready for work; answered J ID PATH KEY, or Q
-//   R ID ACTION KEY PERSISTENT TEXTS ENTERED FAULT
-//                                       the outcome of ACTION from state ID; answered
-//                                       E NEW (expand it here), V ID (play every action once
-//                                       more from this second path) or D (done)
-//   X ID ACTION WHY                     ACTION cannot be done in state ID
-//   N ID ACTION                         answered M when the outcome was new (then the worker
-//                                       also interrupts ACTION with a background), else -
-//   P ID KIND ACTION DIR                a save is in DIR; answered p once a new process has
-//                                       resumed it and the coordinator compared the states
-//   K ID ACTION KEY                     a second path's outcome (after V)
-//   F ID ACTION WHAT                    a crash or an assertion on the way
+// Every process of a worker waits for its child, so the processes of one worker take turns on
+// the one socket to the coordinator. Lines sent (fields separated by tabs):
+//   W                          ready for work; answered J ID PATH KEY, or Q
+//   R ID ACTION KEY WORLD PERSISTENT TEXTS ENTERED FAULT
+//                              ACTION changed state ID; answered n NEW (a new state of the
+//                              same world: explore it here), i EXPECTED (a new world: the
+//                              parent interrupts ACTION with a background), v OTHER (play
+//                              every action once more from this second path) or d
+//   G ID ACTIONS KEY WORLD PERSISTENT TEXTS ENTERED FAULT
+//                              the eager actions of state ID were taken: the world is done;
+//                              answered like R
+//   T COUNT TEXTS              COUNT actions that changed nothing, and the texts they showed
+//   X ID ACTION WHY            ACTION cannot be done in state ID
+//   P ID KIND ACTION DIR EXPECTED
+//                              a save is in DIR, to be resumed in a new process and compared
+//                              with EXPECTED (not answered: the worker goes on meanwhile)
+//   K ID ACTION KEY            a second path's outcome (after v); KEY "(same)" when nothing
+//                              changed
+//   F ID ACTION WHAT           a crash or an assertion on the way
 class ExplorerWorker {
   public:
     ExplorerWorker(GameDriver& driver, const TileBoardSolver& tiles,
@@ -48,18 +56,41 @@ class ExplorerWorker {
     static std::string joinTexts(const std::vector<std::string>& texts);
 
   private:
+    // What a child tells the process it was forked from, through a pipe.
+    struct ChildReport {
+        std::string crash;       // empty when it exited normally
+        std::size_t next = 0;    // the first action it did not get to
+        std::size_t last = 0;    // the action it was playing when it ended
+        bool abort = false;      // the world is done (an eager action was taken)
+        bool interrupt = false;  // interrupt action `last`, expecting `expected`
+        std::string expected;
+    };
+    class Pipe;
+
     void runJob(int id, const std::string& path, const std::string& expectedKey);
-    void expand(int id);
-    void tryAction(int id, const PlayerAction& action);
+    // Explores state `id` (the one this process stands in); false when the world is done.
+    bool explore(int id, bool withBagActions);
+    void playFrom(int id, const std::string& key, const std::vector<PlayerAction>& list,
+                  std::size_t first, Pipe& back);
+    void takeEager(int id, const std::vector<std::string>& eager, Pipe& back);
+    // After R or G: follows the coordinator's answer; false when the world is done.
+    bool followAnswer(std::size_t index, Pipe& back);
     void verify(int id);
-    void probeSave(int id, const std::string& kind, const std::string& action);
-    void interrupt(int id, const PlayerAction& action);
-    std::vector<PlayerAction> actions() const;
+    // Sends the game to the background, which saves it, and tells the coordinator where: for
+    // a process that has nothing else to do in its state.
+    void saveHere(int id, const std::string& kind, const std::string& action,
+                  const std::string& expected);
+    void interrupt(int id, const std::string& action, const std::string& expected);
+    std::vector<PlayerAction> actions(bool withBagActions) const;
+    std::vector<std::string> outcomeFields(const std::string& kind, int id,
+                                           const std::string& action);
     // Folds the bar in when the action left it out; the action's script with that step.
     std::string foldBar(const std::string& script);
     std::string assertionsRaised();
+    void sendTexts(std::size_t count, const std::set<std::string>& texts);
     // Runs `body` in a child process and waits; the text of a crash, empty when it exited.
     static std::string inChild(const std::function<void()>& body);
+    static ChildReport inReportingChild(const std::function<void(Pipe&)>& body);
 
     GameDriver& driver_;
     const TileBoardSolver& tiles_;

@@ -2,13 +2,23 @@
 
 #include <json/json.h>
 
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 
 #include "CommunicateLayer.h"
 #include "GameDirector.h"
 #include "GameDriver.h"
+#include "GameScene.h"
+#include "GameScriptCommands.h"
+#include "JsonReading.h"
+#include "NPC.h"
+#include "PopupLayer.h"
+#include "PropsParser.h"
 #include "StoryProbe.h"
 #include "engine/file_utils.h"
 #include "engine/log.h"
@@ -54,16 +64,66 @@ std::string HintTable::pathFor(const std::string& resourcesDir) {
     return root + "/" + kFileName;
 }
 
+std::string HintTable::hashed(const std::string& worldKey) {
+    // FNV-1a: the table holds a short stable name for every world, not the worlds themselves.
+    std::uint64_t hash = 1469598103934665603ull;
+    for (unsigned char c : worldKey) {
+        hash ^= c;
+        hash *= 1099511628211ull;
+    }
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+    return text;
+}
+
+std::string HintTable::keyFor(const std::string& stateKey) {
+    Json::Value key;
+    if (!JsonReading::parse(stateKey, key))
+        return {};
+    for (const char* part : {"base", "pop", "rubbish", "lying", "barOut", "detail"})
+        key.removeMember(part);
+    return hashed(StoryProbe::compact(key));
+}
+
 std::string HintTable::lookupKey() {
-    Json::Value key = StoryProbe::stateKey();
-    key["barOut"] = false;
-    key["detail"] = false;
-    return StoryProbe::compact(key);
+    return hashed(StoryProbe::compact(StoryProbe::worldKey()));
 }
 
 std::string HintTable::hintForGameOnScreen() const {
     const auto it = hints_.find(lookupKey());
-    return it == hints_.end() ? std::string() : it->second;
+    if (it != hints_.end())
+        return it->second;
+    // The explorer takes what lies in sight (and wakes who only waits for a tap) before anything
+    // else, so a game that left one of those for later is in no state of the table; that step
+    // is always one on the way, though.
+    const std::vector<std::string> eager = StoryProbe::eagerActions();
+    return eager.empty() ? std::string() : wordsOfEager(eager.front());
+}
+
+std::string HintTable::wordsOfEager(const std::string& action) {
+    std::istringstream words(action);
+    std::string command, what;
+    words >> command >> what;
+    if (command == "tap-prop") {
+        const std::optional<int> kind = propsKindByName(what);
+        const std::string describe =
+            kind ? PropsParser::getParser()->getDescribe(static_cast<PropsType>(*kind)) : what;
+        std::string sentence = describe.substr(0, describe.find_first_of(".!?"));
+        if (sentence.size() > 1 && sentence[0] >= 'A' && sentence[0] <= 'Z' &&
+            !(sentence[1] >= 'A' && sentence[1] <= 'Z'))
+            sentence[0] = static_cast<char>(sentence[0] - 'A' + 'a');
+        return "Pick up " + sentence;
+    }
+    PopupLayer* layer = GameDirector::getDirector()->getBaseLayer();
+    GameScene* scene = GameDirector::getDirector()->getScene();
+    if (scene)
+        if (auto* pop = dynamic_cast<PopupLayer*>(scene->getChildByTag(GameDirector::kPopupTag)))
+            layer = pop;
+    GameWind* wind = layer ? layer->getGameWind() : nullptr;
+    NPC* npc = wind ? wind->getNPC(std::atoi(what.c_str())) : nullptr;
+    const NPC_State* state = npc ? npc->getCurrentState() : nullptr;
+    const std::vector<std::string> said = state ? state->getMsgVec() : std::vector<std::string>{};
+    return "Tap what says \"" + (said.empty() ? "hotspot " + what : said.front()) + "\"";
 }
 
 // Hints of one content tree, read when first asked for: a game that never asks pays nothing.

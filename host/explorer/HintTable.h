@@ -24,9 +24,14 @@ class HintTable {
 
     // The table of the content the host plays ("hints.json" in the resources directory).
     static std::string pathFor(const std::string& resourcesDir);
-    // The key the table is looked up by: the state with the bar folded in and no detail panel,
-    // as the explorer leaves every state.
+    // The key the table is looked up by: the world of the game on screen (where the player
+    // stands does not matter: the hint names the next step wherever it is taken), hashed.
     static std::string lookupKey();
+    // The same key for a state key written by the explorer.
+    static std::string keyFor(const std::string& stateKey);
+    static std::string hashed(const std::string& worldKey);
+    // A player's words for an eager action of the game on screen (StoryProbe::eagerActions).
+    static std::string wordsOfEager(const std::string& action);
 
   private:
     std::map<std::string, std::string> hints_;

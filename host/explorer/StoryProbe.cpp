@@ -23,6 +23,9 @@ namespace {
 constexpr int kKindCount = 18;
 constexpr int kLockerWindow = 1100007;
 constexpr int kTrashCanWindow = 1100006;
+// Where the tiles of the locker stand at their first layout (by tile, 1 to 8).
+constexpr int kScrambledCells[] = {7, 3, 5, 8, 4, 2, 1, 9};
+constexpr int kSolvedCells[] = {1, 2, 3, 4, 5, 6, 7, 8};
 
 // Hotspots whose activity (the one selected last in their window) a rule reads: the drawer
 // shows its can and screwdriver only while selected, the clock back takes the screwdriver only
@@ -51,6 +54,63 @@ std::vector<int> carriedKinds() {
             kinds.push_back(item->getType());
     std::sort(kinds.begin(), kinds.end());
     return kinds;
+}
+
+bool everHeld(PropsType kind) {
+    ToolLayer* bar = GameDirector::getDirector()->getToolLayer();
+    return bar && bar->isPropsPickedUp(kind);
+}
+
+// Hotspot states that can no longer change what happens: a toggle whose only use is over. The
+// drawer shows the can and the screwdriver while open and selected, and a prop is never offered
+// again once held: with both held, open or shut and selected or not decide nothing. The sash
+// only lays out the key. The tap only fills the remedy, and the filled can is the only use of
+// its water. Leaving these out merges states that differ in nothing a player can still do.
+bool isSpent(int hotspotTag) {
+    switch (hotspotTag) {
+        case 3000003:
+            return everHeld(Props_Wanglaoji) && everHeld(Props_Screwdriver);
+        case 3000006:
+            return everHeld(Props_Key);
+        case 4000008:
+            return everHeld(Props_Wanglaoji_Ban_Water);
+        default:
+            return false;
+    }
+}
+
+// The clock back takes the screwdriver only while selected, but an item dropped on a hotspot
+// selects it before any rule reads it, and the note behind the panel is laid out whenever the
+// panel is open: its selection decides nothing. A shut drawer shows nothing, selected or not,
+// and the tap that opens it also selects it; an open one shows its can and screwdriver only
+// while selected.
+bool activityCounts(NPC* npc) {
+    return npc->getTag() == 3000003 && npc->getCurrentState()->getTag() == 5000001;
+}
+
+Json::Value worldHotspots() {
+    Json::Value windows(Json::objectValue);
+    GameLayerFactory* factory = GameLayerFactory::getFactory();
+    std::vector<int> tags = factory->getLoadedGameWindTagVec();
+    std::sort(tags.begin(), tags.end());
+    for (int windTag : tags) {
+        GameWind* wind = factory->getGameWind(windTag);
+        if (!wind)
+            continue;
+        Json::Value states(Json::objectValue);
+        for (NPC* npc : wind->getNPCs()) {
+            if (!npc || !npc->getCurrentState() || StoryProbe::isTalkOnly(npc->getTag()) ||
+                isSpent(npc->getTag()))
+                continue;
+            Json::Value state = npc->getCurrentState()->getTag();
+            if (activityCounts(npc))
+                state =
+                    std::to_string(npc->getCurrentState()->getTag()) + (npc->isAct() ? "*" : "");
+            states[std::to_string(npc->getTag())] = state;
+        }
+        windows[std::to_string(windTag)] = states;
+    }
+    return windows;
 }
 
 Json::Value hotspotKey(bool withActivity) {
@@ -90,6 +150,23 @@ Json::Value lyingProps() {
             kinds.append(kind);
     }
     return kinds;
+}
+
+// The rubbish as far as a player's moves there can tell: how many pieces are left, and which
+// of them cover the ring (a tap or a drag takes the first piece of the list under the finger,
+// and the ring comes last). Every move the explorer makes in the trash can starts on the ring.
+Json::Value rubbishLayout() {
+    Json::Value layout(Json::objectValue);
+    const GameLogic* logic = GameLogic::getLogic();
+    const std::vector<engine::Node*> pieces = logic->getTrashList().snapshot();
+    layout["left"] = static_cast<int>(pieces.size());
+    Json::Value covering(Json::arrayValue);
+    if (const engine::Sprite* ring = logic->getRingSprite())
+        for (std::size_t i = 0; i < pieces.size(); ++i)
+            if (pieces[i] != ring && pieces[i]->getBoundingBox().containsPoint(ring->getPosition()))
+                covering.append(static_cast<int>(i));
+    layout["overRing"] = covering;
+    return layout;
 }
 
 }  // namespace
@@ -136,9 +213,36 @@ Json::Value StoryProbe::persistentKey() {
     return key;
 }
 
-Json::Value StoryProbe::stateKey() {
+Json::Value StoryProbe::worldKey() {
     Json::Value key = persistentKey();
-    key["hotspots"] = hotspotKey(true);
+    // Where the player stands is left out: walking between windows changes nothing else, so
+    // every window of a world can be reached from every other (the coordinator checks this:
+    // ways that do not lead back split a world into parts of its own).
+    key.removeMember("base");
+    key.removeMember("pop");
+    key.removeMember("rubbish");
+    key["hotspots"] = worldHotspots();
+    // A board never laid out is laid out scrambled the first time, or solved once the cabinet
+    // is open: the same as a board standing in that arrangement.
+    Json::Value& tiles = key["tiles"];
+    bool built = false;
+    for (const Json::Value& cell : tiles)
+        built = built || cell.asInt() != 0;
+    if (!built) {
+        tiles = Json::Value(Json::arrayValue);
+        for (int cell : GameLogic::isChessBoard4Opened() ? kSolvedCells : kScrambledCells)
+            tiles.append(cell);
+    }
+    return key;
+}
+
+Json::Value StoryProbe::stateKey() {
+    Json::Value key = worldKey();
+    GameDirector* director = GameDirector::getDirector();
+    key["base"] = director->getCurrentBaseGameWindTag();
+    key["pop"] = director->getCurrentPopGameWindTag();
+    if (director->getCurrentPopGameWindTag() == kTrashCanWindow)
+        key["rubbish"] = rubbishLayout();
     // Which props lie in the window on screen follows from the states, the activity and the
     // kinds once held when the window is built again, so a save need not keep it; on screen it
     // decides what a tap picks up.
@@ -182,7 +286,48 @@ std::vector<std::string> StoryProbe::enteredStates() {
     return found;
 }
 
-std::vector<PlayerAction> StoryProbe::listActions() {
+bool StoryProbe::waitsForATap(int hotspotTag, int stateTag) {
+    // The clerk, the worker, the old lady, the cubicle and the doctor only say their first words
+    // until tapped (and the doctor again once the fee is paid): a tap moves them to their next
+    // state, and an item handed to them before that only brings those words back. Waking them
+    // earlier or later changes nothing else.
+    constexpr int kIdle = 6000001;
+    constexpr int kDoctorRegistered = 6000002;
+    switch (hotspotTag) {
+        case 4000001:
+        case 4000002:
+        case 4000003:
+        case 4000004:
+            return stateTag == kIdle;
+        case 4000005:
+            return stateTag == kIdle || stateTag == kDoctorRegistered;
+        default:
+            return false;
+    }
+}
+
+std::vector<std::string> StoryProbe::eagerActions() {
+    std::vector<std::string> found;
+    PopupLayer* layer = topLayer();
+    GameWind* wind = layer ? layer->getGameWind() : nullptr;
+    if (!wind)
+        return found;
+    // The ring in the trash can lies under the rubbish: whether a tap reaches it depends on
+    // where the pieces lie, which lasts only for the visit. It is left to the trash can's own
+    // moves.
+    for (int kind = 0; kind < kKindCount && wind->getTag() != kTrashCanWindow; ++kind) {
+        engine::Sprite* picture = layer->getCreatedProps(static_cast<PropsType>(kind));
+        if (picture && picture->isVisible() && !everHeld(static_cast<PropsType>(kind)))
+            found.push_back("tap-prop " + propsKindName(kind));
+    }
+    for (NPC* npc : wind->getNPCs())
+        if (npc && npc->getCurrentState() &&
+            waitsForATap(npc->getTag(), npc->getCurrentState()->getTag()))
+            found.push_back("tap-hotspot " + std::to_string(npc->getTag()));
+    return found;
+}
+
+std::vector<PlayerAction> StoryProbe::listActions(bool withBagActions) {
     std::vector<PlayerAction> actions;
     PopupLayer* layer = topLayer();
     GameWind* wind = layer ? layer->getGameWind() : nullptr;
@@ -208,11 +353,13 @@ std::vector<PlayerAction> StoryProbe::listActions() {
     distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
     for (int kind : distinct) {
         const std::string name = propsKindName(kind);
-        actions.push_back({"use-item " + name, true});
         for (NPC* npc : wind->getNPCs())
             if (npc)
                 actions.push_back(
                     {"drag-item " + name + " to-hotspot " + std::to_string(npc->getTag()), true});
+        if (!withBagActions)
+            continue;
+        actions.push_back({"use-item " + name, true});
         for (int other : distinct) {
             const bool two = std::count(kinds.begin(), kinds.end(), other) > 1;
             if (other != kind || two)

@@ -21,6 +21,9 @@ struct PlayerAction {
 // through the script commands, that is through real touches.
 class StoryProbe {
   public:
+    // Everything that decides what can happen next but the window on screen and what lasts
+    // only while it shows: the same in every window a player can walk to.
+    static Json::Value worldKey();
     // Everything that decides what can happen next, as a compact JSON text. The parts left
     // out, and why leaving them out is sound, are documented at each member in the source.
     static Json::Value stateKey();
@@ -29,8 +32,16 @@ class StoryProbe {
     static Json::Value persistentKey();
     static std::string compact(const Json::Value& value);
 
-    // The actions of the state on screen, in a fixed order.
-    static std::vector<PlayerAction> listActions();
+    // The actions of the state on screen, in a fixed order. Using an item and combining two
+    // do the same in every window (no rule for them reads the window), so they can be left to
+    // one window of a world.
+    static std::vector<PlayerAction> listActions(bool withBagActions = true);
+    // Actions that may be taken at once, before anything else, without losing a path: picking
+    // up a prop that lies in sight and waking a hotspot that only talks until tapped. Each only
+    // adds to what can be done, stays possible until taken and gives the same whenever taken,
+    // so a state where one is open leads nowhere that the state after it does not.
+    static std::vector<std::string> eagerActions();
+    static bool waitsForATap(int hotspotTag, int stateTag);
 
     // Whether the inventory bar is folded out.
     static bool isBarOut();

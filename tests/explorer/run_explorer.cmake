@@ -33,7 +33,7 @@ message("${text}")
 if(NOT code EQUAL EXIT_CODE)
   message(FATAL_ERROR "the exploration exited ${code}, expected ${EXIT_CODE}\n${progress}")
 endif()
-if(NOT progress MATCHES "explore: [0-9]+ states, frontier [0-9]+, [0-9]+ actions")
+if(NOT progress MATCHES "explore: [0-9]+ states, [0-9]+ worlds explored, frontier [0-9]+, [0-9]+ actions")
   message(FATAL_ERROR "no progress lines on stderr:\n${progress}")
 endif()
 
