@@ -61,6 +61,7 @@ constexpr int kNpcCabinetTile = 4000007;
 constexpr int kNpcTap = 4000008;
 constexpr int kNpcValve = 4000009;
 constexpr int kNpcGuard = 4100001;
+constexpr int kNpcGateToHall = 2001001;
 constexpr int kNpcOldPatient = 4100009;
 constexpr int kNpcNurse = 4100010;
 constexpr int kNpcBoy = 4100011;
@@ -588,6 +589,12 @@ void GameLogic::tapValve(GameWind* wind) {
 
 bool GameLogic::canSwapScene(PopupLayer*, GameWind*, GameWind*, NPC* npc) {
     engine::log("GameLogic::canSwapScene");
+    // The remedy brings the player to the gate, and nothing leads there from inside: walking
+    // back into the hall would leave no way out of the game. The bus is already in sight.
+    if (npc && npc->getTag() == kNpcGateToHall) {
+        msg(KroStrings::getValue("noWayBack"));
+        return false;
+    }
     if (!npc || npc->getTag() != kNpcGuard)
         return true;
     if (g_usedMaskNum < kMasksNeeded) {

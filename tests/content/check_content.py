@@ -110,7 +110,7 @@ PROP_PICTURES = [
     "PKG1_prop_wanglaoji_get_ACT3.png", "PKG1_prop_pull_tab_get.png", "PKG1_prop_bumf_get.png",
     "PKG1_prop_ring_get.png", "PKG1_prop_banlangen_get.png", "PKG1_prop_chicken_get.png"]
 STRING_KEYS = ["needKey", "guiziNotOK", "guiziOK", "addWater", "banlangen_first",
-               "addBanlangen", "canDrink", "xianJiaShui", "masksFirst"]
+               "addBanlangen", "canDrink", "xianJiaShui", "masksFirst", "noWayBack"]
 
 
 def paired(stems):

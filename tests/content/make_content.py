@@ -626,6 +626,7 @@ STRINGS = [
     ("canDrink", "Hot! Drink only with 2 masks and the fare on you."),
     ("xianJiaShui", "Heating dry powder? Add hot water first."),
     ("masksFirst", "Not yet: find both masks first. The guard checks."),
+    ("noWayBack", "Not back in there! The bus is coming: see the guard."),
 ]
 
 # ---------------------------------------------------------------------------------------------

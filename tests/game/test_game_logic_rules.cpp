@@ -225,6 +225,17 @@ INSTANTIATE_TEST_SUITE_P(Answers, ExitTest,
                              return std::string(info.param.name);
                          });
 
+TEST_F(TapRulesTest, TheGateLetsNobodyBackIntoTheHall) {
+    // Nothing leads to the gate from inside, so a player who walked back in could never leave.
+    NPC_State backState("back to the hall", nullptr);
+    backState.setTag(7020028);
+    NPC back(&backState, engine::Rect(0.f, 0.f, 10.f, 10.f), Vec2(), 2001001, 0, false);
+    GameWind gate("", &back, New_Base, 1000010);
+    director()->getCommunicateLayer()->setText("-", false, false);
+    EXPECT_FALSE(logic()->canSwapScene(nullptr, &gate, wind(1000004), &back));
+    EXPECT_EQ(message(), "string noWayBack");
+}
+
 TEST_F(TapRulesTest, EveryOtherHotspotMayLeaveAndPopUpsAlwaysOpen) {
     show(1000004);
     GameWind* hall = wind(1000004);

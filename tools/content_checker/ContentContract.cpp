@@ -178,9 +178,9 @@ const std::vector<std::string>& ContentContract::codePictures() {
 }
 
 const std::vector<std::string>& ContentContract::stringKeys() {
-    static const std::vector<std::string> keys = {"needKey",  "guiziNotOK",      "guiziOK",
-                                                  "addWater", "banlangen_first", "addBanlangen",
-                                                  "canDrink", "xianJiaShui",     "masksFirst"};
+    static const std::vector<std::string> keys = {
+        "needKey",      "guiziNotOK", "guiziOK",     "addWater",   "banlangen_first",
+        "addBanlangen", "canDrink",   "xianJiaShui", "masksFirst", "noWayBack"};
     return keys;
 }
 
