@@ -115,7 +115,7 @@ void Director::drawFrame(float dt) {
         scheduler_->update(dt);
         actionManager_->update(dt);
     }
-    if (backend_ && runningScene_) {
+    if (backend_ && runningScene_ && drawing_) {
         backend_->beginFrame(clearColor_);
         runningScene_->visit(DrawContext{backend_.get(), AffineTransform::identity()});
         backend_->endFrame();

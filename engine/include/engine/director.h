@@ -79,6 +79,9 @@ class Director {
     void startAnimation() { animating_ = true; }
     bool isAnimating() const { return animating_; }
     // While paused frames draw but time does not advance for the scheduler and actions.
+    // A host that never looks at its frames (one exploring the game's states) leaves them
+    // undrawn: the scene still updates, runs its actions and answers touches.
+    void setDrawing(bool drawing) { drawing_ = drawing; }
     void pause() { paused_ = true; }
     void resume() { paused_ = false; }
     bool isPaused() const { return paused_; }
@@ -124,6 +127,7 @@ class Director {
     Scene* nextScene_ = nullptr;     // retained
     bool animating_ = true;
     bool paused_ = false;
+    bool drawing_ = true;
     bool ending_ = false;
     unsigned long frames_ = 0;
 };
