@@ -31,7 +31,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // One second path in this many is checked against the first, up to kMaxSecondPaths.
-constexpr std::size_t kSampleEvery = 23;
+constexpr std::size_t kSampleEvery = 2;
 constexpr std::size_t kMaxSecondPaths = 400;
 constexpr char kListSeparator = '\x1e';
 
@@ -298,6 +298,11 @@ void Coordinator::handle(int worker, const std::vector<std::string>& fields) {
     } else if (what == "T" && fields.size() >= 3) {
         actionsTried_ += std::stoul(fields[1]);
         noteSeen(fields[2], "", "");
+    } else if (what == "B" && fields.size() >= 3) {
+        const int way = log_.moveBetween(std::stoi(fields[1]), std::stoi(fields[2]));
+        workers_[worker].channel.send(way >= 0
+                                          ? std::vector<std::string>{"b", log_.move(way).action}
+                                          : std::vector<std::string>{"-"});
     } else if (what == "X") {
         ++actionsTried_;
     } else if (what == "P" && fields.size() >= 6) {
@@ -348,7 +353,7 @@ void Coordinator::onOutcome(int worker, const std::vector<std::string>& fields) 
             log_.job(job).locals.push_back(to);
             channel.send({"n", std::to_string(to)});
         } else {
-            channel.send({"d"});
+            channel.send({"d", std::to_string(to)});
         }
         return;
     }
@@ -362,16 +367,16 @@ void Coordinator::onOutcome(int worker, const std::vector<std::string>& fields) 
     }
     ++duplicates_;
     const ExplorationLog::Local& known = log_.local(to);
-    // Only a world explored to the end from this very state has every first outcome to compare.
-    const bool explored = known.job >= 0 && known.foundBy < 0 && log_.job(known.job).done &&
-                          !log_.job(known.job).eager;
-    if (explored && duplicates_ % kSampleEvery == 0 && secondPaths_ < kMaxSecondPaths &&
+    // Only a state whose world was explored to the end has every first outcome to compare.
+    const bool explored = known.job >= 0 && log_.job(known.job).done && !log_.job(known.job).eager;
+    if (explored && ++secondPathsSeen_ % kSampleEvery == 0 && secondPaths_ < kMaxSecondPaths &&
         parseJson(key)["base"].asInt() != ExplorationGraph::kEndingWindow) {
         ++secondPaths_;
-        channel.send({"v", std::to_string(to)});
+        // Items are used and combined only where a world was entered (see listActions).
+        channel.send({"v", std::to_string(to), known.foundBy < 0 ? "1" : "0"});
         return;
     }
-    channel.send({"d"});
+    channel.send({"d", "-"});
 }
 
 void Coordinator::onSecondOutcome(const std::vector<std::string>& fields) {

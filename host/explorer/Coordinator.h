@@ -125,6 +125,7 @@ class Coordinator {
     std::size_t resumesChecked_ = 0;
     std::size_t duplicates_ = 0;
     std::size_t secondPaths_ = 0;
+    std::size_t secondPathsSeen_ = 0;
     std::size_t eagerJobs_ = 0;
     std::size_t oneWay_ = 0;
     std::size_t jobsDone_ = 0;

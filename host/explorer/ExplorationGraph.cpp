@@ -22,8 +22,16 @@ int ExplorationGraph::addEdge(int from, const std::string& action, int to, const
     if (const auto it = edgeIndex_.find(key); it != edgeIndex_.end())
         return it->second;
     const int index = static_cast<int>(edges_.size());
-    edges_.push_back({from, action, to, core.empty() ? action : core,
-                      toArrival.empty() ? action : toArrival, eager, window});
+    edges_.push_back({from,
+                      action,
+                      to,
+                      core.empty() ? action : core,
+                      toArrival.empty() ? action : toArrival,
+                      eager,
+                      window,
+                      -1,
+                      -1,
+                      {}});
     edgeIndex_.emplace(key, index);
     if (states_.at(to).discoveredFrom < 0 && to != 0)
         states_[to].discoveredFrom = index;
@@ -72,7 +80,35 @@ void ExplorationGraph::computeDistances() const {
     }
 }
 
+std::vector<std::string> ExplorationGraph::stitched(int id, bool toRep) const {
+    computeDistances();
+    std::vector<int> path;
+    for (int s = id; s > 0 && via_[s] >= 0; s = edges_[via_[s]].from)
+        path.push_back(via_[s]);
+    std::reverse(path.begin(), path.end());
+    std::vector<std::string> scripts;
+    int at = startLocal_;
+    for (int e : path) {
+        const Edge& edge = edges_[e];
+        std::vector<std::string> steps = walker_(at, edge.fromLocal);
+        if (!edge.lead.empty())
+            steps.push_back(edge.lead);
+        steps.push_back(edge.core);
+        std::string script;
+        for (const std::string& step : steps)
+            script += (script.empty() ? "" : "\nsettle\n") + step;
+        scripts.push_back(script);
+        at = edge.toLocal;
+    }
+    if (toRep && !scripts.empty())
+        for (const std::string& step : walker_(at, states_[id].rep))
+            scripts.back() += "\nsettle\n" + step;
+    return scripts;
+}
+
 std::vector<std::string> ExplorationGraph::pathTo(int id) const {
+    if (walker_)
+        return stitched(id, true);
     computeDistances();
     std::vector<std::string> path;
     for (int s = id; s > 0 && via_[s] >= 0; s = edges_[via_[s]].from)
@@ -82,6 +118,8 @@ std::vector<std::string> ExplorationGraph::pathTo(int id) const {
 }
 
 std::vector<std::string> ExplorationGraph::pathToArrival(int id) const {
+    if (walker_)
+        return stitched(id, false);
     std::vector<std::string> path = pathTo(id);
     if (!path.empty())
         path.back() = edges_[via_[id]].toArrival;
@@ -147,7 +185,7 @@ std::vector<std::string> ExplorationGraph::walkthrough() const {
     for (int s : endings())
         if (distance_[s] >= 0 && (best < 0 || distance_[s] < distance_[best]))
             best = s;
-    return best < 0 ? std::vector<std::string>{} : pathTo(best);
+    return best < 0 ? std::vector<std::string>{} : pathToArrival(best);
 }
 
 std::vector<ExplorationGraph::Finding> ExplorationGraph::keyMismatches() const {

@@ -24,6 +24,7 @@ class ExplorationGraph {
         std::set<std::string> hotspots;  // "window/hotspot/state" of the key
         std::set<int> windows;           // every window of the states it stands for
         int discoveredFrom = -1;         // edge index, -1 for the start
+        int rep = -1;                    // the window state its edges start from
     };
     struct Edge {
         int from = -1;
@@ -33,7 +34,15 @@ class ExplorationGraph {
         std::string toArrival;  // the script up to where the action leaves the player
         bool eager = false;     // taken before anything else (see StoryProbe::eagerActions)
         int window = -1;        // the window the action is taken in
+        // For walking straight from one edge to the next (see setWalker): the window states the
+        // action is taken in and leads to, and what leads to it from `fromLocal` (an eager
+        // action's way from where its world was entered).
+        int fromLocal = -1;
+        int toLocal = -1;
+        std::string lead;
     };
+    // The steps between two window states of one state, shortest first.
+    using Walker = std::function<std::vector<std::string>(int fromLocal, int toLocal)>;
     // Something wrong found on the way, with the state (or edge) that shows it.
     struct Finding {
         std::string kind;  // "fault", "mismatch", "key"
@@ -60,7 +69,16 @@ class ExplorationGraph {
     const std::vector<Finding>& findings() const { return findings_; }
     int targetOf(int from, const std::string& action) const;
 
-    // Shortest action path from the start (fewest actions).
+    // With a walker, a path walks from where one edge leaves the player straight to where the
+    // next is taken, instead of by way of the state's first window.
+    void setWalker(Walker walker, int startLocal) {
+        walker_ = std::move(walker);
+        startLocal_ = startLocal;
+    }
+    Edge& edge(int index) { return edges_.at(index); }
+    State& mutableState(int id) { return states_.at(id); }
+
+    // Shortest action path from the start (fewest actions), ending in the state's first window.
     std::vector<std::string> pathTo(int id) const;
     // The same, its last step ending where its action left the player (not walked on to where
     // the state's other edges start).
@@ -95,6 +113,10 @@ class ExplorationGraph {
     std::map<std::pair<int, std::string>, int> edgeIndex_;
     std::vector<Finding> findings_;
     std::vector<std::pair<std::pair<int, std::string>, std::string>> secondOutcomes_;
+    std::vector<std::string> stitched(int id, bool toRep) const;
+
+    Walker walker_;
+    int startLocal_ = 0;
     mutable std::vector<int> distance_;
     mutable std::vector<int> via_;
 };

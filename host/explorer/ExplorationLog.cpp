@@ -46,14 +46,6 @@ ExplorationGraph::State stateFromKey(const std::string& key, const std::string& 
 
 }  // namespace
 
-// Which node every state belongs to, and the moves inside the nodes.
-struct ExplorationLog::Partition {
-    std::vector<int> nodeOf;                // -1: not in the graph
-    std::vector<int> rep;                   // node -> its state with the smallest key
-    std::vector<std::vector<int>> inside;   // state -> moves to states of its own node
-    std::vector<std::vector<int>> members;  // node -> states
-};
-
 int ExplorationLog::find(const std::string& key) const {
     const auto it = ids_.find(key);
     return it == ids_.end() ? -1 : it->second;
@@ -77,7 +69,18 @@ int ExplorationLog::addMove(int from, const std::string& action, int to, int job
     const int id = static_cast<int>(moves_.size());
     moves_.push_back({from, action, to, job, exit});
     firstMove_.emplace(std::to_string(from) + "\t" + action, id);
+    movesFrom_[from].push_back(id);
     return id;
+}
+
+int ExplorationLog::moveBetween(int from, int to) const {
+    const auto it = movesFrom_.find(from);
+    if (it == movesFrom_.end())
+        return -1;
+    for (int m : it->second)
+        if (moves_[m].to == to && !moves_[m].exit)
+            return m;
+    return -1;
 }
 
 int ExplorationLog::targetOf(int from, const std::string& action) const {
@@ -179,7 +182,7 @@ std::vector<std::string> ExplorationLog::walk(const Partition& parts, int from, 
     return {};
 }
 
-std::size_t ExplorationLog::build(ExplorationGraph& graph) const {
+std::size_t ExplorationLog::build(ExplorationGraph& graph) {
     const int n = static_cast<int>(locals_.size());
     auto eagerJob = [&](int job) { return job >= 0 && jobs_[job].eager; };
     // Explored states of worlds explored to the end are grouped by mutual reach; the entry of a
@@ -239,7 +242,8 @@ std::size_t ExplorationLog::build(ExplorationGraph& graph) const {
         if (!locals_[s].discarded && component[s] < 0)
             component[s] = components++;
 
-    Partition parts;
+    Partition& parts = parts_;
+    parts = Partition();
     parts.nodeOf.assign(n, -1);
     parts.inside.assign(n, {});
     // Node ids in the order of their first state, so the start's node is node 0.
@@ -282,6 +286,7 @@ std::size_t ExplorationLog::build(ExplorationGraph& graph) const {
             if (member.pop >= 0)
                 state.windows.insert(member.pop);
         }
+        state.rep = parts.rep[node];
         graph.addState(std::move(state));
     }
 
@@ -289,13 +294,19 @@ std::size_t ExplorationLog::build(ExplorationGraph& graph) const {
         const int to = parts.nodeOf[move.to];
         if (from < 0 || to < 0)
             return;
+        const int fromLocal = eager ? parts.rep[from] : move.from;
+        const std::string lead = eager ? joinSteps(before) : std::string();
         before.push_back(move.action);
         const std::string toArrival = joinSteps(before);
         for (std::string& step : walk(parts, move.to, parts.rep[to]))
             before.push_back(std::move(step));
         const ExplorationGraph::State where = stateFromKey(locals_[move.from].key, "");
-        graph.addEdge(from, joinSteps(before), to, move.action, toArrival, eager,
-                      where.pop >= 0 ? where.pop : where.base);
+        const int index = graph.addEdge(from, joinSteps(before), to, move.action, toArrival, eager,
+                                        where.pop >= 0 ? where.pop : where.base);
+        ExplorationGraph::Edge& added = graph.edge(index);
+        added.fromLocal = fromLocal;
+        added.toLocal = move.to;
+        added.lead = lead;
     };
     std::size_t oneWay = 0;
     for (const Move& move : moves_) {
@@ -334,6 +345,7 @@ std::size_t ExplorationLog::build(ExplorationGraph& graph) const {
             steps.push_back(finding.action);
         graph.addFinding({finding.kind, finding.what, node, joinSteps(steps), finding.resumeCheck});
     }
+    graph.setWalker([this](int from, int to) { return walk(parts_, from, to); }, 0);
     return oneWay;
 }
 

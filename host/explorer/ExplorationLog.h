@@ -55,6 +55,9 @@ class ExplorationLog {
     std::pair<int, bool> addLocal(const std::string& key, const std::string& world,
                                   const std::string& persistent);
     int addMove(int from, const std::string& action, int to, int job, bool exit);
+    // A move within a world from `from` straight to `to`, -1 when none is known.
+    int moveBetween(int from, int to) const;
+    const Move& move(int id) const { return moves_.at(id); }
     // The first outcome recorded for `action` in state `from`, -1 when it changed nothing.
     int targetOf(int from, const std::string& action) const;
     int addJob(int entry, std::vector<std::string> path);
@@ -75,11 +78,18 @@ class ExplorationLog {
 
     // Fills `graph` (state 0 holds the start); returns the number of ways that do not lead back
     // (moves within a world from one node to another).
-    std::size_t build(ExplorationGraph& graph) const;
+    // The graph keeps a walker into this log: the log must outlive it.
+    std::size_t build(ExplorationGraph& graph);
 
   private:
-    struct Partition;
-    // Moves within node `node` from `from` to `to`, shortest first; empty when from == to.
+    // Which node every state belongs to, and the moves inside the nodes.
+    struct Partition {
+        std::vector<int> nodeOf;                // -1: not in the graph
+        std::vector<int> rep;                   // node -> its state with the smallest key
+        std::vector<std::vector<int>> inside;   // state -> moves to states of its own node
+        std::vector<std::vector<int>> members;  // node -> states
+    };
+    // Moves within one node from `from` to `to`, shortest first; empty when from == to.
     std::vector<std::string> walk(const Partition& parts, int from, int to) const;
     std::vector<std::string> treeWalk(int local) const;
 
@@ -87,8 +97,10 @@ class ExplorationLog {
     std::unordered_map<std::string, int> ids_;
     std::vector<Move> moves_;
     std::unordered_map<std::string, int> firstMove_;
+    std::unordered_map<int, std::vector<int>> movesFrom_;
     std::vector<Job> jobs_;
     std::vector<Finding> findings_;
+    Partition parts_;
 };
 
 }  // namespace host::explorer

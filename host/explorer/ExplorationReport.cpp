@@ -181,8 +181,18 @@ std::vector<ExplorationReport::DeadContent> ExplorationReport::deadContent() con
     for (int wind : universe.windows)
         if (!shownWindows.count(wind))
             add("window", std::to_string(wind), "window " + std::to_string(wind) + " never shown");
-    for (const auto& [id, texts] : universe.states) {
+    // A state some rules pass through within one action (the clerk thanks and points on at
+    // once) is never seen standing; its words on screen show the player was there.
+    auto entered = [&](const std::string& id, const std::vector<std::string>& texts) {
         if (exploration_.enteredStates().count(id))
+            return true;
+        for (const std::string& text : texts)
+            if (!text.empty() && exploration_.shownTexts().count(text))
+                return true;
+        return false;
+    };
+    for (const auto& [id, texts] : universe.states) {
+        if (entered(id, texts))
             continue;
         add("state", id, texts.empty() ? id : texts.front());
     }
@@ -199,7 +209,7 @@ std::vector<ExplorationReport::DeadContent> ExplorationReport::deadContent() con
                     firstSentence(universe.props.count(name) ? universe.props.at(name) : name));
     }
     for (const auto& [id, texts] : universe.states) {
-        if (!exploration_.enteredStates().count(id))
+        if (!entered(id, texts))
             continue;
         for (const std::string& text : texts)
             if (!text.empty() && !exploration_.shownTexts().count(text))
@@ -230,9 +240,18 @@ std::string ExplorationReport::chartDot() const {
     const auto chart = exploration_.graph().milestoneChart(names);
     std::ostringstream dot;
     dot << "digraph puzzles {\n  rankdir=LR;\n  node [shape=box, fontsize=10];\n";
+    // A window shown with nothing before or after it in the chart is one a player walks into
+    // from the start: it says nothing about the puzzles.
+    std::set<std::string> linked;
     for (const auto& [milestone, before] : chart)
-        dot << "  \"" << milestone << "\" [label=\"" << quoteForDot(milestoneWords(milestone))
-            << "\"];\n";
+        if (!before.empty()) {
+            linked.insert(milestone);
+            linked.insert(before.begin(), before.end());
+        }
+    for (const auto& [milestone, before] : chart)
+        if (linked.count(milestone) || milestone.rfind("window:", 0) != 0)
+            dot << "  \"" << milestone << "\" [label=\"" << quoteForDot(milestoneWords(milestone))
+                << "\"];\n";
     for (const auto& [milestone, before] : chart)
         for (const std::string& d : before)
             dot << "  \"" << d << "\" -> \"" << milestone << "\";\n";
@@ -296,7 +315,9 @@ int ExplorationReport::write(const std::string& dir, std::ostream& out, std::ost
     }
 
     // 2. Dead ends.
-    const std::vector<int> dead = graph.deadEnds();
+    // States the exploration never got to have no way on in the graph: no dead end is proven
+    // until everything was explored.
+    const std::vector<int> dead = exploration_.incomplete() ? std::vector<int>{} : graph.deadEnds();
     Json::Value deadJson(Json::arrayValue);
     out << "2. Dead ends: " << (dead.empty() ? std::string("none") : std::to_string(dead.size()))
         << "\n";

@@ -65,6 +65,8 @@ int runExplorer(const HostOptions& options, const GameRunner& runGame, std::ostr
     // Every process of the explorer draws with the null renderer, which never reads a pixel;
     // without the pixels each of the thousands of forks copies a fraction of the memory.
     engine::Director::getInstance()->getTextureCache()->setSizesOnly(true);
+    // Nor does anything look at their frames: they are updated, not drawn.
+    engine::Director::getInstance()->setDrawing(false);
     WorkDirectory::removeAbandoned();
     const WorkDirectory work(WorkDirectory::choose(outDir));
     Coordinator coordinator(game, runGame, work.path(), jobs, err);

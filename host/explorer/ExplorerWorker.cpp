@@ -203,8 +203,11 @@ ExplorerWorker::ChildReport ExplorerWorker::inReportingChild(
         } else if (what == "abort") {
             report.abort = true;
         } else if (what == "interrupt") {
-            report.interrupt = true;
-            std::getline(words >> std::ws, report.expected);
+            std::size_t index = 0;
+            std::string expected;
+            words >> index;
+            std::getline(words >> std::ws, expected);
+            report.interrupts.emplace_back(index, expected);
         }
     }
     if (WIFSIGNALED(status))
@@ -299,8 +302,8 @@ bool ExplorerWorker::explore(int id, bool withBagActions) {
             script += (script.empty() ? "" : "\n") + line;
         if (!report.crash.empty())
             channel_.send({"F", std::to_string(id), script, report.crash});
-        else if (report.interrupt)
-            interrupt(id, script, report.expected);
+        for (const auto& [index, expected] : report.interrupts)
+            interrupt(id, script, expected);
         if (report.abort || !report.crash.empty())
             return false;
     }
@@ -315,8 +318,9 @@ bool ExplorerWorker::explore(int id, bool withBagActions) {
             next = std::max(next + 1, report.last + 1);
             continue;
         }
-        if (report.interrupt && report.last < list.size() && list[report.last].animates)
-            interrupt(id, list[report.last].script, report.expected);
+        for (const auto& [index, expected] : report.interrupts)
+            if (index < list.size() && list[index].animates)
+                interrupt(id, list[index].script, expected);
         if (report.abort)
             return false;
         next = std::max(next + 1, report.next);
@@ -347,6 +351,8 @@ void ExplorerWorker::playFrom(int id, const std::string& key, const std::vector<
             continue;
         }
         sendTexts(unchanged, texts);
+        unchanged = 0;
+        texts.clear();
         if (!done) {
             // The action could not be done but went some way (a detail panel opened for an
             // item that has no use): this process no longer stands in state `id`.
@@ -356,29 +362,56 @@ void ExplorerWorker::playFrom(int id, const std::string& key, const std::vector<
         std::vector<std::string> fields = outcomeFields("R", id, action);
         fields.back() = fault;
         channel_.send(fields);
-        followAnswer(k, back);
-        return;
+        const int standsIn = followAnswer(k, back);
+        if (standsIn == kWorldDone)
+            return;
+        // Rather than end here and have the next action start from a fresh fork, walk back
+        // when a way back is known and it leads to the very same key.
+        if (standsIn < 0 || !walkBack(standsIn, id, key))
+            return;
     }
     sendTexts(unchanged, texts);
     back.say("next " + std::to_string(list.size()));
 }
 
-bool ExplorerWorker::followAnswer(std::size_t index, Pipe& back) {
+int ExplorerWorker::followAnswer(std::size_t index, Pipe& back) {
     std::vector<std::string> reply;
     if (!channel_.receive(reply) || reply.empty())
-        return false;
+        return kElsewhere;
     back.say("next " + std::to_string(index + 1));
-    if (reply[0] == "n" && reply.size() >= 2) {
-        if (!explore(std::stoi(reply[1]), false)) {
+    if (reply.size() < 2)
+        return kElsewhere;
+    const std::string& answer = reply[0];
+    if (answer == "n") {
+        const int reached = std::stoi(reply[1]);
+        if (!explore(reached, false)) {
             back.say("abort");
-            return false;
+            return kWorldDone;
         }
-    } else if (reply[0] == "i" && reply.size() >= 2) {
-        back.say("interrupt " + reply[1]);
-    } else if (reply[0] == "v" && reply.size() >= 2) {
-        verify(std::stoi(reply[1]));
+        return reached;
     }
-    return true;
+    if (answer == "i") {
+        back.say("interrupt " + std::to_string(index) + " " + reply[1]);
+        return kElsewhere;
+    }
+    if (answer == "v") {
+        verify(std::stoi(reply[1]), reply.size() < 3 || reply[2] == "1");
+        return kElsewhere;
+    }
+    // "d -": a known state of another world.
+    return answer == "d" && reply[1] != "-" ? std::stoi(reply[1]) : kElsewhere;
+}
+
+bool ExplorerWorker::walkBack(int from, int to, const std::string& key) {
+    std::vector<std::string> reply;
+    if (!channel_.send({"B", std::to_string(from), std::to_string(to)}) ||
+        !channel_.receive(reply) || reply.size() < 2 || reply[0] != "b")
+        return false;
+    std::string failure;
+    if (!driver_.perform(reply[1], failure))
+        return false;
+    driver_.takeShownTexts();
+    return assertionsRaised().empty() && StoryProbe::compact(StoryProbe::stateKey()) == key;
 }
 
 void ExplorerWorker::takeEager(int id, const std::vector<std::string>& eager, Pipe& back) {
@@ -399,13 +432,13 @@ void ExplorerWorker::takeEager(int id, const std::vector<std::string>& eager, Pi
         script += (script.empty() ? "" : "\n") + line;
     }
     channel_.send(outcomeFields("G", id, foldBar(script)));
-    followAnswer(0, back);
-    back.say("abort");
+    if (followAnswer(0, back) != kWorldDone)
+        back.say("abort");
 }
 
-void ExplorerWorker::verify(int id) {
+void ExplorerWorker::verify(int id, bool withBagActions) {
     const std::string key = StoryProbe::compact(StoryProbe::stateKey());
-    for (const PlayerAction& action : actions(true)) {
+    for (const PlayerAction& action : actions(withBagActions)) {
         inChild([&] {
             std::string failure;
             const bool done = driver_.perform(action.script, failure);

@@ -29,7 +29,8 @@ namespace host::explorer {
 //                              ACTION changed state ID; answered n NEW (a new state of the
 //                              same world: explore it here), i EXPECTED (a new world: the
 //                              parent interrupts ACTION with a background), v OTHER (play
-//                              every action once more from this second path) or d
+//                              every action once more from this second path) or d KNOWN
+//   B FROM TO                  a way from state FROM back to TO; answered b ACTION or -
 //   G ID ACTIONS KEY WORLD PERSISTENT TEXTS ENTERED FAULT
 //                              the eager actions of state ID were taken: the world is done;
 //                              answered like R
@@ -58,13 +59,16 @@ class ExplorerWorker {
   private:
     // What a child tells the process it was forked from, through a pipe.
     struct ChildReport {
-        std::string crash;       // empty when it exited normally
-        std::size_t next = 0;    // the first action it did not get to
-        std::size_t last = 0;    // the action it was playing when it ended
-        bool abort = false;      // the world is done (an eager action was taken)
-        bool interrupt = false;  // interrupt action `last`, expecting `expected`
-        std::string expected;
+        std::string crash;     // empty when it exited normally
+        std::size_t next = 0;  // the first action it did not get to
+        std::size_t last = 0;  // the action it was playing when it ended
+        bool abort = false;    // the world is done (an eager action was taken)
+        // Actions (by index) to interrupt with a background, and what their save must hold.
+        std::vector<std::pair<std::size_t, std::string>> interrupts;
     };
+    // Where followAnswer leaves the process: a state of the world (its id), or one of these.
+    static constexpr int kElsewhere = -1;
+    static constexpr int kWorldDone = -2;
     class Pipe;
 
     void runJob(int id, const std::string& path, const std::string& expectedKey);
@@ -73,9 +77,12 @@ class ExplorerWorker {
     void playFrom(int id, const std::string& key, const std::vector<PlayerAction>& list,
                   std::size_t first, Pipe& back);
     void takeEager(int id, const std::vector<std::string>& eager, Pipe& back);
-    // After R or G: follows the coordinator's answer; false when the world is done.
-    bool followAnswer(std::size_t index, Pipe& back);
-    void verify(int id);
+    // After R or G: follows the coordinator's answer; returns the state this process then
+    // stands in, kElsewhere or kWorldDone.
+    int followAnswer(std::size_t index, Pipe& back);
+    // Plays a known way from state `from` back to state `to`; true when it reached `key`.
+    bool walkBack(int from, int to, const std::string& key);
+    void verify(int id, bool withBagActions);
     // Sends the game to the background, which saves it, and tells the coordinator where: for
     // a process that has nothing else to do in its state.
     void saveHere(int id, const std::string& kind, const std::string& action,

@@ -124,7 +124,8 @@ Json::Value hotspotKey(bool withActivity) {
             continue;
         Json::Value states(Json::objectValue);
         for (NPC* npc : wind->getNPCs()) {
-            if (!npc || !npc->getCurrentState() || StoryProbe::isTalkOnly(npc->getTag()))
+            if (!npc || !npc->getCurrentState() || StoryProbe::isTalkOnly(npc->getTag()) ||
+                isSpent(npc->getTag()))
                 continue;
             Json::Value state = npc->getCurrentState()->getTag();
             if (withActivity && activityMatters(npc->getTag()))
@@ -186,6 +187,8 @@ Json::Value StoryProbe::persistentKey() {
     key["pop"] = director->getCurrentPopGameWindTag();
     // A resumed game selects no hotspot: the player taps the drawer or the clock back again,
     // which selects it without changing its state, so the save need not keep activity.
+    // Toggles whose use is over (isSpent) are left out as well: no path needs to reproduce
+    // them, since they decide nothing.
     key["hotspots"] = hotspotKey(false);
     Json::Value bag(Json::arrayValue);
     for (int kind : carriedKinds())
@@ -201,10 +204,20 @@ Json::Value StoryProbe::persistentKey() {
     key["held"] = held;
     key["masks"] = GameLogic::getUsedMaskNum();
     key["cabinet"] = GameLogic::isChessBoard4Opened();
+    // A board never laid out is laid out scrambled the first time, or solved once the cabinet
+    // is open: the same as a board standing in that arrangement.
     Json::Value tiles(Json::arrayValue);
     const Chessboard& board = GameLogic::getLogic()->getChessboard();
-    for (int i = 0; i < Chessboard::kTileCount; ++i)
+    bool built = false;
+    for (int i = 0; i < Chessboard::kTileCount; ++i) {
         tiles.append(board.getItem(i).id);
+        built = built || board.getItem(i).id != 0;
+    }
+    if (!built) {
+        tiles = Json::Value(Json::arrayValue);
+        for (int cell : GameLogic::isChessBoard4Opened() ? kSolvedCells : kScrambledCells)
+            tiles.append(cell);
+    }
     key["tiles"] = tiles;
     // The rubbish in the trash can is laid out afresh at every opening, so where a piece lies
     // lasts only for the visit; what lasts is whether the ring can still be picked up.
@@ -222,17 +235,6 @@ Json::Value StoryProbe::worldKey() {
     key.removeMember("pop");
     key.removeMember("rubbish");
     key["hotspots"] = worldHotspots();
-    // A board never laid out is laid out scrambled the first time, or solved once the cabinet
-    // is open: the same as a board standing in that arrangement.
-    Json::Value& tiles = key["tiles"];
-    bool built = false;
-    for (const Json::Value& cell : tiles)
-        built = built || cell.asInt() != 0;
-    if (!built) {
-        tiles = Json::Value(Json::arrayValue);
-        for (int cell : GameLogic::isChessBoard4Opened() ? kSolvedCells : kScrambledCells)
-            tiles.append(cell);
-    }
     return key;
 }
 
@@ -340,9 +342,15 @@ std::vector<PlayerAction> StoryProbe::listActions(bool withBagActions) {
     // note in persistentKey); the explorer adds the locker's solution itself.
     if (wind->getTag() == kTrashCanWindow && !GameLogic::getLogic()->getTrashList().empty())
         actions.push_back({"drag-local 354 260 620 480\ndrag-local 354 260 620 100", true});
-    for (NPC* npc : wind->getNPCs())
-        if (npc)
+    // A hotspot that only talks says its next words at every tap, and its state is not part
+    // of the key: a tap for each of its states lets every one of them be heard.
+    for (NPC* npc : wind->getNPCs()) {
+        if (!npc)
+            continue;
+        const std::size_t taps = isTalkOnly(npc->getTag()) ? npc->getMyStateVec().size() : 1;
+        for (std::size_t i = 0; i < std::max<std::size_t>(taps, 1); ++i)
             actions.push_back({"tap-hotspot " + std::to_string(npc->getTag()), true});
+    }
     for (int kind = 0; kind < kKindCount; ++kind) {
         engine::Sprite* picture = layer->getCreatedProps(static_cast<PropsType>(kind));
         if (picture && picture->isVisible())
