@@ -1,8 +1,9 @@
-// The story explorer's speed: `embervale --explore` run as its own process (it forks hundreds of
-// game processes) on the shipped content, with one process and with one per core. The shipped
-// game is larger than a benchmark run can finish, so each run stops at a fixed number of states
-// (EMBERVALE_EXPLORE_STATE_LIMIT); the figures are states, actions tried, saves resumed and
-// states per second of wall time, read from the run's report.json.
+// The story explorer's speed: `embervale --explore` run as its own process (it forks thousands of
+// game processes) on the shipped content. With one process per core it explores the whole game;
+// with one process it stops at a fixed number of window states (EMBERVALE_EXPLORE_STATE_LIMIT),
+// which a whole run would take half an hour to pass. The figures are window states, worlds,
+// actions tried, saves resumed and window states per second of wall time, read from the run's
+// report.json.
 #include <benchmark/benchmark.h>
 #include <json/json.h>
 
@@ -17,12 +18,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kStateLimit = 150;
+// For the run on one process; 0 for no limit.
+constexpr int kOneProcessStateLimit = 4000;
 
-Json::Value runExplorer(int jobs, double& seconds) {
+Json::Value runExplorer(int jobs, int stateLimit, double& seconds) {
     const fs::path out = fs::temp_directory_path() / ("explorer-bench-" + std::to_string(jobs));
     fs::remove_all(out);
-    const std::string command = "EMBERVALE_EXPLORE_STATE_LIMIT=" + std::to_string(kStateLimit) +
+    const std::string command = "EMBERVALE_EXPLORE_STATE_LIMIT=" + std::to_string(stateLimit) +
                                 " '" EMBERVALE_BINARY "' --explore --resources '" +
                                 std::string(EMBERVALE_RESOURCES_DIR) + "' --out '" + out.string() +
                                 "' --jobs " + std::to_string(jobs) + " > /dev/null 2>&1";
@@ -44,16 +46,18 @@ void BM_ExploreShippedGame(benchmark::State& state) {
     Json::Value report;
     for (auto _ : state) {
         double seconds = 0;
-        report = runExplorer(jobs, seconds);
+        report = runExplorer(jobs, jobs == 1 ? kOneProcessStateLimit : 0, seconds);
         state.SetIterationTime(seconds);
         if (report.isNull()) {
             state.SkipWithError("the explorer wrote no report");
             return;
         }
-        state.counters["states"] = report["states"].asDouble();
+        state.counters["window_states"] = report["windowStates"].asDouble();
+        state.counters["worlds"] = report["states"].asDouble();
         state.counters["actions"] = report["actionsTried"].asDouble();
         state.counters["resumes"] = report["resumesChecked"].asDouble();
-        state.counters["states_per_s"] = report["states"].asDouble() / seconds;
+        state.counters["states_per_s"] = report["windowStates"].asDouble() / seconds;
+        state.counters["whole_game"] = report["clean"].asBool() ? 1 : 0;
     }
 }
 
