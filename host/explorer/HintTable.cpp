@@ -13,6 +13,7 @@
 #include "CommunicateLayer.h"
 #include "GameDirector.h"
 #include "GameDriver.h"
+#include "GameLayerFactory.h"
 #include "GameScene.h"
 #include "GameScriptCommands.h"
 #include "JsonReading.h"
@@ -97,7 +98,26 @@ std::string HintTable::hintForGameOnScreen() const {
     // else, so a game that left one of those for later is in no state of the table; that step
     // is always one on the way, though.
     const std::vector<std::string> eager = StoryProbe::eagerActions();
-    return eager.empty() ? std::string() : wordsOfEager(eager.front());
+    if (!eager.empty())
+        return wordsOfEager(eager.front());
+    // Nor is a game that left someone waiting for a first tap in another room: that tap is a
+    // step on the way as well.
+    GameLayerFactory* factory = GameLayerFactory::getFactory();
+    for (int windTag : factory->getLoadedGameWindTagVec())
+        if (GameWind* wind = factory->getGameWind(windTag))
+            for (NPC* npc : wind->getNPCs())
+                if (npc && npc->getCurrentState() &&
+                    StoryProbe::waitsForATap(npc->getTag(), npc->getCurrentState()->getTag()))
+                    return wordsOf(npc);
+    return {};
+}
+
+std::string HintTable::wordsOf(NPC* npc) {
+    const NPC_State* state = npc ? npc->getCurrentState() : nullptr;
+    const std::vector<std::string> said = state ? state->getMsgVec() : std::vector<std::string>{};
+    return "Tap what says \"" +
+           (said.empty() ? "hotspot " + std::to_string(npc ? npc->getTag() : 0) : said.front()) +
+           "\"";
 }
 
 std::string HintTable::wordsOfEager(const std::string& action) {
@@ -120,10 +140,7 @@ std::string HintTable::wordsOfEager(const std::string& action) {
         if (auto* pop = dynamic_cast<PopupLayer*>(scene->getChildByTag(GameDirector::kPopupTag)))
             layer = pop;
     GameWind* wind = layer ? layer->getGameWind() : nullptr;
-    NPC* npc = wind ? wind->getNPC(std::atoi(what.c_str())) : nullptr;
-    const NPC_State* state = npc ? npc->getCurrentState() : nullptr;
-    const std::vector<std::string> said = state ? state->getMsgVec() : std::vector<std::string>{};
-    return "Tap what says \"" + (said.empty() ? "hotspot " + what : said.front()) + "\"";
+    return wordsOf(wind ? wind->getNPC(std::atoi(what.c_str())) : nullptr);
 }
 
 // Hints of one content tree, read when first asked for: a game that never asks pays nothing.

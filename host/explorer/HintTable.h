@@ -6,6 +6,8 @@
 
 #include "Explorer.h"
 
+class NPC;
+
 namespace host::explorer {
 
 // The next step towards the ending for every state the explorer found, in a player's words
@@ -32,6 +34,8 @@ class HintTable {
     static std::string hashed(const std::string& worldKey);
     // A player's words for an eager action of the game on screen (StoryProbe::eagerActions).
     static std::string wordsOfEager(const std::string& action);
+    // "Tap what says ...": a hotspot in its current words.
+    static std::string wordsOf(NPC* npc);
 
   private:
     std::map<std::string, std::string> hints_;
