@@ -27,14 +27,6 @@ constexpr int kTrashCanWindow = 1100006;
 constexpr int kScrambledCells[] = {7, 3, 5, 8, 4, 2, 1, 9};
 constexpr int kSolvedCells[] = {1, 2, 3, 4, 5, 6, 7, 8};
 
-// Hotspots whose activity (the one selected last in their window) a rule reads: the drawer
-// shows its can and screwdriver only while selected, the clock back takes the screwdriver only
-// while selected. Everywhere else activity only picks the hotspot's picture, so the key leaves
-// it out: two states differing only there offer the same actions with the same outcomes.
-bool activityMatters(int hotspotTag) {
-    return hotspotTag == 3000003 || hotspotTag == 3000004;
-}
-
 PopupLayer* popLayer() {
     GameScene* scene = GameDirector::getDirector()->getScene();
     return scene ? dynamic_cast<PopupLayer*>(scene->getChildByTag(GameDirector::kPopupTag))
@@ -79,6 +71,9 @@ bool isSpent(int hotspotTag) {
     }
 }
 
+// Whether a hotspot's selection (the one selected last in its window) can decide anything. Only
+// two rules read one; everywhere else it only picks the hotspot's picture, so two states that
+// differ only there offer the same actions with the same outcomes.
 // The clock back takes the screwdriver only while selected, but an item dropped on a hotspot
 // selects it before any rule reads it, and the note behind the panel is laid out whenever the
 // panel is open: its selection decides nothing. A shut drawer shows nothing, selected or not,
@@ -86,31 +81,6 @@ bool isSpent(int hotspotTag) {
 // while selected.
 bool activityCounts(NPC* npc) {
     return npc->getTag() == 3000003 && npc->getCurrentState()->getTag() == 5000001;
-}
-
-Json::Value worldHotspots() {
-    Json::Value windows(Json::objectValue);
-    GameLayerFactory* factory = GameLayerFactory::getFactory();
-    std::vector<int> tags = factory->getLoadedGameWindTagVec();
-    std::sort(tags.begin(), tags.end());
-    for (int windTag : tags) {
-        GameWind* wind = factory->getGameWind(windTag);
-        if (!wind)
-            continue;
-        Json::Value states(Json::objectValue);
-        for (NPC* npc : wind->getNPCs()) {
-            if (!npc || !npc->getCurrentState() || StoryProbe::isTalkOnly(npc->getTag()) ||
-                isSpent(npc->getTag()))
-                continue;
-            Json::Value state = npc->getCurrentState()->getTag();
-            if (activityCounts(npc))
-                state =
-                    std::to_string(npc->getCurrentState()->getTag()) + (npc->isAct() ? "*" : "");
-            states[std::to_string(npc->getTag())] = state;
-        }
-        windows[std::to_string(windTag)] = states;
-    }
-    return windows;
 }
 
 Json::Value hotspotKey(bool withActivity) {
@@ -128,7 +98,7 @@ Json::Value hotspotKey(bool withActivity) {
                 isSpent(npc->getTag()))
                 continue;
             Json::Value state = npc->getCurrentState()->getTag();
-            if (withActivity && activityMatters(npc->getTag()))
+            if (withActivity && activityCounts(npc))
                 state =
                     std::to_string(npc->getCurrentState()->getTag()) + (npc->isAct() ? "*" : "");
             states[std::to_string(npc->getTag())] = state;
@@ -234,7 +204,7 @@ Json::Value StoryProbe::worldKey() {
     key.removeMember("base");
     key.removeMember("pop");
     key.removeMember("rubbish");
-    key["hotspots"] = worldHotspots();
+    key["hotspots"] = hotspotKey(true);
     return key;
 }
 
