@@ -35,6 +35,7 @@ namespace {
 constexpr int kHintKey = 'h';
 
 void showInMessageBar(const std::string& text) {
+    engine::log("Hint: %s", text.c_str());
     if (CommunicateLayer* bar = GameDirector::getDirector()->getCommunicateLayer())
         bar->setText(text, true, false);
 }

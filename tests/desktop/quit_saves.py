@@ -15,6 +15,10 @@ resumes it; the game's assertions show as message boxes.
       as a message box on the display ("Assert error"), which the close request dismisses,
       and the game must go on to its window.
 
+  quit_saves.py hint_key EMBERVALE RESOURCES WORK CLOSE_REQUEST
+      The window host at the start: the key H must show the hint of the shipped table in the
+      message bar (the game logs every hint it shows).
+
 Exit 0 when everything held, 1 on a failure (with the reason), 77 when a tool is missing.
 """
 import os
@@ -223,12 +227,49 @@ def window(embervale, resources, work, close_request):
         xvfb.wait()
 
 
+def hint_key(embervale, resources, work, close_request):
+    require_display_tools()
+    xvfb, display = start_virtual_display()
+    game = None
+    try:
+        env = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy")
+        env.pop("SDL_VIDEODRIVER", None)
+        log = os.path.join(work, "game.log")
+        game = subprocess.Popen([embervale, "--data-dir", os.path.join(work, "data"),
+                                 "--resources", resources, "--log", log], env=env,
+                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        wait_for(lambda: GAME_READY in read(log) or game.poll() is not None, 90, "the ward")
+        if game.poll() is not None:
+            fail("the window host ended: " + game.stdout.read())
+        ids = subprocess.run(["xdotool", "search", "--name", "^Embervale$"], env=env,
+                             capture_output=True, text=True).stdout.split()
+        if not ids:
+            fail("no window titled Embervale")
+        subprocess.run(["xdotool", "windowfocus", "--sync", ids[0]], env=env)
+        subprocess.run(["xdotool", "key", "--window", ids[0], "h"], env=env, check=True)
+        wait_for(lambda: "Hint: " in read(log), 30, "a hint in the message bar")
+        shown = [line for line in read(log).splitlines() if "Hint: " in line][0]
+        if "No hint" in shown:
+            fail("the start of the game got no hint from the shipped table: " + shown)
+        subprocess.run([close_request, "Embervale"], env=env, check=True)
+        game.wait(timeout=60)
+        game = None
+        print("hint key: " + shown)
+    finally:
+        if game is not None:
+            game.kill()
+        xvfb.terminate()
+        xvfb.wait()
+
+
 def main():
     mode = sys.argv[1] if len(sys.argv) > 1 else ""
     if mode == "signals" and len(sys.argv) == 5:
         signals(sys.argv[2], sys.argv[3], fresh(sys.argv[4]))
     elif mode == "window" and len(sys.argv) == 6:
         window(sys.argv[2], sys.argv[3], fresh(sys.argv[4]), sys.argv[5])
+    elif mode == "hint_key" and len(sys.argv) == 6:
+        hint_key(sys.argv[2], sys.argv[3], fresh(sys.argv[4]), sys.argv[5])
     elif mode == "assert_box" and len(sys.argv) == 6:
         assert_box(sys.argv[2], sys.argv[3], fresh(sys.argv[4]), sys.argv[5])
     else:
