@@ -143,6 +143,28 @@ def window_titled(env, title):
     return ('"%s"' % title) in tree.stdout
 
 
+def display_env(display):
+    env = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy")
+    env.pop("SDL_VIDEODRIVER", None)
+    return env
+
+
+def start_window_game(embervale, resources, data, log, env):
+    """The window host on the virtual display, once the ward is ready, and its window's id."""
+    game = subprocess.Popen([embervale, "--data-dir", data, "--resources", resources,
+                             "--log", log], env=env, stdout=subprocess.PIPE,
+                            stderr=subprocess.STDOUT, text=True)
+    wait_for(lambda: GAME_READY in read(log) or game.poll() is not None, 90, "the ward")
+    if game.poll() is not None:
+        fail("the window host ended: " + game.stdout.read())
+    ids = subprocess.run(["xdotool", "search", "--name", "^Embervale$"], env=env,
+                         capture_output=True, text=True).stdout.split()
+    if not ids:
+        game.kill()
+        fail("no window titled Embervale")
+    return game, ids[0]
+
+
 def assert_box(embervale, resources, work, close_request):
     """Every assertion of a broken content set shows as a box; closing each lets the game on."""
     require_display_tools()
@@ -152,8 +174,7 @@ def assert_box(embervale, resources, work, close_request):
     xvfb, display = start_virtual_display()
     game = None
     try:
-        env = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy")
-        env.pop("SDL_VIDEODRIVER", None)
+        env = display_env(display)
         log = os.path.join(work, "game.log")
         game = subprocess.Popen([embervale, "--data-dir", os.path.join(work, "data"),
                                  "--resources", broken, "--log", log], env=env,
@@ -191,24 +212,13 @@ def window(embervale, resources, work, close_request):
     xvfb, display = start_virtual_display()
     game = None
     try:
-        env = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy")
-        env.pop("SDL_VIDEODRIVER", None)
+        env = display_env(display)
         data = os.path.join(work, "data")
         log = os.path.join(work, "game.log")
-        game = subprocess.Popen([embervale, "--data-dir", data, "--resources", resources,
-                                 "--log", log], env=env, stdout=subprocess.PIPE,
-                                stderr=subprocess.STDOUT, text=True)
-        wait_for(lambda: GAME_READY in read(log) or game.poll() is not None, 90, "the ward")
-        if game.poll() is not None:
-            fail("the window host ended: " + game.stdout.read())
-        found = subprocess.run(["xdotool", "search", "--name", "^Embervale$"], env=env,
-                               capture_output=True, text=True)
-        ids = found.stdout.split()
-        if not ids:
-            fail("no window titled Embervale")
+        game, window_id = start_window_game(embervale, resources, data, log, env)
         x, y = BED_IN_WINDOW
-        subprocess.run(["xdotool", "mousemove", "--window", ids[0], str(x), str(y), "click", "1"],
-                       env=env, check=True)
+        subprocess.run(["xdotool", "mousemove", "--window", window_id, str(x), str(y), "click",
+                        "1"], env=env, check=True)
         wait_for(lambda: read(log).count(GAME_READY) >= 2, 30, "the bed's close-up")
         subprocess.run([close_request, "Embervale"], env=env, check=True)
         code = game.wait(timeout=60)
@@ -232,21 +242,12 @@ def hint_key(embervale, resources, work, close_request):
     xvfb, display = start_virtual_display()
     game = None
     try:
-        env = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy")
-        env.pop("SDL_VIDEODRIVER", None)
+        env = display_env(display)
         log = os.path.join(work, "game.log")
-        game = subprocess.Popen([embervale, "--data-dir", os.path.join(work, "data"),
-                                 "--resources", resources, "--log", log], env=env,
-                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
-        wait_for(lambda: GAME_READY in read(log) or game.poll() is not None, 90, "the ward")
-        if game.poll() is not None:
-            fail("the window host ended: " + game.stdout.read())
-        ids = subprocess.run(["xdotool", "search", "--name", "^Embervale$"], env=env,
-                             capture_output=True, text=True).stdout.split()
-        if not ids:
-            fail("no window titled Embervale")
-        subprocess.run(["xdotool", "windowfocus", "--sync", ids[0]], env=env)
-        subprocess.run(["xdotool", "key", "--window", ids[0], "h"], env=env, check=True)
+        game, window_id = start_window_game(embervale, resources, os.path.join(work, "data"), log,
+                                            env)
+        subprocess.run(["xdotool", "windowfocus", "--sync", window_id], env=env)
+        subprocess.run(["xdotool", "key", "--window", window_id, "h"], env=env, check=True)
         wait_for(lambda: "Hint: " in read(log), 30, "a hint in the message bar")
         shown = [line for line in read(log).splitlines() if "Hint: " in line][0]
         if "No hint" in shown:
