@@ -365,7 +365,6 @@ void Coordinator::onOutcome(int worker, const std::vector<std::string>& fields) 
         channel.send({"i", fields[5]});
         return;
     }
-    ++duplicates_;
     const ExplorationLog::Local& known = log_.local(to);
     // Only a state whose world was explored to the end has every first outcome to compare.
     const bool explored = known.job >= 0 && log_.job(known.job).done && !log_.job(known.job).eager;

@@ -123,7 +123,6 @@ class Coordinator {
     std::size_t stateLimit_ = 0;
     std::size_t actionsTried_ = 0;
     std::size_t resumesChecked_ = 0;
-    std::size_t duplicates_ = 0;
     std::size_t secondPaths_ = 0;
     std::size_t secondPathsSeen_ = 0;
     std::size_t eagerJobs_ = 0;

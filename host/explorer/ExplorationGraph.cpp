@@ -39,11 +39,6 @@ int ExplorationGraph::addEdge(int from, const std::string& action, int to, const
     return index;
 }
 
-void ExplorationGraph::addSecondOutcome(int state, const std::string& action,
-                                        const std::string& key) {
-    secondOutcomes_.push_back({{state, action}, key});
-}
-
 int ExplorationGraph::find(const std::string& key) const {
     const auto it = ids_.find(key);
     return it == ids_.end() ? -1 : it->second;
@@ -186,29 +181,6 @@ std::vector<std::string> ExplorationGraph::walkthrough() const {
         if (distance_[s] >= 0 && (best < 0 || distance_[s] < distance_[best]))
             best = s;
     return best < 0 ? std::vector<std::string>{} : pathToArrival(best);
-}
-
-std::vector<ExplorationGraph::Finding> ExplorationGraph::keyMismatches() const {
-    std::vector<Finding> found;
-    std::set<int> expanded;
-    for (const Edge& e : edges_)
-        expanded.insert(e.from);
-    for (const auto& [edge, key] : secondOutcomes_) {
-        // A state the exploration never expanded (it stopped early) has no first outcome.
-        if (!expanded.count(edge.first))
-            continue;
-        const int first = targetOf(edge.first, edge.second);
-        // An action the first path could not do but the second could (or the other way round)
-        // differs as much as two different outcomes.
-        const std::string firstKey = first >= 0 ? states_[first].key : std::string("(none)");
-        if (firstKey != key)
-            found.push_back({"key",
-                             "two paths to one key behave differently under '" + edge.second + "'",
-                             edge.first,
-                             edge.second,
-                             {}});
-    }
-    return found;
 }
 
 std::set<std::string> ExplorationGraph::milestonesOf(const State& state) {

@@ -57,8 +57,6 @@ class ExplorationGraph {
     int addEdge(int from, const std::string& action, int to, const std::string& core = {},
                 const std::string& toArrival = {}, bool eager = false, int window = -1);
     void addFinding(Finding finding) { findings_.push_back(std::move(finding)); }
-    // The outcome of an action seen again from a second path to the same key.
-    void addSecondOutcome(int state, const std::string& action, const std::string& key);
     // Returns the id of a known key, -1 otherwise.
     int find(const std::string& key) const;
 
@@ -76,7 +74,6 @@ class ExplorationGraph {
         startLocal_ = startLocal;
     }
     Edge& edge(int index) { return edges_.at(index); }
-    State& mutableState(int id) { return states_.at(id); }
 
     // Shortest action path from the start (fewest actions), ending in the state's first window.
     std::vector<std::string> pathTo(int id) const;
@@ -92,8 +89,6 @@ class ExplorationGraph {
     std::vector<std::string> walkthrough() const;
     // From each state the first edge of a shortest path to an ending (-1 when none).
     std::vector<int> nextEdgesToEnding() const;
-    // Second-path outcomes that differ from the first path's: the key is too coarse there.
-    std::vector<Finding> keyMismatches() const;
 
     // Milestones ("item:K", "state:W/H/S", "window:W") and, for each, the milestones every
     // path to it passed, reduced to the direct ones. Milestones true at the start are left
@@ -112,7 +107,6 @@ class ExplorationGraph {
     std::vector<Edge> edges_;
     std::map<std::pair<int, std::string>, int> edgeIndex_;
     std::vector<Finding> findings_;
-    std::vector<std::pair<std::pair<int, std::string>, std::string>> secondOutcomes_;
     std::vector<std::string> stitched(int id, bool toRep) const;
 
     Walker walker_;

@@ -363,9 +363,7 @@ int ExplorationReport::write(const std::string& dir, std::ostream& out, std::ost
     clean = clean && unexplained == 0;
 
     // 4. and 5. Mismatches and faults.
-    std::vector<ExplorationGraph::Finding> findings = graph.findings();
-    for (const auto& key : graph.keyMismatches())
-        findings.push_back(key);
+    const std::vector<ExplorationGraph::Finding>& findings = graph.findings();
     Json::Value mismatchJson(Json::arrayValue);
     Json::Value faultJson(Json::arrayValue);
     int mismatches = 0;
