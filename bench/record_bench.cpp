@@ -10,11 +10,11 @@
 #include <new>
 #include <string>
 
-#include "HostLoop.h"
-#include "KeyHandlerRegistry.h"
-#include "Recorder.h"
 #include "bench_report.h"
 #include "engine/engine.h"
+#include "host/core/HostLoop.h"
+#include "host/core/KeyHandlerRegistry.h"
+#include "host/session/Recorder.h"
 
 namespace {
 

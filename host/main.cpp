@@ -1,25 +1,25 @@
 #include <memory>
 
-#include "Host.h"
+#include "host/core/Host.h"
 
 // The executable plays the game when the game library is linked in; a build of the hosts
 // without the game (no Classes/ sources) still runs the demo application.
 #if __has_include("GameApplicationFactory.h")
-#include "DesktopBridge.h"
-#include "Explorer.h"
 #include "GameApplicationFactory.h"
 #include "GameAssert.h"
-#include "GameInvariants.h"
-#include "GameScriptCommands.h"
-#include "GameStateExpectations.h"
-#include "GameTouchEdges.h"
-#include "HintTable.h"
 #include "LoadingLayer.h"
-#include "OutlineOverlay.h"
 #include "PlatformBridge.h"
 #include "TexturePreLoad.h"
 #include "engine/director.h"
 #include "engine/layer.h"
+#include "host/explorer/Explorer.h"
+#include "host/game/DesktopBridge.h"
+#include "host/game/GameInvariants.h"
+#include "host/game/GameScriptCommands.h"
+#include "host/game/GameStateExpectations.h"
+#include "host/game/GameTouchEdges.h"
+#include "host/game/HintTable.h"
+#include "host/game/OutlineOverlay.h"
 
 namespace {
 
@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
     return verdict;
 }
 #else
-#include "DemoApplication.h"
+#include "host/core/DemoApplication.h"
 
 int main(int argc, char** argv) {
     return host::Host::main(argc, argv, [] { return std::make_unique<host::DemoApplication>(); });

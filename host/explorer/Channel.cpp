@@ -1,4 +1,4 @@
-#include "Channel.h"
+#include "host/explorer/Channel.h"
 
 #include <unistd.h>
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "Coordinator.h"
+#include "host/explorer/Coordinator.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -13,16 +13,16 @@
 #include <fstream>
 #include <sstream>
 
-#include "ExplorerWorker.h"
-#include "GameDriver.h"
 #include "JsonReading.h"
-#include "ResumeCheck.h"
-#include "StoryProbe.h"
-#include "TileBoardSolver.h"
-#include "WorkDirectory.h"
 #include "engine/file_utils.h"
 #include "engine/log.h"
 #include "engine/message_box.h"
+#include "host/explorer/ExplorerWorker.h"
+#include "host/explorer/GameDriver.h"
+#include "host/explorer/ResumeCheck.h"
+#include "host/explorer/StoryProbe.h"
+#include "host/explorer/TileBoardSolver.h"
+#include "host/explorer/WorkDirectory.h"
 
 namespace host::explorer {
 

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "Channel.h"
-#include "ExplorationGraph.h"
-#include "ExplorationLog.h"
-#include "Explorer.h"
-#include "TextureWarmer.h"
+#include "host/explorer/Channel.h"
+#include "host/explorer/ExplorationGraph.h"
+#include "host/explorer/ExplorationLog.h"
+#include "host/explorer/Explorer.h"
+#include "host/explorer/TextureWarmer.h"
 
 namespace host::explorer {
 

@@ -1,4 +1,4 @@
-#include "ExplorationGraph.h"
+#include "host/explorer/ExplorationGraph.h"
 
 #include <algorithm>
 #include <deque>

@@ -1,4 +1,4 @@
-#include "ExplorationLog.h"
+#include "host/explorer/ExplorationLog.h"
 
 #include <algorithm>
 #include <deque>

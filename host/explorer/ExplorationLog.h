@@ -4,7 +4,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "ExplorationGraph.h"
+#include "host/explorer/ExplorationGraph.h"
 
 namespace host::explorer {
 

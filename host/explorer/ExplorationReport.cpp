@@ -1,4 +1,4 @@
-#include "ExplorationReport.h"
+#include "host/explorer/ExplorationReport.h"
 
 #include <json/json.h>
 
@@ -8,9 +8,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "GameDriver.h"
-#include "GameScriptCommands.h"
-#include "HintTable.h"
+#include "host/explorer/GameDriver.h"
+#include "host/game/GameScriptCommands.h"
+#include "host/game/HintTable.h"
 
 namespace host::explorer {
 

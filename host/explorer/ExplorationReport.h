@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Coordinator.h"
+#include "host/explorer/Coordinator.h"
 
 namespace host::explorer {
 

@@ -1,14 +1,14 @@
-#include "Explorer.h"
+#include "host/explorer/Explorer.h"
 
 #include <filesystem>
 #include <thread>
 
-#include "Coordinator.h"
-#include "ExplorationReport.h"
-#include "WorkDirectory.h"
 #include "engine/director.h"
 #include "engine/file_utils.h"
 #include "engine/texture_cache.h"
+#include "host/explorer/Coordinator.h"
+#include "host/explorer/ExplorationReport.h"
+#include "host/explorer/WorkDirectory.h"
 
 #ifndef EMBERVALE_DEFAULT_RESOURCES
 #define EMBERVALE_DEFAULT_RESOURCES "Resources"

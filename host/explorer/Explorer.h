@@ -4,8 +4,8 @@
 #include <iostream>
 #include <string>
 
-#include "Host.h"
-#include "HostOptions.h"
+#include "host/core/Host.h"
+#include "host/core/HostOptions.h"
 
 namespace host::explorer {
 

@@ -1,4 +1,4 @@
-#include "ExplorerWorker.h"
+#include "host/explorer/ExplorerWorker.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,16 +10,16 @@
 #include <functional>
 #include <sstream>
 
-#include "DataDirectory.h"
 #include "GameDirector.h"
 #include "GameLayerFactory.h"
 #include "GameLogic.h"
-#include "GameScriptCommands.h"
 #include "NPC.h"
 #include "PropsParser.h"
-#include "ResumeCheck.h"
 #include "engine/file_utils.h"
 #include "engine/message_box.h"
+#include "host/core/DataDirectory.h"
+#include "host/explorer/ResumeCheck.h"
+#include "host/game/GameScriptCommands.h"
 
 namespace host::explorer {
 

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "Channel.h"
-#include "GameDriver.h"
-#include "StoryProbe.h"
-#include "TileBoardSolver.h"
+#include "host/explorer/Channel.h"
+#include "host/explorer/GameDriver.h"
+#include "host/explorer/StoryProbe.h"
+#include "host/explorer/TileBoardSolver.h"
 
 namespace engine {
 class CaptureMessageBoxSink;

@@ -1,13 +1,13 @@
-#include "GameDriver.h"
+#include "host/explorer/GameDriver.h"
 
 #include <chrono>
 #include <sstream>
 #include <thread>
 
-#include "ScriptParser.h"
-#include "StoryProbe.h"
 #include "engine/director.h"
 #include "engine/texture_cache.h"
+#include "host/explorer/StoryProbe.h"
+#include "host/script/ScriptParser.h"
 
 namespace host::explorer {
 

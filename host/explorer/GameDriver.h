@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "HostLoop.h"
-#include "ScriptCommandRegistry.h"
-#include "ScriptContext.h"
+#include "host/core/HostLoop.h"
+#include "host/script/ScriptCommandRegistry.h"
+#include "host/script/ScriptContext.h"
 
 namespace host::explorer {
 

@@ -1,11 +1,11 @@
-#include "ResumeCheck.h"
+#include "host/explorer/ResumeCheck.h"
 
 #include <json/json.h>
 
 #include <map>
 
-#include "GameScriptCommands.h"
 #include "JsonReading.h"
+#include "host/game/GameScriptCommands.h"
 
 namespace host::explorer {
 

@@ -1,4 +1,4 @@
-#include "StoryProbe.h"
+#include "host/explorer/StoryProbe.h"
 
 #include <algorithm>
 #include <map>
@@ -9,12 +9,12 @@
 #include "GameLayerFactory.h"
 #include "GameLogic.h"
 #include "GameScene.h"
-#include "GameScriptCommands.h"
 #include "NPC.h"
 #include "PopupLayer.h"
 #include "ToolItem.h"
 #include "ToolLayer.h"
 #include "engine/sprite.h"
+#include "host/game/GameScriptCommands.h"
 
 namespace host::explorer {
 

@@ -1,4 +1,4 @@
-#include "TextureWarmer.h"
+#include "host/explorer/TextureWarmer.h"
 
 #include <filesystem>
 

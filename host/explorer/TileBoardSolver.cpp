@@ -1,4 +1,4 @@
-#include "TileBoardSolver.h"
+#include "host/explorer/TileBoardSolver.h"
 
 #include <deque>
 

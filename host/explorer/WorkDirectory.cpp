@@ -1,4 +1,4 @@
-#include "WorkDirectory.h"
+#include "host/explorer/WorkDirectory.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -13,7 +13,7 @@
 #include <ctime>
 #include <filesystem>
 
-#include "Host.h"
+#include "host/core/Host.h"
 
 namespace host::explorer {
 

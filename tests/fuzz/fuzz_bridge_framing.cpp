@@ -7,8 +7,8 @@
 #include <thread>
 
 #include "DataPool.h"
-#include "PacketFraming.h"
 #include "fuzz_env.h"
+#include "host/game/PacketFraming.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The headless host's script parser with every command the game's host knows: no crash, and a
 // script that parses has one step per command line, each naming a known command.
-#include "GameScriptCommands.h"
-#include "GenericScriptCommands.h"
-#include "ScriptParser.h"
 #include "fuzz_env.h"
+#include "host/game/GameScriptCommands.h"
+#include "host/script/GenericScriptCommands.h"
+#include "host/script/ScriptParser.h"
 
 namespace {
 

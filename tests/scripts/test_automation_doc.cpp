@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "GameInvariants.h"
-#include "GameScriptCommands.h"
-#include "GenericScriptCommands.h"
-#include "HintTable.h"
-#include "ScriptParser.h"
+#include "host/game/GameInvariants.h"
+#include "host/game/GameScriptCommands.h"
+#include "host/game/HintTable.h"
+#include "host/script/GenericScriptCommands.h"
+#include "host/script/ScriptParser.h"
 
 #ifndef EMBERVALE_AUTOMATION_DOC
 #error "EMBERVALE_AUTOMATION_DOC must name docs/automation.md"

@@ -9,10 +9,10 @@
 #include <sstream>
 
 #include "AssetCatalogue.h"
-#include "ContentCheck.h"
 #include "ContentChecker.h"
-#include "HostOptions.h"
 #include "common/png_file.h"
+#include "host/core/ContentCheck.h"
+#include "host/core/HostOptions.h"
 
 namespace fs = std::filesystem;
 using content_checker::AssetCatalogue;

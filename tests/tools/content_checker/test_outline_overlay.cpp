@@ -3,8 +3,8 @@
 
 #include <SDL_keycode.h>
 #include "NPC.h"
-#include "OutlineOverlay.h"
 #include "PopupLayer.h"
+#include "host/game/OutlineOverlay.h"
 
 #include "common/game/game_test_env.h"
 #include "engine/director.h"

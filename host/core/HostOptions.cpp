@@ -1,0 +1,288 @@
+#include "host/core/HostOptions.h"
+
+#include "host/core/ServerEndpoint.h"
+
+#include <charconv>
+#include <sstream>
+
+namespace host {
+
+namespace {
+
+bool parseSide(const std::string& text, int& side) {
+    if (text.empty())
+        return false;
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, side);
+    return ec == std::errc() && ptr == end && side > 0 && side <= kMaxWindowSide;
+}
+
+std::string applySize(HostOptions& options, const std::string& value) {
+    engine::Size size;
+    if (!parseWindowSize(value, size)) {
+        return "--size expects WIDTHxHEIGHT in whole points from 1 to " +
+               std::to_string(kMaxWindowSide) + " each (e.g. 1280x800), got '" + value + "'";
+    }
+    options.windowSize = size;
+    return {};
+}
+
+std::string applyRenderer(HostOptions& options, const std::string& value) {
+    if (value != "offscreen" && value != "null") {
+        return "--renderer expects offscreen or null, got '" + value + "'";
+    }
+    options.renderer = value;
+    return {};
+}
+
+// A whole number in [min, max], written in decimal digits only.
+template <typename Number>
+bool parseWhole(const std::string& text, Number min, Number max, Number& out) {
+    if (text.empty() || text.front() < '0' || text.front() > '9')
+        return false;
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end && out >= min && out <= max;
+}
+
+std::string applyMonkey(HostOptions& options, const std::string& value) {
+    std::uint64_t seed = 0;
+    if (!parseWhole<std::uint64_t>(value, 0, UINT64_MAX, seed))
+        return "--monkey expects a seed (a whole number of 0 or more), got '" + value + "'";
+    options.monkeySeed = seed;
+    return {};
+}
+
+std::string applyEvents(HostOptions& options, const std::string& value) {
+    constexpr long kMaxEvents = 1'000'000'000;
+    if (!parseWhole<long>(value, 1, kMaxEvents, options.monkeyEvents))
+        return "--events expects a count of 1 to " + std::to_string(kMaxEvents) + ", got '" +
+               value + "'";
+    options.monkeyEventsGiven = true;
+    return {};
+}
+
+std::string requireValue(const std::string& option, const std::string& value) {
+    return value.empty() ? option + " expects a value" : std::string();
+}
+
+}  // namespace
+
+bool parseWindowSize(const std::string& text, engine::Size& size) {
+    const auto cross = text.find('x');
+    if (cross == std::string::npos)
+        return false;
+    int width = 0;
+    int height = 0;
+    if (!parseSide(text.substr(0, cross), width) || !parseSide(text.substr(cross + 1), height)) {
+        return false;
+    }
+    size = engine::Size(static_cast<float>(width), static_cast<float>(height));
+    return true;
+}
+
+HostOptionParser::HostOptionParser() {
+    addOption({"--size", "WxH", "window size in points (default 1024x768)", applySize});
+    addOption({"--headless", "", "run without a window (needs --script)",
+               [](HostOptions& o, const std::string&) {
+                   o.headless = true;
+                   return std::string();
+               }});
+    addOption(
+        {"--renderer", "offscreen|null", "headless renderer (default offscreen)", applyRenderer});
+    addOption({"--script", "FILE", "run an automation script and exit with its verdict",
+               [](HostOptions& o, const std::string& v) {
+                   o.scriptPath = v;
+                   return requireValue("--script", v);
+               }});
+    addOption({"--resources", "DIR", "content directory (default: the built content)",
+               [](HostOptions& o, const std::string& v) {
+                   o.resourcesDir = v;
+                   return requireValue("--resources", v);
+               }});
+    addOption({"--data-dir", "DIR", "writable directory for settings and saves",
+               [](HostOptions& o, const std::string& v) {
+                   o.dataDir = v;
+                   return requireValue("--data-dir", v);
+               }});
+    addOption({"--check-content", "", "check the content (windows, pictures, sounds) and exit",
+               [](HostOptions& o, const std::string&) {
+                   o.checkContent = true;
+                   return std::string();
+               }});
+    addOption({"--server", "HOST:PORT", "game server for the login exchange (default: none)",
+               [](HostOptions& o, const std::string& v) {
+                   o.server = v;
+                   if (!parseServerEndpoint(v))
+                       return std::string("--server expects HOST:PORT with a port of 1 to 65535");
+                   return std::string();
+               }});
+    addOption({"--quiet", "", "keep the game's log off standard error",
+               [](HostOptions& o, const std::string&) {
+                   o.quiet = true;
+                   return std::string();
+               }});
+    addOption({"--log", "FILE", "write the game's log to FILE instead of standard error",
+               [](HostOptions& o, const std::string& v) {
+                   o.logPath = v;
+                   return requireValue("--log", v);
+               }});
+    addOption({"--monkey", "SEED",
+               "play random input from SEED, checking the game after every step", applyMonkey});
+    addOption({"--events", "N", "events of a --monkey run (default 1000)", applyEvents});
+    addOption({"--explore", "", "play every path of the story and report what holds on all",
+               [](HostOptions& o, const std::string&) {
+                   o.explore = true;
+                   return std::string();
+               }});
+    addOption({"--out", "DIR", "where --explore writes its report (default explorer-report)",
+               [](HostOptions& o, const std::string& v) {
+                   o.outDir = v;
+                   return requireValue("--out", v);
+               }});
+    addOption({"--jobs", "N", "processes --explore runs at once (default: every core)",
+               [](HostOptions& o, const std::string& v) {
+                   int jobs = 0;
+                   if (!parseSide(v, jobs) || jobs > 1024)
+                       return std::string("--jobs expects a whole number from 1 to 1024");
+                   o.jobs = jobs;
+                   return std::string();
+               }});
+    addOption({"--hint", "", "print the next step towards the ending for the saved game",
+               [](HostOptions& o, const std::string&) {
+                   o.hint = true;
+                   return std::string();
+               }});
+    addOption({"--record", "FILE", "record the session as a script into FILE",
+               [](HostOptions& o, const std::string& v) {
+                   o.recordPath = v;
+                   return requireValue("--record", v);
+               }});
+    addOption({"--no-record", "", "the window keeps no recording of the session",
+               [](HostOptions& o, const std::string&) {
+                   o.noRecord = true;
+                   return std::string();
+               }});
+    addOption({"--replay-report", "DIR",
+               "replay a failure report headless; exit 1 when the failure recurs",
+               [](HostOptions& o, const std::string& v) {
+                   o.replayReportDir = v;
+                   return requireValue("--replay-report", v);
+               }});
+    addOption({"--help", "", "show this help", [](HostOptions& o, const std::string&) {
+                   o.showHelp = true;
+                   return std::string();
+               }});
+}
+
+void HostOptionParser::addOption(Option option) {
+    options_.push_back(std::move(option));
+}
+
+const HostOptionParser::Option* HostOptionParser::find(const std::string& name) const {
+    for (const auto& option : options_)
+        if (option.name == name)
+            return &option;
+    return nullptr;
+}
+
+HostOptionParser::Result HostOptionParser::parse(const std::vector<std::string>& args) const {
+    Result result;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string name = args[i];
+        std::string value;
+        bool inlineValue = false;
+        if (const auto eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
+            value = name.substr(eq + 1);
+            name = name.substr(0, eq);
+            inlineValue = true;
+        }
+        const Option* option = find(name);
+        if (!option) {
+            result.error = "unknown option '" + args[i] + "'";
+            return result;
+        }
+        const bool takesValue = !option->valueName.empty();
+        if (takesValue && !inlineValue) {
+            // "--script --data-dir X" forgot the script's name: the next option is no value.
+            if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) {
+                result.error = name + " expects " + option->valueName;
+                return result;
+            }
+            value = args[++i];
+        } else if (!takesValue && inlineValue) {
+            result.error = name + " takes no value";
+            return result;
+        }
+        result.error = option->apply(result.options, value);
+        if (!result.ok())
+            return result;
+    }
+    if (!result.options.showHelp)
+        result.error = checkCombination(result.options);
+    return result;
+}
+
+HostOptionParser::Result HostOptionParser::parse(int argc, const char* const* argv) const {
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i)
+        args.emplace_back(argv[i]);
+    return parse(args);
+}
+
+// The renderer choice only exists without a window; silently ignoring it would leave the
+// caller believing a window run used the null renderer.
+std::string HostOptionParser::checkCombination(const HostOptions& options) {
+    if (!options.renderer.empty() && !options.headless)
+        return "--renderer needs --headless";
+    // Without a window and without a script no one plays: the run would never end.
+    if (options.headless && options.scriptPath.empty() && !options.checkContent &&
+        !options.monkeySeed)
+        return "--headless needs --script FILE or --monkey SEED (without a window only a script "
+               "or the monkey can play)";
+    // The check runs nothing, so a script given with it would silently not run.
+    if (options.checkContent && !options.scriptPath.empty())
+        return "--check-content cannot be combined with --script";
+    if (options.monkeySeed && !options.headless)
+        return "--monkey needs --headless";
+    if (options.monkeySeed && (!options.scriptPath.empty() || options.checkContent))
+        return "--monkey cannot be combined with --script or --check-content";
+    if (options.monkeyEventsGiven && !options.monkeySeed)
+        return "--events needs --monkey";
+    if (options.explore && (options.hint || !options.scriptPath.empty() || options.checkContent))
+        return "--explore runs on its own (no --hint, --script or --check-content)";
+    if (options.hint && (!options.scriptPath.empty() || options.checkContent))
+        return "--hint cannot be combined with --script or --check-content";
+    if (!options.recordPath.empty() && options.noRecord)
+        return "--record cannot be combined with --no-record";
+    // The report brings its own script, data and recording.
+    if (!options.replayReportDir.empty() &&
+        (!options.scriptPath.empty() || !options.recordPath.empty() || options.checkContent ||
+         options.explore || options.hint || options.monkeySeed))
+        return "--replay-report runs on its own (no --script, --record, --check-content, "
+               "--explore, --hint or --monkey)";
+    return {};
+}
+
+std::string HostOptionParser::usage(const std::string& programName) const {
+    std::ostringstream out;
+    out << "usage: " << programName;
+    for (const auto& option : options_) {
+        out << " [" << option.name;
+        if (!option.valueName.empty())
+            out << ' ' << option.valueName;
+        out << ']';
+    }
+    out << "\n\nWithout options the game plays in a 1024x768 window.\n\n";
+    for (const auto& option : options_) {
+        std::string left = "  " + option.name;
+        if (!option.valueName.empty())
+            left += ' ' + option.valueName;
+        if (left.size() < 30)
+            left.resize(30, ' ');
+        out << left << ' ' << option.help << '\n';
+    }
+    return out.str();
+}
+
+}  // namespace host

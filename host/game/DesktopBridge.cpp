@@ -1,0 +1,173 @@
+#include "host/game/DesktopBridge.h"
+
+#include <SDL.h>
+#include <netdb.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "DataPool.h"
+#include "engine/log.h"
+
+namespace {
+
+bool writeFully(int socket, const unsigned char* from, std::size_t length) {
+    while (length > 0) {
+        const ssize_t sent = ::send(socket, from, length, MSG_NOSIGNAL);
+        if (sent <= 0)
+            return false;
+        from += sent;
+        length -= static_cast<std::size_t>(sent);
+    }
+    return true;
+}
+
+bool isWebAddress(const std::string& url) {
+    return url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0;
+}
+
+}  // namespace
+
+DesktopBridge::DesktopBridge(Endpoint server) : server_(std::move(server)) {
+    writer_ = std::thread([this] { writeLoop(); });
+}
+
+DesktopBridge::~DesktopBridge() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+        if (socket_ >= 0)
+            ::shutdown(socket_, SHUT_RDWR);  // wakes the reader
+    }
+    wake_.notify_all();
+    if (writer_.joinable())
+        writer_.join();
+    if (reader_.joinable())
+        reader_.join();
+    closeSocket();
+}
+
+void DesktopBridge::sendToServer(const unsigned char* head, std::size_t headLength,
+                                 const unsigned char* body, std::size_t bodyLength) {
+    if (!server_) {
+        LoggingPlatformBridge::sendToServer(head, headLength, body, bodyLength);
+        return;
+    }
+    std::vector<unsigned char> packet(head, head + headLength);
+    packet.insert(packet.end(), body, body + bodyLength);
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        outgoing_.push_back(std::move(packet));
+    }
+    wake_.notify_all();
+}
+
+void DesktopBridge::openUrl(const std::string& url) {
+    // Only web pages: another scheme would hand the address to whatever program claims it.
+    if (!isWebAddress(url)) {
+        engine::log("Error : DesktopBridge::openUrl ---> not a web address, not opened: [%s]",
+                    url.c_str());
+        return;
+    }
+    // A headless run has nobody at a browser: the page is logged instead of opened.
+    if (!browserEnabled_) {
+        engine::log("DesktopBridge::openUrl ---> headless, not opened: [%s]", url.c_str());
+        return;
+    }
+    if (SDL_OpenURL(url.c_str()) != 0)
+        engine::log("Error : DesktopBridge::openUrl ---> %s", SDL_GetError());
+}
+
+// Runs every frame: a frame without packets takes the lock and allocates nothing.
+void DesktopBridge::drainReceived() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (received_.empty())
+            return;
+        delivering_.swap(received_);
+    }
+    for (const host::FramedPacket& packet : delivering_)
+        DataPool::getPool()->dealWithPackage(packet.head.data(), packet.head.size(),
+                                             packet.body.data(), packet.body.size());
+    delivering_.clear();
+}
+
+void DesktopBridge::writeLoop() {
+    for (;;) {
+        std::vector<unsigned char> packet;
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            wake_.wait(lock, [this] { return stopping_ || !outgoing_.empty(); });
+            if (stopping_)
+                return;
+            packet = std::move(outgoing_.front());
+            outgoing_.pop_front();
+        }
+        const int socket = connectToServer();
+        if (socket < 0 || !writeFully(socket, packet.data(), packet.size())) {
+            // The game does not retry a send; the next packet connects again.
+            engine::log("Error : DesktopBridge ---> send to %s:%s failed, packet dropped",
+                        server_->host.c_str(), server_->port.c_str());
+            closeSocket();
+        }
+    }
+}
+
+int DesktopBridge::connectToServer() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (socket_ >= 0)
+            return socket_;
+    }
+    if (reader_.joinable())
+        reader_.join();  // the previous connection's reader has ended with it
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* addresses = nullptr;
+    if (getaddrinfo(server_->host.c_str(), server_->port.c_str(), &hints, &addresses) != 0)
+        return -1;
+    int socket = -1;
+    for (addrinfo* a = addresses; a && socket < 0; a = a->ai_next) {
+        socket = ::socket(a->ai_family, a->ai_socktype, a->ai_protocol);
+        if (socket >= 0 && ::connect(socket, a->ai_addr, a->ai_addrlen) != 0) {
+            ::close(socket);
+            socket = -1;
+        }
+    }
+    freeaddrinfo(addresses);
+    if (socket < 0)
+        return -1;
+    std::lock_guard<std::mutex> lock(mutex_);
+    socket_ = socket;
+    reader_ = std::thread([this, socket] { readLoop(socket); });
+    return socket;
+}
+
+void DesktopBridge::readLoop(int socket) {
+    for (;;) {
+        host::FramedPacket packet;
+        const host::PacketRead read = host::readFramedPacket(socket, packet);
+        if (read == host::PacketRead::Refused) {
+            engine::log("Error : DesktopBridge ---> body of %u bytes refused, disconnecting",
+                        host::announcedBodyLength(packet.head.data()));
+        }
+        if (read != host::PacketRead::Packet)
+            break;
+        std::lock_guard<std::mutex> lock(mutex_);
+        received_.push_back(std::move(packet));
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (socket_ == socket)
+        ::shutdown(socket, SHUT_RDWR);
+}
+
+void DesktopBridge::closeSocket() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (socket_ >= 0) {
+        ::shutdown(socket_, SHUT_RDWR);
+        ::close(socket_);
+        socket_ = -1;
+    }
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "host/core/HostOptions.h"
+
+namespace host {
+
+// `embervale --replay-report DIR`: copies the report's starting saves into a fresh data
+// directory, replays its recording headless in a child process (a crash must not take the
+// replay down with it) and tells whether the reported failure happened again.
+class ReportReplay {
+  public:
+    static constexpr int kDidNotRecur = 0;
+    static constexpr int kRecurred = 1;
+    static constexpr int kUnusable = 2;
+
+    struct Failure {
+        // An assertion's text, or empty for a crash signal.
+        std::string assertion;
+        int signal = 0;
+    };
+    // failure.txt: "assertion: TEXT" or "signal: N (NAME)".
+    static std::optional<Failure> parseFailure(const std::string& text);
+
+    // Runs one headless session with the options given and returns its exit code.
+    using SessionRunner = std::function<int(const HostOptions&)>;
+
+    ReportReplay(HostOptions options, std::string assertionTitle, std::ostream& out,
+                 std::ostream& err)
+        : options_(std::move(options)),
+          assertionTitle_(std::move(assertionTitle)),
+          out_(out),
+          err_(err) {}
+
+    int run(const SessionRunner& runSession);
+
+  private:
+    int unusable(const std::string& why);
+    // In the child: the session, then whether the assertion was raised again.
+    [[noreturn]] void runChild(const SessionRunner& runSession, const HostOptions& options,
+                               const Failure& failure);
+    int judge(int status, const Failure& failure);
+
+    HostOptions options_;
+    std::string assertionTitle_;
+    std::ostream& out_;
+    std::ostream& err_;
+};
+
+}  // namespace host
