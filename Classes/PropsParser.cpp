@@ -40,10 +40,16 @@ const KindRow kKinds[] = {
     {Props_Chicken, "Props_Chicken", "PKG1_prop_chicken_get.png"},
 };
 
-constexpr std::size_t kKindCount = 18;
+constexpr std::size_t kKindCount = kPropsKindCount;
 static_assert(sizeof(kKinds) / sizeof(kKinds[0]) == kKindCount);
 
 }  // namespace
+
+const char* propsKindEnumName(int kind) {
+    if (kind < 0 || kind >= kPropsKindCount)
+        return nullptr;
+    return kKinds[kind].name;
+}
 
 PropsParser* PropsParser::getParser() {
     static PropsParser* instance = new PropsParser();

@@ -30,8 +30,14 @@ enum PropsType {
     Props_Chicken = 17,
 };
 
+// The number of item kinds: every value from 0 below it is one.
+constexpr int kPropsKindCount = 18;
 // The value no item has; what a failed name lookup gives.
-constexpr int kPropsTypeNone = 18;
+constexpr int kPropsTypeNone = kPropsKindCount;
+
+// The enumeration name of a kind ("Props_Key"), nullptr for a value no kind has. The table is
+// the fixed enumeration, so a name can be checked before any file is read.
+const char* propsKindEnumName(int kind);
 
 // The catalogue of item pictures (fixed), texts and sounds (from "config/props.txt").
 class PropsParser {

@@ -16,7 +16,7 @@
 #include "host/game/DesktopBridge.h"
 #include "host/game/GameInvariants.h"
 #include "host/game/GameScriptCommands.h"
-#include "host/game/GameStateExpectations.h"
+#include "host/game/GameState.h"
 #include "host/game/GameTouchEdges.h"
 #include "host/game/HintTable.h"
 #include "host/game/OutlineOverlay.h"
@@ -58,7 +58,8 @@ void configureGame(host::Host& host, std::unique_ptr<DesktopBridge>& bridge,
     PlatformBridge::setCurrent(bridge.get());
     host.addFrameHook([&bridge] { bridge->drainReceived(); });
     host.addBusyCheck(isLoadingScreenShown);
-    host.setFinalExpectations(host::gameStateExpectations);
+    host.setFinalExpectations(
+        [] { return host::recordingExpectations(host::GameState::capture()); });
     host.setAssertionTitle(GameAssert::kTitle);
     host.setTouchEdges(host::gameTouchEdge);
     host::explorer::registerHints(host);

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "host/explorer/ExplorerMessages.h"
+
 namespace host::explorer {
 
 // One end of a socket between the explorer's processes: lines of tab-separated fields. Fields
@@ -13,6 +15,8 @@ class Channel {
 
     int fd() const { return fd_; }
     bool send(const std::vector<std::string>& fields) const;
+    bool send(const WorkerMessage& message) const { return send(encode(message)); }
+    bool send(const CoordinatorMessage& message) const { return send(encode(message)); }
     // Blocks until a whole line arrived; false at the end of the stream.
     bool receive(std::vector<std::string>& fields);
     // Non-blocking side for the coordinator: reads what is there and splits whole lines off.

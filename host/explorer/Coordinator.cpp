@@ -23,6 +23,7 @@
 #include "host/explorer/StoryProbe.h"
 #include "host/explorer/TileBoardSolver.h"
 #include "host/explorer/WorkDirectory.h"
+#include "host/script/ScriptText.h"
 
 namespace host::explorer {
 
@@ -95,7 +96,7 @@ bool Coordinator::startGame() {
                                       engine::MessageBoxes::addSink(&assertions);
                                       GameDriver driver(loop, commands);
                                       std::string failure;
-                                      driver.perform(GameDriver::kPrelude, failure);
+                                      driver.perform(ScriptText::launchPreludeText(), failure);
                                       // The launch's loading screen let go of what it loaded; the
                                       // actions would decode those pictures again in every process.
                                       TextureWarmer warmer;
@@ -138,23 +139,27 @@ bool Coordinator::startGame() {
     }
     start_ = Channel(startPair[0]);
     std::vector<std::string> fields;
-    if (!start_.receive(fields) || fields.size() < 9 || fields[0] != "S")
+    if (!start_.receive(fields))
         return false;
-    onStart(fields);
+    const std::optional<WorkerMessage> message = decodeWorkerMessage(fields);
+    const StartMessage* start = message ? std::get_if<StartMessage>(&*message) : nullptr;
+    if (!start)
+        return false;
+    onStart(*start);
     ::close(startPair[0]);
     return true;
 }
 
-void Coordinator::onStart(const std::vector<std::string>& fields) {
-    const Json::Value key = parseJson(fields[1]);
+void Coordinator::onStart(const StartMessage& start) {
+    const Json::Value key = parseJson(start.key);
     Json::Value world = key;
     for (const char* part : {"base", "pop", "rubbish", "lying", "barOut", "detail"})
         world.removeMember(part);
-    const int start = log_.addLocal(fields[1], StoryProbe::compact(world), fields[2]).first;
-    log_.addJob(start, {});
+    const int first = log_.addLocal(start.key, StoryProbe::compact(world), start.persistent).first;
+    log_.addJob(first, {});
     queue_.push_back(0);
-    noteSeen("", "", fields[1]);
-    const Json::Value content = parseJson(fields[3]);
+    noteSeen("", "", start.key);
+    const Json::Value content = parseJson(start.content);
     const Json::Value& windows = content["windows"];
     for (const std::string& wind : windows.getMemberNames()) {
         universe_.windows.insert(std::stoi(wind));
@@ -168,12 +173,12 @@ void Coordinator::onStart(const std::vector<std::string>& fields) {
     }
     for (const std::string& kind : content["props"].getMemberNames())
         universe_.props[kind] = content["props"][kind].asString();
-    for (const std::string& entered : Channel::split(fields[4], kListSeparator))
+    for (const std::string& entered : Channel::split(start.entered, kListSeparator))
         enteredStates_.insert(entered);
-    tileProof_.arrangements = std::stoul(fields[5]);
-    tileProof_.moves = std::stoul(fields[6]);
-    tileProof_.reversible = fields[7] == "1";
-    tileProof_.startDistance = std::stoi(fields[8]);
+    tileProof_.arrangements = start.arrangements;
+    tileProof_.moves = start.moves;
+    tileProof_.reversible = start.reversible;
+    tileProof_.startDistance = start.startDistance;
 }
 
 bool Coordinator::explore() {
@@ -217,7 +222,7 @@ bool Coordinator::explore() {
         reportProgress(false);
     }
     for (Worker& worker : workers_) {
-        worker.channel.send({"Q"});
+        worker.channel.send(QuitMessage{});
         ::close(worker.channel.fd());
     }
     int status = 0;
@@ -254,8 +259,8 @@ void Coordinator::dispatch() {
         worker.idle = false;
         worker.job = job;
         const ExplorationLog::Job& todo = log_.job(job);
-        worker.channel.send({"J", std::to_string(todo.entry),
-                             Channel::join(todo.path, kListSeparator), log_.local(todo.entry).key});
+        worker.channel.send(JobMessage{todo.entry, Channel::join(todo.path, kListSeparator),
+                                       log_.local(todo.entry).key});
     }
 }
 
@@ -287,55 +292,63 @@ void Coordinator::noteSeen(const std::string& texts, const std::string& entered,
 }
 
 void Coordinator::handle(int worker, const std::vector<std::string>& fields) {
-    if (fields.empty())
+    const std::optional<WorkerMessage> message = decodeWorkerMessage(fields);
+    if (!message)
         return;
-    const std::string& what = fields[0];
-    if (what == "W") {
-        finishJob(workers_[worker]);
-        workers_[worker].idle = true;
-    } else if ((what == "R" || what == "G") && fields.size() >= 9) {
-        onOutcome(worker, fields);
-    } else if (what == "T" && fields.size() >= 3) {
-        actionsTried_ += std::stoul(fields[1]);
-        noteSeen(fields[2], "", "");
-    } else if (what == "B" && fields.size() >= 3) {
-        const int way = log_.moveBetween(std::stoi(fields[1]), std::stoi(fields[2]));
-        workers_[worker].channel.send(way >= 0
-                                          ? std::vector<std::string>{"b", log_.move(way).action}
-                                          : std::vector<std::string>{"-"});
-    } else if (what == "X") {
-        ++actionsTried_;
-    } else if (what == "P" && fields.size() >= 6) {
-        saves_.push_back({std::stoi(fields[1]), fields[2], fields[3], fields[4], fields[5]});
-    } else if (what == "K" && fields.size() >= 4) {
-        onSecondOutcome(fields);
-    } else if (what == "F" && fields.size() >= 4) {
-        if (fields[2] == "(its path)" && workers_[worker].job >= 0) {
-            // Shown from the start: the state itself may never have made it into the graph.
-            std::string path;
-            for (const std::string& step : log_.job(workers_[worker].job).path)
-                path += (path.empty() ? "" : "\nsettle\n") + step;
-            log_.addFinding({"fault", fields[3], 0, path, {}});
-        } else {
-            log_.addFinding({"fault", fields[3], std::stoi(fields[1]), fields[2], {}});
-        }
+    std::visit(
+        Overloaded{
+            [&](const WaitingMessage&) {
+                finishJob(workers_[worker]);
+                workers_[worker].idle = true;
+            },
+            [&](const OutcomeMessage& outcome) { onOutcome(worker, outcome); },
+            [&](const TextsMessage& texts) {
+                actionsTried_ += texts.unchanged;
+                noteSeen(texts.texts, "", "");
+            },
+            [&](const WayBackRequest& request) {
+                const int way = log_.moveBetween(request.from, request.to);
+                workers_[worker].channel.send(WayBackAnswer{
+                    way >= 0 ? std::optional<std::string>(log_.move(way).action) : std::nullopt});
+            },
+            [&](const ImpossibleMessage&) { ++actionsTried_; },
+            [&](const SaveMessage& save) {
+                saves_.push_back({save.state, save.kind, save.action, save.dir, save.expected});
+            },
+            [&](const SecondOutcomeMessage& outcome) { onSecondOutcome(outcome); },
+            [&](const FaultMessage& fault) { onFault(worker, fault); },
+            [&](const StartMessage&) {},
+        },
+        *message);
+}
+
+void Coordinator::onFault(int worker, const FaultMessage& fault) {
+    if (fault.action == FaultMessage::kItsPath && workers_[worker].job >= 0) {
+        // Shown from the start: the state itself may never have made it into the graph.
+        log_.addFinding({"fault",
+                         fault.what,
+                         0,
+                         ScriptText::settledSteps(log_.job(workers_[worker].job).path),
+                         {}});
+    } else {
+        log_.addFinding({"fault", fault.what, fault.state, fault.action, {}});
     }
 }
 
-void Coordinator::onOutcome(int worker, const std::vector<std::string>& fields) {
+void Coordinator::onOutcome(int worker, const OutcomeMessage& outcome) {
     ++actionsTried_;
     Worker& self = workers_[worker];
     const int job = self.job;
-    const int from = std::stoi(fields[1]);
-    const std::string& action = fields[2];
-    const std::string& key = fields[3];
-    const std::string& world = fields[4];
-    const bool eager = fields[0] == "G";
-    noteSeen(fields[6], fields[7], key);
-    if (!fields[8].empty())
-        log_.addFinding({"fault", "assertion raised: " + fields[8], from, action, {}});
+    const int from = outcome.from;
+    const std::string& action = outcome.action;
+    const std::string& key = outcome.key;
+    const std::string& world = outcome.world;
+    const bool eager = outcome.eager;
+    noteSeen(outcome.texts, outcome.entered, key);
+    if (!outcome.assertions.empty())
+        log_.addFinding({"fault", "assertion raised: " + outcome.assertions, from, action, {}});
     const bool sameWorld = world == log_.local(from).world;
-    const auto [to, isNew] = log_.addLocal(key, world, fields[5]);
+    const auto [to, isNew] = log_.addLocal(key, world, outcome.persistent);
     const int move = log_.addMove(from, action, to, job, !sameWorld);
     if (!isNew && log_.local(to).job != job)
         log_.local(to).wanted = true;
@@ -351,9 +364,9 @@ void Coordinator::onOutcome(int worker, const std::vector<std::string>& fields) 
             log_.local(to).job = job;
             log_.local(to).foundBy = move;
             log_.job(job).locals.push_back(to);
-            channel.send({"n", std::to_string(to)});
+            channel.send(OutcomeAnswer::newInWorld(to));
         } else {
-            channel.send({"d", std::to_string(to)});
+            channel.send(OutcomeAnswer::known(to));
         }
         return;
     }
@@ -362,7 +375,7 @@ void Coordinator::onOutcome(int worker, const std::vector<std::string>& fields) 
         log_.local(to).foundBy = move;
         // A background in the middle of the action that found a new world: the save must hold
         // what the action did.
-        channel.send({"i", fields[5]});
+        channel.send(OutcomeAnswer::interrupt(outcome.persistent));
         return;
     }
     const ExplorationLog::Local& known = log_.local(to);
@@ -372,20 +385,21 @@ void Coordinator::onOutcome(int worker, const std::vector<std::string>& fields) 
         parseJson(key)["base"].asInt() != ExplorationGraph::kEndingWindow) {
         ++secondPaths_;
         // Items are used and combined only where a world was entered (see listActions).
-        channel.send({"v", std::to_string(to), known.foundBy < 0 ? "1" : "0"});
+        channel.send(OutcomeAnswer::verify(to, known.foundBy < 0));
         return;
     }
-    channel.send({"d", "-"});
+    channel.send(OutcomeAnswer::elsewhere());
 }
 
-void Coordinator::onSecondOutcome(const std::vector<std::string>& fields) {
-    const int state = std::stoi(fields[1]);
-    const std::string& action = fields[2];
+void Coordinator::onSecondOutcome(const SecondOutcomeMessage& outcome) {
+    const int state = outcome.state;
+    const std::string& action = outcome.action;
     const int first = log_.targetOf(state, action);
     const std::string firstKey = first >= 0 ? log_.local(first).key : std::string("(same)");
-    if (fields[3] == "(none)" || firstKey == fields[3])
+    if (outcome.outcome == "(none)" || firstKey == outcome.outcome)
         return;
-    const std::string second = fields[3] == "(same)" ? log_.local(state).key : fields[3];
+    const std::string second =
+        outcome.outcome == "(same)" ? log_.local(state).key : outcome.outcome;
     const std::string firstOutcome = first >= 0 ? firstKey : log_.local(state).key;
     log_.addFinding({"key",
                      "two paths to one state behave differently under '" + action +
@@ -427,7 +441,7 @@ void Coordinator::startResume(PendingResume resume) {
                                       engine::Log::setStderrEnabled(false);
                                       GameDriver driver(loop, commands);
                                       std::string failure;
-                                      driver.perform(GameDriver::kPrelude, failure);
+                                      driver.perform(ScriptText::launchPreludeText(), failure);
                                       std::ofstream(dir + "/resumed.key")
                                           << StoryProbe::compact(StoryProbe::persistentKey());
                                       // Nothing of this process is needed any more: tearing

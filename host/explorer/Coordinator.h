@@ -85,9 +85,10 @@ class Coordinator {
 
     bool startGame();
     void handle(int worker, const std::vector<std::string>& fields);
-    void onStart(const std::vector<std::string>& fields);
-    void onOutcome(int worker, const std::vector<std::string>& fields);
-    void onSecondOutcome(const std::vector<std::string>& fields);
+    void onStart(const StartMessage& start);
+    void onOutcome(int worker, const OutcomeMessage& outcome);
+    void onSecondOutcome(const SecondOutcomeMessage& outcome);
+    void onFault(int worker, const FaultMessage& fault);
     void startResumes();
     void startResume(PendingResume resume);
     void finishResume(pid_t pid, int status);

@@ -1,5 +1,7 @@
 #include "host/explorer/ExplorationGraph.h"
 
+#include "host/script/ScriptText.h"
+
 #include <algorithm>
 #include <deque>
 #include <iterator>
@@ -89,15 +91,14 @@ std::vector<std::string> ExplorationGraph::stitched(int id, bool toRep) const {
         if (!edge.lead.empty())
             steps.push_back(edge.lead);
         steps.push_back(edge.core);
-        std::string script;
-        for (const std::string& step : steps)
-            script += (script.empty() ? "" : "\nsettle\n") + step;
-        scripts.push_back(script);
+        scripts.push_back(ScriptText::settledSteps(steps));
         at = edge.toLocal;
     }
-    if (toRep && !scripts.empty())
-        for (const std::string& step : walker_(at, states_[id].rep))
-            scripts.back() += "\nsettle\n" + step;
+    if (toRep && !scripts.empty()) {
+        std::vector<std::string> steps = walker_(at, states_[id].rep);
+        steps.insert(steps.begin(), scripts.back());
+        scripts.back() = ScriptText::settledSteps(steps);
+    }
     return scripts;
 }
 

@@ -6,13 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "ContentTags.h"
+
 namespace host::explorer {
 
 // What the exploration found, kept by the coordinating process, and the analyses run on it
 // once every state has been expanded.
 class ExplorationGraph {
   public:
-    static constexpr int kEndingWindow = 1000009;
+    static constexpr int kEndingWindow = ContentTags::kWindEnding;
 
     struct State {
         std::string key;         // StoryProbe::stateKey

@@ -4,19 +4,11 @@
 #include <deque>
 
 #include "JsonReading.h"
+#include "host/script/ScriptText.h"
 
 namespace host::explorer {
 
 namespace {
-
-constexpr const char* kStepJoin = "\nsettle\n";
-
-std::string joinSteps(const std::vector<std::string>& steps) {
-    std::string script;
-    for (const std::string& step : steps)
-        script += (script.empty() ? "" : kStepJoin) + step;
-    return script;
-}
 
 ExplorationGraph::State stateFromKey(const std::string& key, const std::string& persistent) {
     ExplorationGraph::State state;
@@ -295,14 +287,14 @@ std::size_t ExplorationLog::build(ExplorationGraph& graph) {
         if (from < 0 || to < 0)
             return;
         const int fromLocal = eager ? parts.rep[from] : move.from;
-        const std::string lead = eager ? joinSteps(before) : std::string();
+        const std::string lead = eager ? ScriptText::settledSteps(before) : std::string();
         before.push_back(move.action);
-        const std::string toArrival = joinSteps(before);
+        const std::string toArrival = ScriptText::settledSteps(before);
         for (std::string& step : walk(parts, move.to, parts.rep[to]))
             before.push_back(std::move(step));
         const ExplorationGraph::State where = stateFromKey(locals_[move.from].key, "");
-        const int index = graph.addEdge(from, joinSteps(before), to, move.action, toArrival, eager,
-                                        where.pop >= 0 ? where.pop : where.base);
+        const int index = graph.addEdge(from, ScriptText::settledSteps(before), to, move.action,
+                                        toArrival, eager, where.pop >= 0 ? where.pop : where.base);
         ExplorationGraph::Edge& added = graph.edge(index);
         added.fromLocal = fromLocal;
         added.toLocal = move.to;
@@ -343,7 +335,8 @@ std::size_t ExplorationLog::build(ExplorationGraph& graph) {
         steps.insert(steps.end(), before.begin(), before.end());
         if (!finding.action.empty())
             steps.push_back(finding.action);
-        graph.addFinding({finding.kind, finding.what, node, joinSteps(steps), finding.resumeCheck});
+        graph.addFinding({finding.kind, finding.what, node, ScriptText::settledSteps(steps),
+                          finding.resumeCheck});
     }
     graph.setWalker([this](int from, int to) { return walk(parts_, from, to); }, 0);
     return oneWay;

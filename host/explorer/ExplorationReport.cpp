@@ -11,6 +11,7 @@
 #include "host/explorer/GameDriver.h"
 #include "host/game/GameScriptCommands.h"
 #include "host/game/HintTable.h"
+#include "host/script/ScriptText.h"
 
 namespace host::explorer {
 
@@ -93,10 +94,7 @@ const std::string* ExplorationReport::allowedReason(const std::string& kind,
 }
 
 std::string ExplorationReport::scriptOf(const std::vector<std::string>& path) {
-    std::string script = std::string(GameDriver::kPrelude) + "\n";
-    for (const std::string& action : path)
-        script += action + "\nsettle\n";
-    return script;
+    return ScriptText::playScript(path);
 }
 
 std::string ExplorationReport::milestoneWords(const std::string& milestone) const {
@@ -382,7 +380,7 @@ int ExplorationReport::write(const std::string& dir, std::ostream& out, std::ost
                 writeFile(fs::path(dir) / (base + "-resume.txt"),
                           "# Run in a new process on the data directory of " + base +
                               ".txt: it fails where the resumed game differs.\n" +
-                              GameDriver::kPrelude + "\n" + finding.resumeCheck);
+                              ScriptText::launchPreludeText() + "\n" + finding.resumeCheck);
         }
         Json::Value entry(Json::objectValue);
         entry["what"] = finding.what;

@@ -10,6 +10,7 @@
 #include <functional>
 #include <sstream>
 
+#include "ContentTags.h"
 #include "GameDirector.h"
 #include "GameLayerFactory.h"
 #include "GameLogic.h"
@@ -20,12 +21,12 @@
 #include "host/core/DataDirectory.h"
 #include "host/explorer/ResumeCheck.h"
 #include "host/game/GameScriptCommands.h"
+#include "host/game/GameState.h"
 
 namespace host::explorer {
 
 namespace {
 
-constexpr int kLockerWindow = 1100007;
 // How far into an action the game is sent to the background: inside a close-up (1.5 s), a
 // tile's slide (0.3 s) and the message bar's fade alike.
 constexpr double kInterruptAfterSeconds = 0.1;
@@ -68,7 +69,7 @@ std::string ExplorerWorker::describeContent() {
     }
     content["windows"] = windows;
     Json::Value props(Json::objectValue);
-    for (int kind = 0; kind < 18; ++kind) {
+    for (int kind = 0; kind < kPropsKindCount; ++kind) {
         const std::string describe =
             PropsParser::getParser()->getDescribe(static_cast<PropsType>(kind));
         if (!describe.empty())
@@ -80,11 +81,12 @@ std::string ExplorerWorker::describeContent() {
 
 void ExplorerWorker::announceStart(Channel& channel) {
     const TileBoardSolver::Proof& proof = tiles_.proof();
-    channel.send({"S", StoryProbe::compact(StoryProbe::stateKey()),
-                  StoryProbe::compact(StoryProbe::persistentKey()), describeContent(),
-                  joinTexts(StoryProbe::enteredStates()), std::to_string(proof.arrangements),
-                  std::to_string(proof.moves), proof.everyMoveReversible ? "1" : "0",
-                  std::to_string(proof.startDistance)});
+    const GameState state = GameState::capture();
+    channel.send(StartMessage{StoryProbe::compact(StoryProbe::stateKey(state)),
+                              StoryProbe::compact(StoryProbe::persistentKey(state)),
+                              describeContent(), joinTexts(StoryProbe::enteredStates(state)),
+                              proof.arrangements, proof.moves, proof.everyMoveReversible,
+                              proof.startDistance});
 }
 
 std::string ExplorerWorker::inChild(const std::function<void()>& body) {
@@ -119,15 +121,15 @@ std::string ExplorerWorker::assertionsRaised() {
 void ExplorerWorker::serve(Channel channel) {
     channel_ = channel;
     std::vector<std::string> reply;
-    while (channel_.send({"W"}) && channel_.receive(reply)) {
-        if (reply.empty() || reply[0] != "J" || reply.size() < 4)
+    while (channel_.send(WaitingMessage{}) && channel_.receive(reply)) {
+        const std::optional<CoordinatorMessage> message = decodeCoordinatorMessage(reply);
+        const JobMessage* job = message ? std::get_if<JobMessage>(&*message) : nullptr;
+        if (!job)
             return;
-        const int id = std::stoi(reply[1]);
-        const std::string path = reply[2];
-        const std::string expected = reply[3];
-        const std::string crash = inChild([&] { runJob(id, path, expected); });
+        const int id = job->entry;
+        const std::string crash = inChild([&] { runJob(id, job->path, job->key); });
         if (!crash.empty())
-            channel_.send({"F", std::to_string(id), "(its path)", crash});
+            channel_.send(FaultMessage{id, FaultMessage::kItsPath, crash});
     }
 }
 
@@ -224,17 +226,16 @@ void ExplorerWorker::runJob(int id, const std::string& path, const std::string& 
             continue;
         std::string failure;
         if (!driver_.perform(action, failure)) {
-            channel_.send(
-                {"F", std::to_string(id), action, "its path no longer plays: " + failure});
+            channel_.send(FaultMessage{id, action, "its path no longer plays: " + failure});
             return;
         }
     }
     const std::string reached = StoryProbe::compact(StoryProbe::stateKey());
     if (reached != expectedKey) {
-        channel_.send({"F", std::to_string(id), "(its path)",
-                       "replaying its path reached another state (" +
-                           ResumeCheck::describeDifference(expectedKey, reached) +
-                           "): the game is not deterministic"});
+        channel_.send(FaultMessage{id, FaultMessage::kItsPath,
+                                   "replaying its path reached another state (" +
+                                       ResumeCheck::describeDifference(expectedKey, reached) +
+                                       "): the game is not deterministic"});
         return;
     }
     driver_.takeShownTexts();
@@ -249,8 +250,8 @@ std::vector<PlayerAction> ExplorerWorker::actions(bool withBagActions) const {
     const Chessboard& board = GameLogic::getLogic()->getChessboard();
     const TileBoardSolver::Cells cells = TileBoardSolver::cellsOf(board);
     const bool built = cells[0] != 0;
-    if (GameDirector::getDirector()->getCurrentPopGameWindTag() == kLockerWindow && built &&
-        !board.checkSuccess()) {
+    if (GameDirector::getDirector()->getCurrentPopGameWindTag() == ContentTags::kWindLocker &&
+        built && !board.checkSuccess()) {
         std::string taps;
         for (int cell : tiles_.solution(cells)) {
             const engine::Vec2 at = Chessboard::getGridPos(cell);
@@ -273,23 +274,25 @@ std::string ExplorerWorker::foldBar(const std::string& script) {
     return driver_.perform("close-bar", failure) ? script + "\nclose-bar" : script;
 }
 
-std::vector<std::string> ExplorerWorker::outcomeFields(const std::string& kind, int id,
-                                                       const std::string& action) {
+OutcomeMessage ExplorerWorker::outcome(bool eager, int id, const std::string& action) {
     const std::set<std::string> shown = driver_.takeShownTexts();
-    return {kind,
-            std::to_string(id),
-            action,
-            StoryProbe::compact(StoryProbe::stateKey()),
-            StoryProbe::compact(StoryProbe::worldKey()),
-            StoryProbe::compact(StoryProbe::persistentKey()),
-            joinTexts({shown.begin(), shown.end()}),
-            joinTexts(StoryProbe::enteredStates()),
-            assertionsRaised()};
+    const GameState state = GameState::capture();
+    OutcomeMessage message;
+    message.eager = eager;
+    message.from = id;
+    message.action = action;
+    message.key = StoryProbe::compact(StoryProbe::stateKey(state));
+    message.world = StoryProbe::compact(StoryProbe::worldKey(state));
+    message.persistent = StoryProbe::compact(StoryProbe::persistentKey(state));
+    message.texts = joinTexts({shown.begin(), shown.end()});
+    message.entered = joinTexts(StoryProbe::enteredStates(state));
+    message.assertions = assertionsRaised();
+    return message;
 }
 
 void ExplorerWorker::sendTexts(std::size_t count, const std::set<std::string>& texts) {
     if (count > 0 || !texts.empty())
-        channel_.send({"T", std::to_string(count), joinTexts({texts.begin(), texts.end()})});
+        channel_.send(TextsMessage{count, joinTexts({texts.begin(), texts.end()})});
 }
 
 bool ExplorerWorker::explore(int id, bool withBagActions) {
@@ -301,7 +304,7 @@ bool ExplorerWorker::explore(int id, bool withBagActions) {
         for (const std::string& line : eager)
             script += (script.empty() ? "" : "\n") + line;
         if (!report.crash.empty())
-            channel_.send({"F", std::to_string(id), script, report.crash});
+            channel_.send(FaultMessage{id, script, report.crash});
         for (const auto& [index, expected] : report.interrupts)
             interrupt(id, script, expected);
         if (report.abort || !report.crash.empty())
@@ -314,7 +317,7 @@ bool ExplorerWorker::explore(int id, bool withBagActions) {
             inReportingChild([&](Pipe& back) { playFrom(id, key, list, next, back); });
         if (!report.crash.empty()) {
             const std::size_t at = std::min(report.last, list.size() - 1);
-            channel_.send({"F", std::to_string(id), list[at].script, report.crash});
+            channel_.send(FaultMessage{id, list[at].script, report.crash});
             next = std::max(next + 1, report.last + 1);
             continue;
         }
@@ -339,7 +342,7 @@ void ExplorerWorker::playFrom(int id, const std::string& key, const std::vector<
         std::string failure;
         const bool done = driver_.perform(list[k].script, failure);
         if (!done)
-            channel_.send({"X", std::to_string(id), list[k].script, failure});
+            channel_.send(ImpossibleMessage{id, list[k].script, failure});
         const std::string action = done ? foldBar(list[k].script) : list[k].script;
         const std::string fault = assertionsRaised();
         if (fault.empty() && StoryProbe::compact(StoryProbe::stateKey()) == key) {
@@ -359,9 +362,9 @@ void ExplorerWorker::playFrom(int id, const std::string& key, const std::vector<
             back.say("next " + std::to_string(k + 1));
             return;
         }
-        std::vector<std::string> fields = outcomeFields("R", id, action);
-        fields.back() = fault;
-        channel_.send(fields);
+        OutcomeMessage found = outcome(false, id, action);
+        found.assertions = fault;
+        channel_.send(found);
         const int standsIn = followAnswer(k, back);
         if (standsIn == kWorldDone)
             return;
@@ -376,39 +379,43 @@ void ExplorerWorker::playFrom(int id, const std::string& key, const std::vector<
 
 int ExplorerWorker::followAnswer(std::size_t index, Pipe& back) {
     std::vector<std::string> reply;
-    if (!channel_.receive(reply) || reply.empty())
+    if (!channel_.receive(reply))
         return kElsewhere;
     back.say("next " + std::to_string(index + 1));
-    if (reply.size() < 2)
+    const std::optional<CoordinatorMessage> message = decodeCoordinatorMessage(reply);
+    const OutcomeAnswer* answer = message ? std::get_if<OutcomeAnswer>(&*message) : nullptr;
+    if (!answer)
         return kElsewhere;
-    const std::string& answer = reply[0];
-    if (answer == "n") {
-        const int reached = std::stoi(reply[1]);
-        if (!explore(reached, false)) {
-            back.say("abort");
-            return kWorldDone;
-        }
-        return reached;
+    switch (answer->kind) {
+        case OutcomeAnswer::Kind::NewInWorld:
+            if (!explore(answer->state, false)) {
+                back.say("abort");
+                return kWorldDone;
+            }
+            return answer->state;
+        case OutcomeAnswer::Kind::Interrupt:
+            back.say("interrupt " + std::to_string(index) + " " + answer->expected);
+            return kElsewhere;
+        case OutcomeAnswer::Kind::Verify:
+            verify(answer->state, answer->firstPathIsTheStart);
+            return kElsewhere;
+        case OutcomeAnswer::Kind::Known:
+            // A known state of this world, or one of another (no state named).
+            break;
     }
-    if (answer == "i") {
-        back.say("interrupt " + std::to_string(index) + " " + reply[1]);
-        return kElsewhere;
-    }
-    if (answer == "v") {
-        verify(std::stoi(reply[1]), reply.size() < 3 || reply[2] == "1");
-        return kElsewhere;
-    }
-    // "d -": a known state of another world.
-    return answer == "d" && reply[1] != "-" ? std::stoi(reply[1]) : kElsewhere;
+    return answer->state >= 0 ? answer->state : kElsewhere;
 }
 
 bool ExplorerWorker::walkBack(int from, int to, const std::string& key) {
     std::vector<std::string> reply;
-    if (!channel_.send({"B", std::to_string(from), std::to_string(to)}) ||
-        !channel_.receive(reply) || reply.size() < 2 || reply[0] != "b")
+    if (!channel_.send(WayBackRequest{from, to}) || !channel_.receive(reply))
+        return false;
+    const std::optional<CoordinatorMessage> message = decodeCoordinatorMessage(reply);
+    const WayBackAnswer* way = message ? std::get_if<WayBackAnswer>(&*message) : nullptr;
+    if (!way || !way->action)
         return false;
     std::string failure;
-    if (!driver_.perform(reply[1], failure))
+    if (!driver_.perform(*way->action, failure))
         return false;
     driver_.takeShownTexts();
     return assertionsRaised().empty() && StoryProbe::compact(StoryProbe::stateKey()) == key;
@@ -431,7 +438,7 @@ void ExplorerWorker::takeEager(int id, const std::vector<std::string>& eager, Pi
         }
         script += (script.empty() ? "" : "\n") + line;
     }
-    channel_.send(outcomeFields("G", id, foldBar(script)));
+    channel_.send(outcome(true, id, foldBar(script)));
     if (followAnswer(0, back) != kWorldDone)
         back.say("abort");
 }
@@ -444,10 +451,10 @@ void ExplorerWorker::verify(int id, bool withBagActions) {
             const bool done = driver_.perform(action.script, failure);
             const std::string script = done ? foldBar(action.script) : action.script;
             const std::string now = StoryProbe::compact(StoryProbe::stateKey());
-            channel_.send({"K", std::to_string(id), script,
-                           !done        ? "(none)"
-                           : now == key ? "(same)"
-                                        : now});
+            channel_.send(SecondOutcomeMessage{id, script,
+                                               !done        ? "(none)"
+                                               : now == key ? "(same)"
+                                                            : now});
         });
     }
 }
@@ -465,7 +472,7 @@ void ExplorerWorker::interrupt(int id, const std::string& action, const std::str
         saveHere(id, "interrupted", action, Channel::join({expected, before}, kListSeparator));
     });
     if (!crash.empty())
-        channel_.send({"F", std::to_string(id), action, "interrupted: " + crash});
+        channel_.send(FaultMessage{id, action, "interrupted: " + crash});
 }
 
 void ExplorerWorker::saveHere(int id, const std::string& kind, const std::string& action,
@@ -477,12 +484,12 @@ void ExplorerWorker::saveHere(int id, const std::string& kind, const std::string
         std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
     std::string error;
     if (!DataDirectory::prepare(dir, error)) {
-        channel_.send({"F", std::to_string(id), action, "no save directory: " + error});
+        channel_.send(FaultMessage{id, action, "no save directory: " + error});
         return;
     }
     engine::FileUtils::getInstance()->setWritablePath(dir);
     driver_.context().host().enterBackground();
-    channel_.send({"P", std::to_string(id), kind, action, dir, expected});
+    channel_.send(SaveMessage{id, kind, action, dir, expected});
 }
 
 }  // namespace host::explorer

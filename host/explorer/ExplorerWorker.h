@@ -89,8 +89,7 @@ class ExplorerWorker {
                   const std::string& expected);
     void interrupt(int id, const std::string& action, const std::string& expected);
     std::vector<PlayerAction> actions(bool withBagActions) const;
-    std::vector<std::string> outcomeFields(const std::string& kind, int id,
-                                           const std::string& action);
+    OutcomeMessage outcome(bool eager, int id, const std::string& action);
     // Folds the bar in when the action left it out; the action's script with that step.
     std::string foldBar(const std::string& script);
     std::string assertionsRaised();

@@ -15,9 +15,6 @@ namespace host::explorer {
 // it settles, so the script of a path is its actions each followed by `settle`.
 class GameDriver {
   public:
-    // What a script begins with: the launch as the headless host plays it.
-    static constexpr const char* kPrelude = "wait 12\nsettle";
-
     // Adds its own frame hook to the loop's for as long as it lives.
     GameDriver(HostLoop& loop, const ScriptCommandRegistry& commands);
     ~GameDriver();

@@ -19,10 +19,15 @@ Json::Value parse(const std::string& text) {
     return value;
 }
 
+// A kind as the keys write it: its name in the resume key, its value in the explorer's own.
+std::string kindName(const Json::Value& kind) {
+    return kind.isString() ? kind.asString() : propsKindName(kind.asInt());
+}
+
 std::string kindsText(const Json::Value& kinds) {
     std::string text;
     for (const Json::Value& kind : kinds)
-        text += (text.empty() ? "" : " ") + propsKindName(kind.asInt());
+        text += (text.empty() ? "" : " ") + kindName(kind);
     return text.empty() ? "nothing" : text;
 }
 
@@ -78,14 +83,14 @@ std::string ResumeCheck::expectations(const std::string& expectedKey) {
     lines << "expect-window " << expected["base"].asInt() << '\n';
     const int pop = expected["pop"].asInt();
     lines << "expect-pop " << (pop < 0 ? std::string("none") : std::to_string(pop)) << '\n';
-    std::map<int, int> counts;
+    std::map<std::string, int> counts;
     for (const Json::Value& kind : expected["bag"])
-        ++counts[kind.asInt()];
-    for (const auto& [kind, count] : counts)
-        lines << "expect-item " << propsKindName(kind) << ' ' << count << '\n';
+        ++counts[kindName(kind)];
+    for (const auto& [name, count] : counts)
+        lines << "expect-item " << name << ' ' << count << '\n';
     for (const Json::Value& kind : expected["held"])
-        if (!counts.count(kind.asInt()))
-            lines << "expect-no-item " << propsKindName(kind.asInt()) << '\n';
+        if (!counts.count(kindName(kind)))
+            lines << "expect-no-item " << kindName(kind) << '\n';
     lines << "expect-used-masks " << expected["masks"].asInt() << '\n';
     const Json::Value& windows = expected["hotspots"];
     for (const std::string& wind : windows.getMemberNames())

@@ -1,10 +1,12 @@
 #include "host/explorer/StoryProbe.h"
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <set>
 
 #include "CommunicateLayer.h"
+#include "ContentTags.h"
 #include "GameDirector.h"
 #include "GameLayerFactory.h"
 #include "GameLogic.h"
@@ -15,17 +17,13 @@
 #include "ToolLayer.h"
 #include "engine/sprite.h"
 #include "host/game/GameScriptCommands.h"
+#include "host/game/GameState.h"
 
 namespace host::explorer {
 
 namespace {
 
-constexpr int kKindCount = 18;
-constexpr int kLockerWindow = 1100007;
-constexpr int kTrashCanWindow = 1100006;
-// Where the tiles of the locker stand at their first layout (by tile, 1 to 8).
-constexpr int kScrambledCells[] = {7, 3, 5, 8, 4, 2, 1, 9};
-constexpr int kSolvedCells[] = {1, 2, 3, 4, 5, 6, 7, 8};
+using namespace ContentTags;
 
 PopupLayer* popLayer() {
     GameScene* scene = GameDirector::getDirector()->getScene();
@@ -53,24 +51,6 @@ bool everHeld(PropsType kind) {
     return bar && bar->isPropsPickedUp(kind);
 }
 
-// Hotspot states that can no longer change what happens: a toggle whose only use is over. The
-// drawer shows the can and the screwdriver while open and selected, and a prop is never offered
-// again once held: with both held, open or shut and selected or not decide nothing. The sash
-// only lays out the key. The tap only fills the remedy, and the filled can is the only use of
-// its water. Leaving these out merges states that differ in nothing a player can still do.
-bool isSpent(int hotspotTag) {
-    switch (hotspotTag) {
-        case 3000003:
-            return everHeld(Props_Wanglaoji) && everHeld(Props_Screwdriver);
-        case 3000006:
-            return everHeld(Props_Key);
-        case 4000008:
-            return everHeld(Props_Wanglaoji_Ban_Water);
-        default:
-            return false;
-    }
-}
-
 // Whether a hotspot's selection (the one selected last in its window) can decide anything. Only
 // two rules read one; everywhere else it only picks the hotspot's picture, so two states that
 // differ only there offer the same actions with the same outcomes.
@@ -79,158 +59,111 @@ bool isSpent(int hotspotTag) {
 // panel is open: its selection decides nothing. A shut drawer shows nothing, selected or not,
 // and the tap that opens it also selects it; an open one shows its can and screwdriver only
 // while selected.
-bool activityCounts(NPC* npc) {
-    return npc->getTag() == 3000003 && npc->getCurrentState()->getTag() == 5000001;
+bool activityCounts(const GameState::Hotspot& hotspot) {
+    return hotspot.tag == kNpcDrawer && hotspot.state == kStateDrawerOpen;
 }
 
-Json::Value hotspotKey(bool withActivity) {
+Json::Value hotspotKey(const GameState& state, bool withActivity) {
     Json::Value windows(Json::objectValue);
-    GameLayerFactory* factory = GameLayerFactory::getFactory();
-    std::vector<int> tags = factory->getLoadedGameWindTagVec();
-    std::sort(tags.begin(), tags.end());
-    for (int windTag : tags) {
-        GameWind* wind = factory->getGameWind(windTag);
-        if (!wind)
+    for (int window : state.windows)
+        windows[std::to_string(window)] = Json::Value(Json::objectValue);
+    for (const GameState::Hotspot& hotspot : state.hotspots) {
+        if (hotspotOnlyTalks(hotspot.tag) || hotspotIsSpent(hotspot.tag, state.held))
             continue;
-        Json::Value states(Json::objectValue);
-        for (NPC* npc : wind->getNPCs()) {
-            if (!npc || !npc->getCurrentState() || StoryProbe::isTalkOnly(npc->getTag()) ||
-                isSpent(npc->getTag()))
-                continue;
-            Json::Value state = npc->getCurrentState()->getTag();
-            if (withActivity && activityCounts(npc))
-                state =
-                    std::to_string(npc->getCurrentState()->getTag()) + (npc->isAct() ? "*" : "");
-            states[std::to_string(npc->getTag())] = state;
-        }
-        windows[std::to_string(windTag)] = states;
+        Json::Value value = hotspot.state;
+        if (withActivity && activityCounts(hotspot))
+            value = std::to_string(hotspot.state) + (hotspot.active ? "*" : "");
+        windows[std::to_string(hotspot.window)][std::to_string(hotspot.tag)] = value;
     }
     return windows;
 }
 
-// Pictures that lie in the window on screen and can be picked up. Props of other windows are
-// rebuilt from the hotspot states and the ever-held kinds when their window opens again.
-Json::Value lyingProps() {
-    Json::Value kinds(Json::arrayValue);
-    PopupLayer* layer = topLayer();
-    if (!layer)
-        return kinds;
-    for (int kind = 0; kind < kKindCount; ++kind) {
-        engine::Sprite* picture = layer->getCreatedProps(static_cast<PropsType>(kind));
-        if (picture && picture->isVisible())
-            kinds.append(kind);
-    }
-    return kinds;
+Json::Value kindArray(std::vector<int> kinds, bool sorted) {
+    if (sorted)
+        std::sort(kinds.begin(), kinds.end());
+    Json::Value array(Json::arrayValue);
+    for (int kind : kinds)
+        array.append(kind);
+    return array;
+}
+
+Json::Value tilesKey(const GameState& state) {
+    Json::Value tiles(Json::arrayValue);
+    for (int cell : tilesAsMet(state.boardCells, state.cabinet))
+        tiles.append(cell);
+    return tiles;
 }
 
 // The rubbish as far as a player's moves there can tell: how many pieces are left, and which
-// of them cover the ring (a tap or a drag takes the first piece of the list under the finger,
-// and the ring comes last). Every move the explorer makes in the trash can starts on the ring.
-Json::Value rubbishLayout() {
+// of them cover the ring. Every move the explorer makes in the trash can starts on the ring.
+Json::Value rubbishLayout(const GameState& state) {
     Json::Value layout(Json::objectValue);
-    const GameLogic* logic = GameLogic::getLogic();
-    const std::vector<engine::Node*> pieces = logic->getTrashList().snapshot();
-    layout["left"] = static_cast<int>(pieces.size());
-    Json::Value covering(Json::arrayValue);
-    if (const engine::Sprite* ring = logic->getRingSprite())
-        for (std::size_t i = 0; i < pieces.size(); ++i)
-            if (pieces[i] != ring && pieces[i]->getBoundingBox().containsPoint(ring->getPosition()))
-                covering.append(static_cast<int>(i));
-    layout["overRing"] = covering;
+    layout["left"] = state.rubbishLeft;
+    layout["overRing"] = kindArray(state.rubbishOverRing, false);
     return layout;
 }
 
 }  // namespace
 
 bool StoryProbe::isTalkOnly(int hotspotTag) {
-    // The old patient, the nurse and the boy go through their hints in turn and the gate guard
-    // is set to the answer that fits before anyone reads his state (canSwapScene); none of their
-    // states leads anywhere the others do not, and no rule asks which one is current.
-    return hotspotTag == 4100009 || hotspotTag == 4100010 || hotspotTag == 4100011 ||
-           hotspotTag == 4100001;
+    return hotspotOnlyTalks(hotspotTag);
 }
 
-Json::Value StoryProbe::persistentKey() {
-    Json::Value key(Json::objectValue);
-    GameDirector* director = GameDirector::getDirector();
-    key["base"] = director->getCurrentBaseGameWindTag();
-    key["pop"] = director->getCurrentPopGameWindTag();
-    // A resumed game selects no hotspot: the player taps the drawer or the clock back again,
-    // which selects it without changing its state, so the save need not keep activity.
-    // Toggles whose use is over (isSpent) are left out as well: no path needs to reproduce
-    // them, since they decide nothing.
-    key["hotspots"] = hotspotKey(false);
-    Json::Value bag(Json::arrayValue);
-    for (int kind : carriedKinds())
-        bag.append(kind);
-    // The bar's order is left out: every command finds an item by its kind.
-    key["bag"] = bag;
-    // Kinds once held decide which props are laid out again (a prop is never offered twice).
-    Json::Value held(Json::arrayValue);
-    if (ToolLayer* bar = director->getToolLayer())
-        for (int kind = 0; kind < kKindCount; ++kind)
-            if (bar->isPropsPickedUp(static_cast<PropsType>(kind)))
-                held.append(kind);
-    key["held"] = held;
-    key["masks"] = GameLogic::getUsedMaskNum();
-    key["cabinet"] = GameLogic::isChessBoard4Opened();
-    // A board never laid out is laid out scrambled the first time, or solved once the cabinet
-    // is open: the same as a board standing in that arrangement.
-    Json::Value tiles(Json::arrayValue);
-    const Chessboard& board = GameLogic::getLogic()->getChessboard();
-    bool built = false;
-    for (int i = 0; i < Chessboard::kTileCount; ++i) {
-        tiles.append(board.getItem(i).id);
-        built = built || board.getItem(i).id != 0;
-    }
-    if (!built) {
-        tiles = Json::Value(Json::arrayValue);
-        for (int cell : GameLogic::isChessBoard4Opened() ? kSolvedCells : kScrambledCells)
-            tiles.append(cell);
-    }
-    key["tiles"] = tiles;
-    // The rubbish in the trash can is laid out afresh at every opening, so where a piece lies
-    // lasts only for the visit; what lasts is whether the ring can still be picked up.
-    if (director->getCurrentPopGameWindTag() == kTrashCanWindow)
-        key["rubbish"] = static_cast<int>(GameLogic::getLogic()->getTrashList().size());
-    return key;
+Json::Value StoryProbe::persistentKey(const GameState& state) {
+    // What a resumed game must reproduce is what every resume check compares (GameState.cpp
+    // says which members and why).
+    return resumeKey(stateJson(state));
 }
 
-Json::Value StoryProbe::worldKey() {
-    Json::Value key = persistentKey();
+Json::Value StoryProbe::worldKey(const GameState& state) {
     // Where the player stands is left out: walking between windows changes nothing else, so
     // every window of a world can be reached from every other (the coordinator checks this:
     // ways that do not lead back split a world into parts of its own).
-    key.removeMember("base");
-    key.removeMember("pop");
-    key.removeMember("rubbish");
-    key["hotspots"] = hotspotKey(true);
+    Json::Value key(Json::objectValue);
+    // Hotspots that only talk and toggles whose use is over are left out, since they decide
+    // nothing (GameState.cpp); the drawer's selection is kept where it can decide something.
+    key["hotspots"] = hotspotKey(state, true);
+    // The bar's order is left out: every command finds an item by its kind.
+    key["bag"] = kindArray(state.bag, true);
+    // Kinds once held decide which props are laid out again (a prop is never offered twice).
+    key["held"] = kindArray(state.held, false);
+    key["masks"] = state.masks;
+    key["cabinet"] = state.cabinet;
+    key["tiles"] = tilesKey(state);
     return key;
 }
 
-Json::Value StoryProbe::stateKey() {
-    Json::Value key = worldKey();
-    GameDirector* director = GameDirector::getDirector();
-    key["base"] = director->getCurrentBaseGameWindTag();
-    key["pop"] = director->getCurrentPopGameWindTag();
-    if (director->getCurrentPopGameWindTag() == kTrashCanWindow)
-        key["rubbish"] = rubbishLayout();
+Json::Value StoryProbe::stateKey(const GameState& state) {
+    Json::Value key = worldKey(state);
+    key["base"] = state.base;
+    key["pop"] = state.pop;
+    if (state.pop == kWindTrashCan)
+        key["rubbish"] = rubbishLayout(state);
     // Which props lie in the window on screen follows from the states, the activity and the
     // kinds once held when the window is built again, so a save need not keep it; on screen it
     // decides what a tap picks up.
-    key["lying"] = lyingProps();
-    ToolLayer* bar = GameDirector::getDirector()->getToolLayer();
+    key["lying"] = kindArray(state.lying, false);
     // The bar folded out covers part of the room, and a detail panel takes the next tap.
-    key["barOut"] = bar && bar->isBarShowing();
-    key["detail"] = bar && bar->isItemDetailShowing();
+    key["barOut"] = state.barOut;
+    key["detail"] = state.detailOpen;
     // The message text is left out: it changes nothing that can happen next.
     return key;
 }
 
+Json::Value StoryProbe::persistentKey() {
+    return persistentKey(GameState::capture());
+}
+
+Json::Value StoryProbe::worldKey() {
+    return worldKey(GameState::capture());
+}
+
+Json::Value StoryProbe::stateKey() {
+    return stateKey(GameState::capture());
+}
+
 std::string StoryProbe::compact(const Json::Value& value) {
-    Json::StreamWriterBuilder writer;
-    writer["indentation"] = "";
-    return Json::writeString(writer, value);
+    return compactJson(value);
 }
 
 bool StoryProbe::isBarOut() {
@@ -243,18 +176,11 @@ std::string StoryProbe::messageShown() {
     return messages && messages->isShowing() ? messages->getText() : std::string();
 }
 
-std::vector<std::string> StoryProbe::enteredStates() {
+std::vector<std::string> StoryProbe::enteredStates(const GameState& state) {
     std::vector<std::string> found;
-    GameLayerFactory* factory = GameLayerFactory::getFactory();
-    for (int windTag : factory->getLoadedGameWindTagVec()) {
-        GameWind* wind = factory->getGameWind(windTag);
-        if (!wind)
-            continue;
-        for (NPC* npc : wind->getNPCs())
-            if (npc && npc->getCurrentState())
-                found.push_back(std::to_string(windTag) + "/" + std::to_string(npc->getTag()) +
-                                "/" + std::to_string(npc->getCurrentState()->getTag()));
-    }
+    for (const GameState::Hotspot& hotspot : state.hotspots)
+        found.push_back(std::to_string(hotspot.window) + "/" + std::to_string(hotspot.tag) + "/" +
+                        std::to_string(hotspot.state));
     return found;
 }
 
@@ -263,16 +189,14 @@ bool StoryProbe::waitsForATap(int hotspotTag, int stateTag) {
     // until tapped (and the doctor again once the fee is paid): a tap moves them to their next
     // state, and an item handed to them before that only brings those words back. Waking them
     // earlier or later changes nothing else.
-    constexpr int kIdle = 6000001;
-    constexpr int kDoctorRegistered = 6000002;
     switch (hotspotTag) {
-        case 4000001:
-        case 4000002:
-        case 4000003:
-        case 4000004:
-            return stateTag == kIdle;
-        case 4000005:
-            return stateTag == kIdle || stateTag == kDoctorRegistered;
+        case kNpcClerk:
+        case kNpcWorker:
+        case kNpcOldLady:
+        case kNpcCubicle:
+            return stateTag == kStateIdle;
+        case kNpcDoctor:
+            return stateTag == kStateIdle || stateTag == kStateDoctorRegistered;
         default:
             return false;
     }
@@ -287,7 +211,7 @@ std::vector<std::string> StoryProbe::eagerActions() {
     // The ring in the trash can lies under the rubbish: whether a tap reaches it depends on
     // where the pieces lie, which lasts only for the visit. It is left to the trash can's own
     // moves.
-    for (int kind = 0; kind < kKindCount && wind->getTag() != kTrashCanWindow; ++kind) {
+    for (int kind = 0; kind < kPropsKindCount && wind->getTag() != kWindTrashCan; ++kind) {
         engine::Sprite* picture = layer->getCreatedProps(static_cast<PropsType>(kind));
         if (picture && picture->isVisible() && !everHeld(static_cast<PropsType>(kind)))
             found.push_back("tap-prop " + propsKindName(kind));
@@ -310,7 +234,7 @@ std::vector<PlayerAction> StoryProbe::listActions(bool withBagActions) {
         actions.push_back({"close-pop", true});
     // The mini-games enter through their outcomes (see TileBoardSolver and the trash can's
     // note in persistentKey); the explorer adds the locker's solution itself.
-    if (wind->getTag() == kTrashCanWindow && !GameLogic::getLogic()->getTrashList().empty())
+    if (wind->getTag() == kWindTrashCan && !GameLogic::getLogic()->getTrashList().empty())
         actions.push_back({"drag-local 354 260 620 480\ndrag-local 354 260 620 100", true});
     // A hotspot that only talks says its next words at every tap, and its state is not part
     // of the key: a tap for each of its states lets every one of them be heard.
@@ -321,7 +245,7 @@ std::vector<PlayerAction> StoryProbe::listActions(bool withBagActions) {
         for (std::size_t i = 0; i < std::max<std::size_t>(taps, 1); ++i)
             actions.push_back({"tap-hotspot " + std::to_string(npc->getTag()), true});
     }
-    for (int kind = 0; kind < kKindCount; ++kind) {
+    for (int kind = 0; kind < kPropsKindCount; ++kind) {
         engine::Sprite* picture = layer->getCreatedProps(static_cast<PropsType>(kind));
         if (picture && picture->isVisible())
             actions.push_back({"tap-prop " + propsKindName(kind), true});

@@ -5,6 +5,10 @@
 #include <string>
 #include <vector>
 
+namespace host {
+struct GameState;
+}
+
 namespace host::explorer {
 
 // One thing a player can do in a state, written in the script language: the line (or lines,
@@ -24,12 +28,15 @@ class StoryProbe {
     // Everything that decides what can happen next but the window on screen and what lasts
     // only while it shows: the same in every window a player can walk to.
     static Json::Value worldKey();
+    static Json::Value worldKey(const GameState& state);
     // Everything that decides what can happen next, as a compact JSON text. The parts left
     // out, and why leaving them out is sound, are documented at each member in the source.
     static Json::Value stateKey();
-    // The key without the parts a save does not promise to keep (where the bar is folded, an
-    // open detail panel): what a resumed game must reproduce.
+    static Json::Value stateKey(const GameState& state);
+    // What a resumed game must reproduce: the resume key every resume check compares
+    // (host/game/GameState).
     static Json::Value persistentKey();
+    static Json::Value persistentKey(const GameState& state);
     static std::string compact(const Json::Value& value);
 
     // The actions of the state on screen, in a fixed order. Using an item and combining two
@@ -48,7 +55,7 @@ class StoryProbe {
     // The text in the message bar, empty when none shows.
     static std::string messageShown();
     // Every hotspot's state, "window/hotspot/state", including the ones the key leaves out.
-    static std::vector<std::string> enteredStates();
+    static std::vector<std::string> enteredStates(const GameState& state);
 
     // Hotspots whose state only chooses the words they say: no rule reads it, and every state
     // leads to the same window (or none).

@@ -15,7 +15,9 @@
 #include "engine/file_utils.h"
 #include "engine/render_backend.h"
 #include "host/game/GameScriptCommands.h"
+#include "host/game/GameState.h"
 #include "host/script/ScriptContext.h"
+#include "host/script/ScriptText.h"
 
 namespace host {
 
@@ -24,7 +26,11 @@ namespace {
 namespace fs = std::filesystem;
 
 // The resumed process waits out the launch as the scenario scripts do, then prints its state.
-const char* const kResumeScript = "wait 12\nsettle\nstate\n";
+std::string resumeScript() {
+    std::vector<std::string> lines = ScriptText::launchPrelude();
+    lines.push_back("state");
+    return ScriptText::lines(lines);
+}
 
 bool anyFingerDown(HostLoop& host) {
     for (int id = 0; id < ScriptContext::kMaxFingers; ++id)
@@ -58,12 +64,6 @@ StepResult checkBarItems(ScriptContext& context) {
     return StepResult::ok();
 }
 
-// The state to compare across processes: what the save holds, not the passing message.
-Json::Value savedState(Json::Value state) {
-    state.removeMember("message");
-    return state;
-}
-
 std::string quoted(const std::string& text) {
     std::string out = "'";
     for (char c : text)
@@ -92,7 +92,7 @@ std::string rendererName() {
 Json::Value resumedState(const engine::Size& window, std::string& why) {
     const fs::path script =
         fs::temp_directory_path() / ("embervale-resume-" + std::to_string(::getpid()) + ".txt");
-    std::ofstream(script) << kResumeScript;
+    std::ofstream(script) << resumeScript();
     engine::FileUtils* files = engine::FileUtils::getInstance();
     const std::string command =
         quoted(fs::read_symlink("/proc/self/exe").string()) + " --headless --renderer " +
@@ -120,7 +120,7 @@ Json::Value resumedState(const engine::Size& window, std::string& why) {
 }
 
 StepResult checkResume(ScriptContext& context) {
-    const Json::Value before = gameState();
+    const Json::Value before = stateJson(GameState::capture());
     // Only a game on screen is saved to be resumed; the main menu is a new start.
     if (before["mainMenu"].asBool() || before["base"].asInt() == -1 ||
         anyFingerDown(context.host()))
@@ -134,13 +134,11 @@ StepResult checkResume(ScriptContext& context) {
     // Compared once both games are still: an item flying into the bag when the game went to
     // the background is saved as carried, and lands here too.
     context.settle();
-    const Json::Value left = savedState(gameState());
-    if (savedState(resumed) == left)
+    const Json::Value left = resumeKey(stateJson(GameState::capture()));
+    if (resumeKey(resumed) == left)
         return StepResult::ok();
-    Json::StreamWriterBuilder writer;
-    writer["indentation"] = "";
-    return StepResult::fail("the save resumed as it was left: " + Json::writeString(writer, left),
-                            Json::writeString(writer, savedState(resumed)));
+    return StepResult::fail("the save resumed as it was left: " + compactJson(left),
+                            compactJson(resumeKey(resumed)));
 }
 
 }  // namespace

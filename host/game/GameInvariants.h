@@ -12,8 +12,8 @@ namespace host {
 // - `expect-invariants`: no assertion was raised since the host started, and every item of the
 //   bar lies on the bar's board, or is the one being dragged while a finger is down;
 // - `expect-resume`: the game goes to the background (which saves it), a new process resumes
-//   that save, and once both are still its state is this one's (checked while a window of the
-//   game is on screen).
+//   that save, and once both are still its resume key (GameState's resumeKey: what a save must
+//   keep) is this one's (checked while a window of the game is on screen).
 class GameInvariants : private engine::MessageBoxSink {
   public:
     // Counts assertions from now on.

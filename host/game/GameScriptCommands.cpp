@@ -22,6 +22,7 @@
 #include "engine/director.h"
 #include "engine/menu.h"
 #include "engine/sprite.h"
+#include "host/game/GameState.h"
 #include "host/script/ScriptContext.h"
 
 namespace host {
@@ -29,29 +30,6 @@ namespace host {
 namespace {
 
 using engine::Vec2;
-
-// ------------------------------------------------------------------------------ item kinds
-
-constexpr std::array<std::pair<const char*, PropsType>, 18> kKinds{{
-    {"Props_Mask", Props_Mask},
-    {"Props_Mask_KuZi", Props_Mask_KuZi},
-    {"Props_RMB_5", Props_RMB_5},
-    {"Props_RMB_10", Props_RMB_10},
-    {"Props_Screwdriver", Props_Screwdriver},
-    {"Props_Lighter", Props_Lighter},
-    {"Props_Key", Props_Key},
-    {"Props_Wanglaoji", Props_Wanglaoji},
-    {"Props_Wanglaoji_Empty", Props_Wanglaoji_Empty},
-    {"Props_Wanglaoji_Banlangen", Props_Wanglaoji_Banlangen},
-    {"Props_Wanglaoji_Ban_Water", Props_Wanglaoji_Ban_Water},
-    {"Props_Wanglaoji_Smk", Props_Wanglaoji_Smk},
-    {"Props_Wanglaoji_Ring_Pull", Props_Wanglaoji_Ring_Pull},
-    {"Props_Paper", Props_Paper},
-    {"Props_Ring_WC", Props_Ring_WC},
-    {"Props_Ring_Rubbish", Props_Ring_Rubbish},
-    {"Props_Banlangen", Props_Banlangen},
-    {"Props_Chicken", Props_Chicken},
-}};
 
 // ------------------------------------------------------------------------------ parsing
 
@@ -635,40 +613,6 @@ std::string messageText() {
     return messages && messages->isShowing() ? messages->getText() : std::string();
 }
 
-Json::Value stateJson() {
-    Json::Value root(Json::objectValue);
-    root["base"] = director()->getCurrentBaseGameWindTag();
-    root["pop"] = director()->getCurrentPopGameWindTag();
-    root["mainMenu"] = mainMenu() != nullptr;
-    Json::Value items(Json::arrayValue);
-    for (ToolItem* item : barItems())
-        items.append(kindName(item->getType()));
-    root["items"] = items;
-    Json::Value hotspots(Json::objectValue);
-    GameLayerFactory* factory = GameLayerFactory::getFactory();
-    for (int windTag : factory->getLoadedGameWindTagVec()) {
-        GameWind* wind = factory->getGameWind(windTag);
-        if (!wind)
-            continue;
-        Json::Value states(Json::objectValue);
-        for (NPC* npc : wind->getNPCs()) {
-            if (npc && npc->getCurrentState())
-                states[std::to_string(npc->getTag())] = npc->getCurrentState()->getTag();
-        }
-        hotspots[std::to_string(windTag)] = states;
-    }
-    root["hotspots"] = hotspots;
-    root["usedMasks"] = GameLogic::getUsedMaskNum();
-    root["cabinetOpened"] = GameLogic::isChessBoard4Opened();
-    // The locker's tiles go with the save, so a resume is compared on them too.
-    Json::Value tiles(Json::arrayValue);
-    for (int cell : GameLogic::getLaidOutChessboardCells().value_or(Chessboard::Cells{}))
-        tiles.append(cell);
-    root["tiles"] = tiles;
-    root["message"] = messageText();
-    return root;
-}
-
 // ------------------------------------------------------------------------------ registration
 
 using Executor = ScriptCommand::Executor;
@@ -783,9 +727,7 @@ std::vector<ScriptCommand> expectationCommands() {
          }},
         {"state", "state", argumentsOf({}),
          [](ScriptContext& context, const ScriptArgs&) {
-             Json::StreamWriterBuilder writer;
-             writer["indentation"] = "";
-             context.out() << Json::writeString(writer, stateJson()) << std::endl;
+             context.out() << compactJson(stateJson(GameState::capture())) << std::endl;
              return StepResult::ok();
          }},
     };
@@ -794,23 +736,16 @@ std::vector<ScriptCommand> expectationCommands() {
 }  // namespace
 
 std::optional<int> propsKindByName(const std::string& name) {
-    for (const auto& [kindText, kind] : kKinds) {
-        if (name == kindText)
-            return static_cast<int>(kind);
+    for (int kind = 0; kind < kPropsKindCount; ++kind) {
+        if (name == propsKindEnumName(kind))
+            return kind;
     }
     return std::nullopt;
 }
 
 std::string propsKindName(int kind) {
-    for (const auto& [kindText, value] : kKinds) {
-        if (value == kind)
-            return kindText;
-    }
-    return {};
-}
-
-Json::Value gameState() {
-    return stateJson();
+    const char* name = propsKindEnumName(kind);
+    return name ? name : "";
 }
 
 bool registerGameScriptCommands(ScriptCommandRegistry& registry) {

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <json/json.h>
-
 #include <optional>
 #include <string>
 
@@ -21,9 +19,5 @@ bool registerGameScriptCommands(ScriptCommandRegistry& registry);
 std::optional<int> propsKindByName(const std::string& name);
 // The enumeration name of a kind, "" for a value no kind has.
 std::string propsKindName(int kind);
-
-// What the `state` command prints: base and pop window tags, main menu, bar items, every
-// hotspot's state by window, used masks, cabinet flag, message text.
-Json::Value gameState();
 
 }  // namespace host

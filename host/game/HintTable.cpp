@@ -23,6 +23,7 @@
 #include "host/explorer/GameDriver.h"
 #include "host/explorer/StoryProbe.h"
 #include "host/game/GameScriptCommands.h"
+#include "host/script/ScriptText.h"
 
 #ifndef EMBERVALE_DEFAULT_RESOURCES
 #define EMBERVALE_DEFAULT_RESOURCES "Resources"
@@ -196,7 +197,7 @@ int printHint(const HostOptions& options, const GameRunner& runGame, std::ostrea
         engine::Log::setStderrEnabled(false);
         GameDriver driver(loop, commands);
         std::string failure;
-        driver.perform(GameDriver::kPrelude, failure);
+        driver.perform(ScriptText::launchPreludeText(), failure);
         hint = table.hintForGameOnScreen();
         return 0;
     });

@@ -8,13 +8,19 @@
 #include "engine/node.h"
 #include "host/core/DesignSpace.h"
 #include "host/script/ScriptContext.h"
+#include "host/script/ScriptText.h"
 
 namespace host {
 
 namespace {
 
-// A launch takes the loading screen and its loads; the game shows itself after it.
-const char* const kPrelude[] = {"wait 12", "settle", "set step-wait 0.2"};
+// A launch takes the loading screen and its loads; the game shows itself after it. The monkey
+// then taps faster than a script does.
+std::vector<std::string> prelude() {
+    std::vector<std::string> lines = ScriptText::launchPrelude();
+    lines.push_back("set step-wait 0.2");
+    return lines;
+}
 // Of the last 3 in 100 events, 20 in kResumeOneIn check a resume (each starts a process): about
 // one event in 670.
 constexpr int kResumeOneIn = 400;
@@ -58,7 +64,7 @@ Monkey::Monkey(const ScriptCommandRegistry& commands, MonkeyOptions options, std
 int Monkey::run(HostLoop& host) {
     ScriptContext context(host, out_);
     std::string failure;
-    for (const char* line : kPrelude) {
+    for (const std::string& line : prelude()) {
         if (!runLine(line, context, failure))
             return fail(0, failure);
     }

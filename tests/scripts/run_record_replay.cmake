@@ -28,7 +28,8 @@ list(APPEND lines "state")
 list(JOIN lines "\n" text)
 file(WRITE "${WORK_DIR}/session.txt" "${text}\n")
 
-# Runs a script headless; the last `state` line of its output goes to out_state.
+# Runs a script headless; the last `state` line of its output (a JSON object, members in name
+# order) goes to out_state.
 function(run_headless name script size out_state)
   execute_process(COMMAND "${EMBERVALE}" --headless --script "${script}" --size "${size}"
     --data-dir "${WORK_DIR}/${name}-data" --resources "${RESOURCES}" ${ARGN}
@@ -38,7 +39,7 @@ function(run_headless name script size out_state)
     string(REGEX MATCHALL "[^\n]*\\.txt:[0-9]+:[^\n]*" failures "${err}")
     message(FATAL_ERROR "${name} at ${size} ended with ${rc}: ${failures}")
   endif()
-  string(REGEX MATCHALL "{\"base\"[^\n]*" states "${out}")
+  string(REGEX MATCHALL "{\"bag\"[^\n]*\"base\"[^\n]*" states "${out}")
   list(LENGTH states count)
   if(count EQUAL 0)
     message(FATAL_ERROR "${name} at ${size} printed no state:\n${out}")

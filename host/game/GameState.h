@@ -1,0 +1,79 @@
+#pragma once
+
+#include <json/json.h>
+
+#include <string>
+#include <vector>
+
+namespace host {
+
+// One snapshot of what the game is, read from the running game in one place (capture). Every
+// description of the game's state is a projection of it: the `state` command's JSON, a
+// recording's final expectations, the resume comparison, and the explorer's keys
+// (host/explorer/StoryProbe). A new piece of state is a member here, read in capture, plus the
+// projections that need it.
+struct GameState {
+    struct Hotspot {
+        int window = 0;
+        int tag = 0;
+        int state = 0;
+        // Still in the first state its window file lists (or one that lists none).
+        bool inFirstState = false;
+        // Selected last in its window: it picks the hotspot's picture.
+        bool active = false;
+    };
+
+    int base = -1;  // the base window's tag, -1 for none
+    int pop = -1;   // the pop-up's tag, -1 for none
+    bool mainMenu = false;
+    std::vector<int> bag;   // the kinds carried, one per item, in the bar's order
+    std::vector<int> held;  // the kinds ever picked up in this game, ascending
+    // The windows built so far, in load order, and every hotspot of theirs with a state,
+    // window by window, in its file's order.
+    std::vector<int> windows;
+    std::vector<Hotspot> hotspots;
+    int masks = 0;
+    bool cabinet = false;
+    // The locker's board: the cell of each tile as the board holds them (0 before it is built),
+    // and whether it was laid out in this game (a resumed board counts).
+    std::vector<int> boardCells;
+    bool tilesLaidOut = false;
+    // The trash can's rubbish: pieces left, and the ones (by list index) lying over the ring.
+    int rubbishLeft = 0;
+    std::vector<int> rubbishOverRing;
+    // The kinds whose picture lies in sight in the window on top, to be picked up.
+    std::vector<int> lying;
+    bool barOut = false;
+    bool detailOpen = false;
+    std::string message;  // the text in the message bar, empty when none shows
+
+    static GameState capture();
+};
+
+// What the `state` command prints: every member above, kinds by their names.
+Json::Value stateJson(const GameState& state);
+
+// The part of `stateJson` a save must keep, so a resumed game is the game that was left. Every
+// resume check compares this: the script's `expect-resume` (and the monkey through it) and the
+// explorer's save-and-resume of every state. See the source for why each member is in or out.
+Json::Value resumeKey(const Json::Value& stateJson);
+
+// The game's state as script expectations, for the end of a recording: the base window (or the
+// main menu), the pop-up, every item kind in the bar with its count, every hotspot that left
+// its first state, and the used-mask count. Replaying the recording checks that the same
+// touches lead to the same state.
+std::vector<std::string> recordingExpectations(const GameState& state);
+
+// Hotspots whose state only chooses the words they say: no rule reads it, and every state
+// leads to the same window (or none). A save need not keep it.
+bool hotspotOnlyTalks(int hotspotTag);
+// A toggle whose only use is over, given the kinds ever held: its state decides nothing more.
+bool hotspotIsSpent(int hotspotTag, const std::vector<int>& held);
+// The locker's tiles as a player meets them: a board never laid out (all 0) is laid out
+// scrambled the first time, or solved once the cabinet is open.
+std::vector<int> tilesAsMet(const std::vector<int>& cells, bool cabinetOpen);
+
+// The value as one line of JSON, members in name order.
+std::string compactJson(const Json::Value& value);
+
+}  // namespace host
