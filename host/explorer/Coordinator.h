@@ -15,6 +15,7 @@
 #include "host/explorer/ExplorationLog.h"
 #include "host/explorer/Explorer.h"
 #include "host/explorer/TextureWarmer.h"
+#include "host/game/PlayerWords.h"
 
 namespace host::explorer {
 
@@ -26,6 +27,8 @@ struct ContentUniverse {
     std::map<std::string, std::vector<std::string>> states;
     // kind name -> its description
     std::map<std::string, std::string> props;
+    // What hints call the windows, hotspots and items.
+    ContentNames names;
 };
 
 struct TileProof {

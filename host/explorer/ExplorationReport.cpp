@@ -11,6 +11,7 @@
 #include "host/explorer/GameDriver.h"
 #include "host/game/GameScriptCommands.h"
 #include "host/game/HintTable.h"
+#include "host/game/PlayerWords.h"
 #include "host/script/ScriptText.h"
 
 namespace host::explorer {
@@ -116,53 +117,6 @@ std::string ExplorationReport::milestoneWords(const std::string& milestone) cons
     return "window " + id + " shown";
 }
 
-std::string ExplorationReport::wordsOf(const std::string& action, int state) const {
-    const ContentUniverse& universe = exploration_.universe();
-    auto item = [&](const std::string& name) {
-        const auto it = universe.props.find(name);
-        return it == universe.props.end() ? name : firstSentence(it->second);
-    };
-    auto hotspot = [&](const std::string& tag) {
-        // The words of the hotspot's current state in that state, else of its first state.
-        const ExplorationGraph::State& s = exploration_.graph().state(state);
-        std::string found;
-        for (const std::string& h : s.hotspots) {
-            const auto parts = Channel::split(h, '/');
-            if (parts.size() == 3 && parts[1] == tag)
-                found = h;
-        }
-        for (const auto& [id, texts] : universe.states) {
-            const auto parts = Channel::split(id, '/');
-            if (found.empty() && parts.size() == 3 && parts[1] == tag)
-                found = id;
-        }
-        const auto it = universe.states.find(found);
-        const std::string text =
-            it == universe.states.end() || it->second.empty() ? "hotspot " + tag : it->second[0];
-        return "\"" + text + "\"";
-    };
-    const std::vector<std::string> w = words(action);
-    if (w.empty())
-        return action;
-    if (w[0] == "tap-hotspot" && w.size() > 1)
-        return "Tap what says " + hotspot(w[1]);
-    if (w[0] == "tap-prop" && w.size() > 1)
-        return "Pick up " + item(w[1]);
-    if (w[0] == "close-pop")
-        return "Step back from the close-up";
-    if (w[0] == "use-item" && w.size() > 1)
-        return "Use " + item(w[1]) + " (the use button in the bag)";
-    if (w[0] == "drag-item" && w.size() > 3 && w[2] == "to-hotspot")
-        return "Use " + item(w[1]) + " on what says " + hotspot(w[3]);
-    if (w[0] == "drag-item" && w.size() > 3)
-        return "Combine " + item(w[1]) + " with " + item(w[3]);
-    if (w[0] == "tap-local")
-        return "Put the tiles of the locker in order";
-    if (w[0] == "drag-local")
-        return "Push the rubbish in the trash can aside";
-    return action;
-}
-
 std::vector<ExplorationReport::DeadContent> ExplorationReport::deadContent() const {
     const ContentUniverse& universe = exploration_.universe();
     const ExplorationGraph& graph = exploration_.graph();
@@ -257,8 +211,7 @@ std::string ExplorationReport::chartDot() const {
     return dot.str();
 }
 
-int ExplorationReport::write(const std::string& dir, std::ostream& out, std::ostream& err) const {
-    const ExplorationGraph& graph = exploration_.graph();
+void ExplorationReport::clearEarlierScripts(const std::string& dir) {
     std::error_code ec;
     fs::create_directories(dir, ec);
     for (const auto& entry : fs::directory_iterator(dir, ec)) {
@@ -267,10 +220,12 @@ int ExplorationReport::write(const std::string& dir, std::ostream& out, std::ost
             name.rfind("fault-", 0) == 0)
             fs::remove(entry.path(), ec);
     }
-    Json::Value report(Json::objectValue);
-    bool clean = true;
+}
 
+bool ExplorationReport::writeSummary(std::ostream& out) const {
+    const ExplorationGraph& graph = exploration_.graph();
     const TileProof& tiles = exploration_.tileProof();
+    bool clean = true;
     if (exploration_.incomplete()) {
         out << "INCOMPLETE: stopped at the state limit; nothing below is proven\n";
         clean = false;
@@ -293,7 +248,12 @@ int ExplorationReport::write(const std::string& dir, std::ostream& out, std::ost
                 : "\n");
     clean = clean && tiles.reversible && tiles.startDistance >= 0;
 
-    // 1. and 6. The ending and the walkthrough.
+    return clean;
+}
+
+bool ExplorationReport::writeEnding(const std::string& dir, Json::Value& report,
+                                    std::ostream& out) const {
+    const ExplorationGraph& graph = exploration_.graph();
     const std::vector<std::string> walk = graph.walkthrough();
     const bool reachable = !graph.endings().empty();
     report["endingReachable"] = reachable;
@@ -309,10 +269,13 @@ int ExplorationReport::write(const std::string& dir, std::ostream& out, std::ost
         out << "1. Ending: reachable in " << walk.size() << " actions (walkthrough.txt)\n";
     } else {
         out << "1. Ending: NOT reachable\n";
-        clean = false;
     }
+    return reachable;
+}
 
-    // 2. Dead ends.
+bool ExplorationReport::writeDeadEnds(const std::string& dir, Json::Value& report,
+                                      std::ostream& out) const {
+    const ExplorationGraph& graph = exploration_.graph();
     // States the exploration never got to have no way on in the graph: no dead end is proven
     // until everything was explored.
     const std::vector<int> dead = exploration_.incomplete() ? std::vector<int>{} : graph.deadEnds();
@@ -336,9 +299,10 @@ int ExplorationReport::write(const std::string& dir, std::ostream& out, std::ost
                 << ")\n";
     }
     report["deadEnds"] = deadJson;
-    clean = clean && dead.empty();
+    return dead.empty();
+}
 
-    // 3. Dead content.
+bool ExplorationReport::writeDeadContent(Json::Value& report, std::ostream& out) const {
     Json::Value contentJson(Json::arrayValue);
     int unexplained = 0;
     for (const DeadContent& piece : deadContent()) {
@@ -358,9 +322,12 @@ int ExplorationReport::write(const std::string& dir, std::ostream& out, std::ost
         if (entry["allowedBecause"].asString().empty())
             out << "   " << entry["kind"].asString() << " " << entry["id"].asString() << ": "
                 << entry["words"].asString() << "\n";
-    clean = clean && unexplained == 0;
+    return unexplained == 0;
+}
 
-    // 4. and 5. Mismatches and faults.
+bool ExplorationReport::writeFindings(const std::string& dir, Json::Value& report,
+                                      std::ostream& out) const {
+    const ExplorationGraph& graph = exploration_.graph();
     const std::vector<ExplorationGraph::Finding>& findings = graph.findings();
     Json::Value mismatchJson(Json::arrayValue);
     Json::Value faultJson(Json::arrayValue);
@@ -405,9 +372,10 @@ int ExplorationReport::write(const std::string& dir, std::ostream& out, std::ost
     out << "5. Faults: " << (faults ? std::to_string(faults) : std::string("none")) << "\n";
     for (const Json::Value& entry : faultJson)
         out << "   " << entry["script"].asString() << ": " << entry["what"].asString() << "\n";
-    clean = clean && unowned == 0;
+    return unowned == 0;
+}
 
-    // The chart.
+void ExplorationReport::writeChart(const std::string& dir, std::ostream& out) const {
     const fs::path dot = fs::path(dir) / "chart.dot";
     writeFile(dot, chartDot());
     const std::string render = "dot -Tsvg '" + dot.string() + "' -o '" +
@@ -415,19 +383,25 @@ int ExplorationReport::write(const std::string& dir, std::ostream& out, std::ost
     const bool rendered = std::system(render.c_str()) == 0;
     out << "Chart: chart.dot" << (rendered ? ", chart.svg" : " (install graphviz for chart.svg)")
         << "\n";
-    out << "6. Walkthrough: " << (reachable ? "walkthrough.txt" : "none") << "\n";
+}
 
-    // The next step from every state, for hints.
+void ExplorationReport::writeHints(const std::string& dir) const {
+    const ExplorationGraph& graph = exploration_.graph();
     const std::vector<int> next = graph.nextEdgesToEnding();
     Json::Value hints(Json::objectValue);
     for (std::size_t s = 0; s < graph.stateCount(); ++s)
         if (next[s] >= 0)
             hints[HintTable::keyFor(graph.state(static_cast<int>(s)).key)] =
-                wordsOf(graph.edges()[next[s]].core, static_cast<int>(s));
+                playerWords(graph.edges()[next[s]].core, graph.edges()[next[s]].window,
+                            exploration_.universe().names);
     Json::StreamWriterBuilder compact;
     compact["indentation"] = "";
     writeFile(fs::path(dir) / "hints.json", Json::writeString(compact, hints) + "\n");
+}
 
+void ExplorationReport::writeFigures(const std::string& dir, Json::Value& report) const {
+    const ExplorationGraph& graph = exploration_.graph();
+    const TileProof& tiles = exploration_.tileProof();
     std::ofstream statesOut(fs::path(dir) / "states.txt");
     for (std::size_t s = 0; s < graph.stateCount(); ++s)
         statesOut << graph.state(static_cast<int>(s)).key << "\n";
@@ -444,6 +418,22 @@ int ExplorationReport::write(const std::string& dir, std::ostream& out, std::ost
     report["tileArrangements"] = static_cast<Json::UInt64>(tiles.arrangements);
     report["tileStartDistance"] = tiles.startDistance;
     report["tilesReversible"] = tiles.reversible;
+}
+
+int ExplorationReport::write(const std::string& dir, std::ostream& out, std::ostream& err) const {
+    clearEarlierScripts(dir);
+    Json::Value report(Json::objectValue);
+    bool clean = writeSummary(out);
+    // 1. to 5.: the ending and the walkthrough, dead ends, dead content, mismatches and faults.
+    const bool reachable = writeEnding(dir, report, out);
+    clean = reachable && clean;
+    clean = writeDeadEnds(dir, report, out) && clean;
+    clean = writeDeadContent(report, out) && clean;
+    clean = writeFindings(dir, report, out) && clean;
+    writeChart(dir, out);
+    out << "6. Walkthrough: " << (reachable ? "walkthrough.txt" : "none") << "\n";
+    writeHints(dir);
+    writeFigures(dir, report);
     report["clean"] = clean;
     Json::StreamWriterBuilder styled;
     styled["indentation"] = "  ";

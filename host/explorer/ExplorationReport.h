@@ -1,5 +1,7 @@
 #pragma once
 
+#include <json/json.h>
+
 #include <ostream>
 #include <string>
 #include <vector>
@@ -34,8 +36,7 @@ class ExplorationReport {
     std::vector<DeadContent> deadContent() const;
     // The script lines that play a path from the launch, each action followed by `settle`.
     static std::string scriptOf(const std::vector<std::string>& path);
-    // The player's words for an action ("Use a small screwdriver on ...").
-    std::string wordsOf(const std::string& action, int state) const;
+    // A milestone of the chart in words ("got a small key").
     std::string milestoneWords(const std::string& milestone) const;
     std::string chartDot() const;
 
@@ -44,6 +45,18 @@ class ExplorationReport {
 
   private:
     const std::string* allowedReason(const std::string& kind, const std::string& id) const;
+
+    // The sections of the report, in the order it prints them; each section that can find a
+    // problem says whether it found none.
+    static void clearEarlierScripts(const std::string& dir);
+    bool writeSummary(std::ostream& out) const;
+    bool writeEnding(const std::string& dir, Json::Value& report, std::ostream& out) const;
+    bool writeDeadEnds(const std::string& dir, Json::Value& report, std::ostream& out) const;
+    bool writeDeadContent(Json::Value& report, std::ostream& out) const;
+    bool writeFindings(const std::string& dir, Json::Value& report, std::ostream& out) const;
+    void writeChart(const std::string& dir, std::ostream& out) const;
+    void writeHints(const std::string& dir) const;
+    void writeFigures(const std::string& dir, Json::Value& report) const;
 
     const Coordinator& exploration_;
     std::vector<Allowed> allowed_;

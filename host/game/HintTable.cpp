@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -13,16 +14,14 @@
 #include "CommunicateLayer.h"
 #include "GameDirector.h"
 #include "GameLayerFactory.h"
-#include "GameScene.h"
 #include "JsonReading.h"
 #include "NPC.h"
-#include "PopupLayer.h"
-#include "PropsParser.h"
 #include "engine/file_utils.h"
 #include "engine/log.h"
 #include "host/explorer/GameDriver.h"
 #include "host/explorer/StoryProbe.h"
 #include "host/game/GameScriptCommands.h"
+#include "host/game/PlayerWords.h"
 #include "host/script/ScriptText.h"
 
 #ifndef EMBERVALE_DEFAULT_RESOURCES
@@ -45,6 +44,8 @@ void showInMessageBar(const std::string& text) {
 
 bool HintTable::load(const std::string& path) {
     hints_.clear();
+    // The names the steps found here are told by: the content the table ships in.
+    names_ = ContentNames::read(std::filesystem::path(path).parent_path().string());
     std::ifstream in(path);
     if (!in)
         return false;
@@ -62,9 +63,12 @@ bool HintTable::load(const std::string& path) {
     return true;
 }
 
+std::string HintTable::contentRoot(const std::string& resourcesDir) {
+    return resourcesDir.empty() ? EMBERVALE_DEFAULT_RESOURCES : resourcesDir;
+}
+
 std::string HintTable::pathFor(const std::string& resourcesDir) {
-    const std::string root = resourcesDir.empty() ? EMBERVALE_DEFAULT_RESOURCES : resourcesDir;
-    return root + "/" + kFileName;
+    return contentRoot(resourcesDir) + "/" + kFileName;
 }
 
 std::string HintTable::hashed(const std::string& worldKey) {
@@ -99,9 +103,13 @@ std::string HintTable::hintForGameOnScreen() const {
     // The explorer takes what lies in sight (and wakes who only waits for a tap) before anything
     // else, so a game that left one of those for later is in no state of the table; that step
     // is always one on the way, though.
+    GameDirector* director = GameDirector::getDirector();
+    const int onTop = director->getCurrentPopGameWindTag() != -1
+                          ? director->getCurrentPopGameWindTag()
+                          : director->getCurrentBaseGameWindTag();
     const std::vector<std::string> eager = StoryProbe::eagerActions();
     if (!eager.empty())
-        return wordsOfEager(eager.front());
+        return playerWords(eager.front(), onTop, names_);
     // Nor is a game that left someone waiting for a first tap in another room: that tap is a
     // step on the way as well.
     GameLayerFactory* factory = GameLayerFactory::getFactory();
@@ -110,39 +118,9 @@ std::string HintTable::hintForGameOnScreen() const {
             for (NPC* npc : wind->getNPCs())
                 if (npc && npc->getCurrentState() &&
                     StoryProbe::waitsForATap(npc->getTag(), npc->getCurrentState()->getTag()))
-                    return wordsOf(npc);
+                    return playerWords("tap-hotspot " + std::to_string(npc->getTag()), windTag,
+                                       names_);
     return {};
-}
-
-std::string HintTable::wordsOf(NPC* npc) {
-    const NPC_State* state = npc ? npc->getCurrentState() : nullptr;
-    const std::vector<std::string> said = state ? state->getMsgVec() : std::vector<std::string>{};
-    return "Tap what says \"" +
-           (said.empty() ? "hotspot " + std::to_string(npc ? npc->getTag() : 0) : said.front()) +
-           "\"";
-}
-
-std::string HintTable::wordsOfEager(const std::string& action) {
-    std::istringstream words(action);
-    std::string command, what;
-    words >> command >> what;
-    if (command == "tap-prop") {
-        const std::optional<int> kind = propsKindByName(what);
-        const std::string describe =
-            kind ? PropsParser::getParser()->getDescribe(static_cast<PropsType>(*kind)) : what;
-        std::string sentence = describe.substr(0, describe.find_first_of(".!?"));
-        if (sentence.size() > 1 && sentence[0] >= 'A' && sentence[0] <= 'Z' &&
-            !(sentence[1] >= 'A' && sentence[1] <= 'Z'))
-            sentence[0] = static_cast<char>(sentence[0] - 'A' + 'a');
-        return "Pick up " + sentence;
-    }
-    PopupLayer* layer = GameDirector::getDirector()->getBaseLayer();
-    GameScene* scene = GameDirector::getDirector()->getScene();
-    if (scene)
-        if (auto* pop = dynamic_cast<PopupLayer*>(scene->getChildByTag(GameDirector::kPopupTag)))
-            layer = pop;
-    GameWind* wind = layer ? layer->getGameWind() : nullptr;
-    return wordsOf(wind ? wind->getNPC(std::atoi(what.c_str())) : nullptr);
 }
 
 // Hints of one content tree, read when first asked for: a game that never asks pays nothing.

@@ -5,8 +5,7 @@
 #include <string>
 
 #include "host/explorer/Explorer.h"
-
-class NPC;
+#include "host/game/PlayerWords.h"
 
 namespace host::explorer {
 
@@ -26,19 +25,18 @@ class HintTable {
 
     // The table of the content the host plays ("hints.json" in the resources directory).
     static std::string pathFor(const std::string& resourcesDir);
+    // The content the host plays: the resources directory, or the built one when none is given.
+    static std::string contentRoot(const std::string& resourcesDir);
     // The key the table is looked up by: the world of the game on screen (where the player
     // stands does not matter: the hint names the next step wherever it is taken), hashed.
     static std::string lookupKey();
     // The same key for a state key written by the explorer.
     static std::string keyFor(const std::string& stateKey);
     static std::string hashed(const std::string& worldKey);
-    // A player's words for an eager action of the game on screen (StoryProbe::eagerActions).
-    static std::string wordsOfEager(const std::string& action);
-    // "Tap what says ...": a hotspot in its current words.
-    static std::string wordsOf(NPC* npc);
 
   private:
     std::map<std::string, std::string> hints_;
+    ContentNames names_;
 };
 
 // The script command `hint`: shows the hint of the game on screen in the message bar, so

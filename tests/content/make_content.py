@@ -119,9 +119,18 @@ def centre(origin, extent):
     return int(middle) if middle == int(middle) else middle
 
 
-def hotspot(tag, board, states, hot=False, z=0):
+def player_name(caption):
+    """The name a hint gives a thing: its caption as the player reads it on the picture,
+    without what the brackets say of its state ("Clerk (busy)": "the clerk")."""
+    base = caption.split(" (")[0]
+    base = base[0].lower() + base[1:] if not base[1:2].isupper() else base
+    # A way out is named by where it leads: "To the hall" is the way to the hall.
+    return "the way " + base if base.startswith("to ") else "the " + base
+
+
+def hotspot(tag, board, states, hot=False, z=0, name=None, person=False):
     x, y, w, h = board
-    return {
+    spot = {
         "priority": 0,
         "hot": hot,
         "myBoarder_x": x,
@@ -135,6 +144,12 @@ def hotspot(tag, board, states, hot=False, z=0):
         "currentStateIndex": 0,
         "NPC_State": states,
     }
+    # The name hints use (a hint names only what the player can see); a person is given
+    # things, a thing has things used on it.
+    spot["name"] = name
+    if person:
+        spot["person"] = True
+    return spot
 
 
 # What a hotspot says when an item is dropped on it that no rule wants: a way onward needs
@@ -151,18 +166,20 @@ def nav(tag, board, msg, stem, caption, hue=DOOR, target=-1, hot=False, clicked=
         not_needed = ("" if target == -1 else NOT_NEEDED_BEFORE_A_CLOSER_LOOK
                       if str(target).startswith("11") else NOT_NEEDED_TO_GO)
     return hotspot(tag, board, [state(NAV_TAGS.take(), msg, pics, target, clicked=clicked,
-                                      not_needed=not_needed)], hot)
+                                      not_needed=not_needed)], hot, name=player_name(caption))
 
 
 def looks(stem, board, hue, caption, shape=None):
     return PICS.hotspot_pair(stem, board[2], board[3], hue, caption, shape)
 
 
-def window(kind, tag, bg, caption, color, hotspots, music="", effect=""):
+def window(kind, tag, bg, caption, color, hotspots, music="", effect="", name=None):
     size = BASE_SIZE if kind == "New_Base" else POP_SIZE
     PICS.add(bg, size[0], size[1], color, caption, text_color="#ffffff")
-    wind = {"NewWindType": kind, "tag": tag, "bg_file": bg, "bgMp3File": music,
-            "effectFile": effect}
+    # Hints say where a step is taken by this name: the caption on the picture, or for a
+    # close-up without one, the name of what it is a close-up of.
+    wind = {"NewWindType": kind, "tag": tag, "name": name or player_name(caption),
+            "bg_file": bg, "bgMp3File": music, "effectFile": effect}
     if hotspots:
         wind["npc_vec"] = hotspots
     return wind
@@ -181,7 +198,7 @@ def ward():
     clock = (500, 470, 120, 120)
     trousers = (650, 140, 170, 220)
     return window("New_Base", 1000003, "bg_ward.png",
-                  "Ward 3", "#3a4a5a", [
+                  "Ward 3", "#3a4a5a", name="ward 3", hotspots=[
         nav(2000001, bed,
             "Fever! See the doctor, find two masks, get out!", "ward_bed", "Bed", GREY, hot=True),
         nav(2000002, door, "Into the hospital hall. Mind the coughing crowd.", "ward_door",
@@ -232,12 +249,12 @@ def talker(tag, board, stem, caption, hue, first_tag, lines, hot=False,
     pics = looks(stem, board, hue, caption)
     states = [state(first_tag + i, line, pics, not_needed=not_needed)
               for i, line in enumerate(lines)]
-    return hotspot(tag, board, states, hot)
+    return hotspot(tag, board, states, hot, name=player_name(caption), person=True)
 
 
 def ending():
     return window("New_Base", 1000009, "bg_ending.png",
-                  "The end", "#205040", [
+                  "The end", "#205040", name="the ending", hotspots=[
         nav(2000901, (262, 250, 500, 300),
             "The bus rattles off. You escaped! Thanks for playing.", "ending_bus", "Bus leaving", GOLD, hot=True),
     ], music="music_ending.wav", effect="motor.wav")
@@ -257,7 +274,7 @@ def clock_pop():
                   opened, not_needed="The panel is off already. Take the note!"),
             state(7000301, "Only gears and dust now.", empty,
                   not_needed="Only gears and dust. Nothing to do here now."),
-        ]),
+        ], name="the clock back"),
     ])
 
 
@@ -282,7 +299,7 @@ def cabinet_pop():
                   not_needed="Just open the drawer: tap it."),
             state(5000001, "Inside: herbal tea and a screwdriver. Handy!", opened,
                   music="chou ti.wav", not_needed="The drawer needs nothing. Take what's in it."),
-        ]),
+        ], name="the drawer"),
     ])
 
 
@@ -297,7 +314,7 @@ def trousers_pop():
                   not_needed="Take what's in the pocket instead."),
             state(7000402, "The pocket is empty. Just lint.", empty,
                   not_needed="Keep your things in the bag, not in old trousers."),
-        ], hot=True),
+        ], hot=True, name="the pocket"),
     ])
 
 
@@ -312,7 +329,7 @@ def pillow_pop():
 def registration():
     clerk = (380, 250, 260, 300)
     return window("New_Base", 1000005, "bg_registration.png",
-                  "Registration", "#3a5a4a", [
+                  "Registration", "#3a5a4a", name="the registration room", hotspots=[
         hotspot(4000001, clerk, [
             state(6000001, "The clerk stamps forms furiously. Ahem?",
                   looks("clerk_busy", clerk, GREEN, "Clerk (busy)")),
@@ -325,7 +342,7 @@ def registration():
             state(7000511, "'The doctor is waiting for you. Next!'",
                   looks("clerk_done", clerk, GREY, "Clerk (done)"),
                   not_needed="'You've paid. Go and see the doctor.'"),
-        ]),
+        ], name="the clerk", person=True),
         # Not hot: the first line describes him and is never told (see talker()).
         talker(4100011, (160, 150, 140, 220), "registration_boy", "Boy", COOL, 7009111, [
             "A boy swings his legs, bored. He sees everything.",
@@ -369,7 +386,7 @@ def consulting_room():
             state(7000712, "'Drink it only with 2 masks and the fare on you!'",
                   looks("doctor_get_well", doctor, GREY, "Doctor (get well)"),
                   not_needed="'No more trading. Brew your remedy!'"),
-        ]),
+        ], name="the doctor", person=True),
         nav(2000701, (30, 200, 140, 400), "Back to registration.", "doctor_to_registration",
             "To registration", DOOR, target=1000005),
     ], music="music_doctor.wav", effect="open door2.wav")
@@ -388,19 +405,21 @@ def corridor_window_pop():
             state(5000023, "You pull the window shut. Much warmer.",
                   looks("sash_open", sash, GOLD, "Window sash (open)"), music="open window.wav",
                   not_needed="The window shuts by hand: tap it."),
-        ]),
+        ], name="the window sash"),
     ])
 
 
 def trash_can_pop():
     # No caption: the rubbish covers the picture and a caption would peek out between it.
-    return window("New_Pop", 1100006, "pop_trashcan_bg.png", "", "#4a4030", [])
+    return window("New_Pop", 1100006, "pop_trashcan_bg.png", "", "#4a4030", [],
+                  name="the trash can")
 
 
 def locker_pop():
     cell4 = (166, 209, 160, 160)
     # No caption: it would show through the gap in the tile grid.
-    return window("New_Pop", 1100007, "pop_locker_bg.png", "", "#30303a", [
+    return window("New_Pop", 1100007, "pop_locker_bg.png", "", "#30303a", name="the locker",
+                  hotspots=[
         hotspot(4000007, cell4, [
             state(7000721, "Click! The little cabinet door swings open.",
                   looks("locker_cabinet_locked", cell4, GOLD, "Cabinet tile", shape="frame"),
@@ -408,7 +427,7 @@ def locker_pop():
             state(7000722, "The cabinet is empty now.",
                   looks("locker_cabinet_empty", cell4, GREY, "Cabinet (empty)", shape="frame"),
                   not_needed="The cabinet is empty; nothing more to do here."),
-        ]),
+        ], name="the cabinet tile"),
     ])
 
 
@@ -432,7 +451,7 @@ def corridor():
             state(7000601, "'Thank you, dear. Stay warm out there.'",
                   looks("lady_thanks", lady, GREY, "Old lady (thanks)"),
                   not_needed="'I have all the rings I need now, dear.'"),
-        ]),
+        ], name="the old lady", person=True),
         nav(2000601, (20, 200, 120, 420), "Back to the hall.", "corridor_to_hall", "To the hall",
             DOOR, target=1000004),
         nav(2000602, (170, 260, 150, 360), "The washroom. Hold your breath.",
@@ -459,12 +478,12 @@ def pipe_pop():
             state(5000011, "Hot water gushes from the tap.",
                   looks("tap_running", tap, COOL, "Tap (hot water running)"),
                   music="full water.wav", not_needed="Hot water won't help with that."),
-        ]),
+        ], name="the tap"),
         hotspot(4000009, (440, 330, 160, 160), [
             state(7001001, "A stiff red valve.",
                   looks("valve", (440, 330, 160, 160), WARM, "Valve"),
                   not_needed="The valve turns by hand: tap it."),
-        ]),
+        ], name="the valve"),
     ])
 
 
@@ -483,7 +502,7 @@ def washroom():
             state(7000812, "Flush! The cubicle is empty. Its guest fled.",
                   looks("cubicle_empty", cubicle, GREY, "Cubicle (empty)"),
                   not_needed="Nobody is in there any more."),
-        ]),
+        ], name="the cubicle"),
         nav(2000801, (380, 150, 120, 140), "The washroom bin. Ugh.", "washroom_bin", "Bin",
             GREEN, target=1100009),
         nav(2000802, (180, 400, 300, 180), "A hot-water pipe with a tap and a valve.",
@@ -520,7 +539,7 @@ def courtyard():
             state(7001101, "The worker naps again, richer and rooster-free.",
                   looks("worker_done", worker, GREY, "Worker (done)"),
                   not_needed="The worker snores. Let him sleep."),
-        ]),
+        ], name="the worker", person=True),
         nav(2001101, (20, 200, 120, 420), "Back to the corridor.", "courtyard_to_corridor",
             "To the corridor", DOOR, target=1000006),
     ], music="music_courtyard.wav", effect="open door2.wav")
@@ -547,7 +566,7 @@ def gate():
             state(5000029, "'The bus isn't free, you know. Got the fare?'",
                   looks("guard_fare", guard, PINK, "Gate guard (bus fare?)"), target=1000009,
                   not_needed=GUARD_NOT_NEEDED),
-        ]),
+        ], name="the gate guard", person=True),
         nav(2001001, (20, 200, 120, 420), "Back to the hall.", "gate_to_hall", "To the hall",
             DOOR, target=1000004),
         nav(2001002, (680, 240, 180, 260),
@@ -614,6 +633,28 @@ PROPS = [
 ]
 
 USE_SOUND = {"Props_Wanglaoji": "drink.wav", "Props_Wanglaoji_Smk": "drink.wav"}
+
+# What hints call each item: its picture's name as its description and "Got ..." tell it.
+PROP_NAMES = {
+    "Props_Mask": "a paper mask",
+    "Props_Mask_KuZi": "the second mask",
+    "Props_RMB_5": "a 5-yuan note",
+    "Props_RMB_10": "a 10-yuan note",
+    "Props_Screwdriver": "a screwdriver",
+    "Props_Lighter": "a lighter",
+    "Props_Key": "a small key",
+    "Props_Wanglaoji": "a can of herbal tea",
+    "Props_Wanglaoji_Empty": "the empty can",
+    "Props_Wanglaoji_Banlangen": "the can of remedy powder",
+    "Props_Wanglaoji_Ban_Water": "the lukewarm remedy",
+    "Props_Wanglaoji_Smk": "the hot remedy",
+    "Props_Wanglaoji_Ring_Pull": "the pull ring",
+    "Props_Paper": "some paper",
+    "Props_Ring_WC": "a ring",
+    "Props_Ring_Rubbish": "a ring",
+    "Props_Banlangen": "the banlangen",
+    "Props_Chicken": "a rooster",
+}
 GOT_SOUND = {"Props_Chicken": "cock.wav"}
 
 STRINGS = [
@@ -792,7 +833,7 @@ def collect_sounds(windows, props):
 def props_document():
     elements = []
     for kind, desc, got, use in PROPS:
-        element = {"enumName": kind, "desc": desc, "gettedMsg": got,
+        element = {"enumName": kind, "name": PROP_NAMES[kind], "desc": desc, "gettedMsg": got,
                    "gettedMusic": GOT_SOUND.get(kind, "find.wav")}
         if use:
             element["useItemClikedMsg"] = use

@@ -132,6 +132,7 @@ std::vector<Problem> ContentChecker::check() {
         checkBoards(window);
         checkSign(window);
         checkDrawnBoards(window);
+        checkNames(window);
     }
     checkFixedPlacements();
     checkCodePictures();
@@ -428,6 +429,23 @@ void ContentChecker::checkFixedPlacements() {
         requirePicture("code", "fixed picture", placement.picture);
 }
 
+bool ContentChecker::requireName(const std::string& file, const std::string& key,
+                                 const Json::Value& owner) {
+    const Json::Value& name = field(owner, "name");
+    if (name.isString() && !name.asString().empty())
+        return true;
+    report(file, key, "needs a short player-facing name (hints name it by that)");
+    return false;
+}
+
+void ContentChecker::checkNames(const Window& window) {
+    // A hint says where its step is taken and what it is taken on: every window and every
+    // hotspot can be named in one.
+    requireName(window.file, "name", window.root);
+    for (const Json::Value& npc : hotspotsOf(window.root))
+        requireName(window.file, hotspotKey(npc) + " name", npc);
+}
+
 void ContentChecker::checkCodePictures() {
     for (const std::string& picture : ContentContract::codePictures())
         requirePicture("code", "fixed picture", picture);
@@ -444,6 +462,7 @@ void ContentChecker::checkProps() {
     }
     for (const Json::Value& element : describs) {
         const std::string kind = textOf(field(element, "enumName"));
+        requireName(kPropsFile, kind + " name", element);
         for (const char* key : kPropsSoundKeys)
             requireSound(kPropsFile, kind + " " + key, textOf(field(element, key)));
     }

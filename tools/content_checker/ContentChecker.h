@@ -56,6 +56,8 @@ class ContentChecker {
     void checkSign(const Window& window);
     void checkDrawnBoards(const Window& window);
     void checkFixedPlacements();
+    void checkNames(const Window& window);
+    bool requireName(const std::string& file, const std::string& key, const Json::Value& owner);
     void checkCodePictures();
     void checkProps();
     void checkStrings();

@@ -276,6 +276,25 @@ const FaultCase kFaults[] = {
          });
      },
      "config/strings.txt: needKey", "has none"},
+    // Hints name where a step is taken and what it is taken on.
+    {"UnnamedHotspot",
+     [](ContentTree& t) {
+         t.editWindow("window_House.txt",
+                      [](Json::Value& w) { hotspot(w, 4000001).removeMember("name"); });
+     },
+     "config/window_House.txt: hotspot 4000001 name", "player-facing name"},
+    {"UnnamedWindow",
+     [](ContentTree& t) { t.editWindow("pop_Clock.txt", [](Json::Value& w) { w["name"] = ""; }); },
+     "config/pop_Clock.txt: name", "player-facing name"},
+    {"UnnamedItem",
+     [](ContentTree& t) {
+         t.editJson("config/props.txt", [](Json::Value& p) {
+             for (Json::Value& element : p["describs"])
+                 if (element["enumName"] == "Props_Key")
+                     element.removeMember("name");
+         });
+     },
+     "config/props.txt: Props_Key name", "player-facing name"},
 };
 
 INSTANTIATE_TEST_SUITE_P(OneFaultEach, ContentFault, ::testing::ValuesIn(kFaults),
