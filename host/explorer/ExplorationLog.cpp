@@ -174,26 +174,39 @@ std::vector<std::string> ExplorationLog::walk(const Partition& parts, int from, 
     return {};
 }
 
-std::size_t ExplorationLog::build(ExplorationGraph& graph) {
-    const int n = static_cast<int>(locals_.size());
-    auto eagerJob = [&](int job) { return job >= 0 && jobs_[job].eager; };
+bool ExplorationLog::isEagerJob(int job) const {
+    return job >= 0 && jobs_[job].eager;
+}
+
+std::vector<char> ExplorationLog::groupedStates() const {
     // Explored states of worlds explored to the end are grouped by mutual reach; the entry of a
     // world that ended in an eager action, and a state never explored, stand alone.
-    std::vector<char> grouped(n, 0);
-    for (int s = 0; s < n; ++s)
-        grouped[s] = !locals_[s].discarded && locals_[s].job >= 0 && !eagerJob(locals_[s].job);
-    std::vector<std::vector<int>> out(n);
+    std::vector<char> grouped(locals_.size(), 0);
+    for (std::size_t s = 0; s < locals_.size(); ++s)
+        grouped[s] = !locals_[s].discarded && locals_[s].job >= 0 && !isEagerJob(locals_[s].job);
+    return grouped;
+}
+
+std::vector<std::vector<int>> ExplorationLog::movesAmong(const std::vector<char>& grouped) const {
+    std::vector<std::vector<int>> out(locals_.size());
     for (std::size_t m = 0; m < moves_.size(); ++m) {
         const Move& move = moves_[m];
-        if (!move.exit && !eagerJob(move.job) && grouped[move.from] && grouped[move.to])
+        if (!move.exit && !isEagerJob(move.job) && grouped[move.from] && grouped[move.to])
             out[move.from].push_back(static_cast<int>(m));
     }
+    return out;
+}
+
+std::vector<int> ExplorationLog::components(const std::vector<char>& grouped,
+                                            const std::vector<std::vector<int>>& out,
+                                            int& components) const {
+    const int n = static_cast<int>(locals_.size());
     // Strongly connected parts (Tarjan's algorithm, without recursion).
     std::vector<int> index(n, -1), low(n, 0), component(n, -1);
     std::vector<char> onStack(n, 0);
     std::vector<int> stack;
     int counter = 0;
-    int components = 0;
+    components = 0;
     for (int root = 0; root < n; ++root) {
         if (!grouped[root] || index[root] >= 0)
             continue;
@@ -233,7 +246,12 @@ std::size_t ExplorationLog::build(ExplorationGraph& graph) {
     for (int s = 0; s < n; ++s)
         if (!locals_[s].discarded && component[s] < 0)
             component[s] = components++;
+    return component;
+}
 
+void ExplorationLog::partition(const std::vector<int>& component, int components,
+                               const std::vector<std::vector<int>>& out) {
+    const int n = static_cast<int>(locals_.size());
     Partition& parts = parts_;
     parts = Partition();
     parts.nodeOf.assign(n, -1);
@@ -262,6 +280,10 @@ std::size_t ExplorationLog::build(ExplorationGraph& graph) {
                 best = s;
         parts.rep.push_back(best);
     }
+}
+
+void ExplorationLog::addStates(ExplorationGraph& graph) const {
+    const Partition& parts = parts_;
     for (std::size_t node = 0; node < parts.members.size(); ++node) {
         const Local& rep = locals_[parts.rep[node]];
         ExplorationGraph::State state = stateFromKey(rep.key, rep.persistent);
@@ -281,28 +303,36 @@ std::size_t ExplorationLog::build(ExplorationGraph& graph) {
         state.rep = parts.rep[node];
         graph.addState(std::move(state));
     }
+}
 
-    auto addEdge = [&](int from, std::vector<std::string> before, const Move& move, bool eager) {
-        const int to = parts.nodeOf[move.to];
-        if (from < 0 || to < 0)
-            return;
-        const int fromLocal = eager ? parts.rep[from] : move.from;
-        const std::string lead = eager ? ScriptText::settledSteps(before) : std::string();
-        before.push_back(move.action);
-        const std::string toArrival = ScriptText::settledSteps(before);
-        for (std::string& step : walk(parts, move.to, parts.rep[to]))
-            before.push_back(std::move(step));
-        const ExplorationGraph::State where = stateFromKey(locals_[move.from].key, "");
-        const int index = graph.addEdge(from, ScriptText::settledSteps(before), to, move.action,
-                                        toArrival, eager, where.pop >= 0 ? where.pop : where.base);
-        ExplorationGraph::Edge& added = graph.edge(index);
-        added.fromLocal = fromLocal;
-        added.toLocal = move.to;
-        added.lead = lead;
-    };
+void ExplorationLog::addEdge(ExplorationGraph& graph, int from, std::vector<std::string> before,
+                             const Move& move, bool eager) const {
+    const Partition& parts = parts_;
+    const int to = parts.nodeOf[move.to];
+    if (from < 0 || to < 0)
+        return;
+    const int fromLocal = eager ? parts.rep[from] : move.from;
+    const std::string lead = eager ? ScriptText::settledSteps(before) : std::string();
+    before.push_back(move.action);
+    const std::string toArrival = ScriptText::settledSteps(before);
+    for (std::string& step : walk(parts, move.to, parts.rep[to]))
+        before.push_back(std::move(step));
+    const ExplorationGraph::State where = stateFromKey(locals_[move.from].key, "");
+    const int index = graph.addEdge(from, ScriptText::settledSteps(before), to, move.action,
+                                    toArrival, eager, where.pop >= 0 ? where.pop : where.base);
+    ExplorationGraph::Edge& added = graph.edge(index);
+    added.fromLocal = fromLocal;
+    added.toLocal = move.to;
+    added.lead = lead;
+}
+
+std::size_t ExplorationLog::addEdges(ExplorationGraph& graph,
+                                     const std::vector<char>& grouped) const {
+    const Partition& parts = parts_;
     std::size_t oneWay = 0;
     for (const Move& move : moves_) {
-        if (eagerJob(move.job) || !grouped[move.from] || move.to < 0 || locals_[move.to].discarded)
+        if (isEagerJob(move.job) || !grouped[move.from] || move.to < 0 ||
+            locals_[move.to].discarded)
             continue;
         const bool leaves = parts.nodeOf[move.from] != parts.nodeOf[move.to];
         if (!move.exit && !leaves)
@@ -311,14 +341,20 @@ std::size_t ExplorationLog::build(ExplorationGraph& graph) {
             graph.state(parts.nodeOf[move.to]).base != ExplorationGraph::kEndingWindow)
             ++oneWay;
         const int from = parts.nodeOf[move.from];
-        addEdge(from, walk(parts, parts.rep[from], move.from), move, false);
+        addEdge(graph, from, walk(parts, parts.rep[from], move.from), move, false);
     }
     // A world left by an eager action: from its entry, the way to where it was taken, then it.
     for (const Job& job : jobs_)
         if (job.eager && job.eagerMove >= 0 && !locals_[job.entry].discarded &&
             locals_[job.entry].job >= 0 && jobs_[locals_[job.entry].job].eager)
-            addEdge(parts.nodeOf[job.entry], job.eagerWalk, moves_[job.eagerMove], true);
+            addEdge(graph, parts.nodeOf[job.entry], job.eagerWalk, moves_[job.eagerMove], true);
 
+    return oneWay;
+}
+
+void ExplorationLog::addFindings(ExplorationGraph& graph) const {
+    const Partition& parts = parts_;
+    const int n = static_cast<int>(locals_.size());
     for (const Finding& finding : findings_) {
         int local = finding.local;
         std::vector<std::string> before;
@@ -338,6 +374,17 @@ std::size_t ExplorationLog::build(ExplorationGraph& graph) {
         graph.addFinding({finding.kind, finding.what, node, ScriptText::settledSteps(steps),
                           finding.resumeCheck});
     }
+}
+
+std::size_t ExplorationLog::build(ExplorationGraph& graph) {
+    const std::vector<char> grouped = groupedStates();
+    const std::vector<std::vector<int>> out = movesAmong(grouped);
+    int count = 0;
+    const std::vector<int> component = components(grouped, out, count);
+    partition(component, count, out);
+    addStates(graph);
+    const std::size_t oneWay = addEdges(graph, grouped);
+    addFindings(graph);
     graph.setWalker([this](int from, int to) { return walk(parts_, from, to); }, 0);
     return oneWay;
 }

@@ -93,6 +93,21 @@ class ExplorationLog {
     std::vector<std::string> walk(const Partition& parts, int from, int to) const;
     std::vector<std::string> treeWalk(int local) const;
 
+    // The steps of build: states grouped by mutual reach into the graph's nodes, then the
+    // nodes, the edges that leave them and the findings, each at its node.
+    bool isEagerJob(int job) const;
+    std::vector<char> groupedStates() const;
+    std::vector<std::vector<int>> movesAmong(const std::vector<char>& grouped) const;
+    std::vector<int> components(const std::vector<char>& grouped,
+                                const std::vector<std::vector<int>>& out, int& components) const;
+    void partition(const std::vector<int>& component, int components,
+                   const std::vector<std::vector<int>>& out);
+    void addStates(ExplorationGraph& graph) const;
+    void addEdge(ExplorationGraph& graph, int from, std::vector<std::string> before,
+                 const Move& move, bool eager) const;
+    std::size_t addEdges(ExplorationGraph& graph, const std::vector<char>& grouped) const;
+    void addFindings(ExplorationGraph& graph) const;
+
     std::vector<Local> locals_;
     std::unordered_map<std::string, int> ids_;
     std::vector<Move> moves_;
