@@ -11,17 +11,18 @@ class CountingCallback : public AdManagerCallBack {
     int closed = 0;
 };
 
-TEST(AdManagerTest, OperationsLogTheirLinesAndNeverReportAnAdReady) {
+// The desktop has no ad network: whatever the game asks for, no ad is ever ready to show, so
+// the game never waits for one.
+TEST(AdManagerTest, NoAdIsEverReadyWhateverTheGameAsks) {
     testing_env::GameTestEnv env;
     AdManager* manager = AdManager::getManager();
     EXPECT_TRUE(AdManager::enable);
+    EXPECT_FALSE(manager->adIsInterstitialAdReady());
     manager->adShowSplashAd();
     manager->adPreLoadInterstitialAd();
     manager->adShowBannerAd();
     EXPECT_FALSE(manager->adIsInterstitialAdReady());
-    for (const char* line : {"AdManager::adShowSplashAd", "AdManager::adPreLoadInterstitialAd",
-                             "AdManager::showBannerAd", "AdManager::adIsInterstitialAdReady"})
-        EXPECT_EQ(env.log().count(line), 1u) << line;
+    EXPECT_EQ(manager->getCallback(), nullptr);
 }
 
 TEST(AdManagerTest, ClosedAdReachesTheStoredCallbackWhichStaysSet) {

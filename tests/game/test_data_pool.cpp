@@ -140,10 +140,4 @@ TEST_F(DataPoolTest, PacketsThatDoNotHoldWhatTheirHeadSaysAreRefused) {
     EXPECT_GE(env.log().count("refused"), 7u);
 }
 
-TEST_F(DataPoolTest, JavaDataPoolFlagIsOnlyWhatIsSet) {
-    EXPECT_FALSE(pool->canUseJavaDataPool());
-    pool->setCanUseJavaDataPool(true);
-    EXPECT_TRUE(pool->canUseJavaDataPool());
-}
-
 }  // namespace

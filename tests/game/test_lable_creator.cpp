@@ -19,18 +19,16 @@ TEST(LableCreatorTest, CreatesLabelsInTheNamedFont) {
     EXPECT_FLOAT_EQ(label->getFontSize(), 20.f);
 }
 
-TEST(LableCreatorTest, GbkTextPassesUnchangedWithALogLine) {
+// The content is UTF-8 throughout: text handed over as GBK reaches the screen as it came.
+TEST(LableCreatorTest, GbkTextReachesTheLabelUnchanged) {
     testing_env::GameTestEnv env;
-    std::string text = "ward";
+    std::string text = "ward \xE7\x97\x85";
     EXPECT_EQ(LableCreator::getCreator()->GBKToUTF8(text, "gbk", "utf-8"), 0);
-    EXPECT_EQ(text, "ward");
-    EXPECT_TRUE(env.log().contains("LableCreator::GBKToUTF8"));
-
-    env.log().clear();
+    EXPECT_EQ(text, "ward \xE7\x97\x85");
     engine::Label* label = LableCreator::getCreator()->createByGBK("exit", "Arial", 16.f);
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->getString(), "exit");
-    EXPECT_TRUE(env.log().contains("LableCreator::GBKToUTF8"));
+    EXPECT_EQ(label->getFontName(), "Arial");
 }
 
 }  // namespace

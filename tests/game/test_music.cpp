@@ -138,10 +138,18 @@ TEST_F(MusicTest, EffectsAreAddressedByTheEngineId) {
                      "resumeAllEffects()", "stopAllEffects()"}));
 }
 
-TEST_F(MusicTest, PauseAndResumeBackgroundGoStraightToTheEngine) {
-    player->pauseBackgroundSound();
+// Going to the background pauses the track that plays and coming back plays it on; a resume
+// with no track started plays nothing.
+TEST_F(MusicTest, PausedBackgroundMusicIsSilentUntilResumed) {
     player->resumeBackgroundSound();
-    EXPECT_EQ(calls(), (Texts{"pauseMusic()", "resumeMusic()"}));
+    EXPECT_FALSE(env.audio().isMusicPlaying());
+    player->playMainMusic();
+    ASSERT_TRUE(env.audio().isMusicPlaying());
+    player->pauseBackgroundSound();
+    EXPECT_FALSE(env.audio().isMusicPlaying());
+    player->resumeBackgroundSound();
+    EXPECT_TRUE(env.audio().isMusicPlaying());
+    EXPECT_EQ(callsNamed("playMusic").size(), 1u);  // resumed, not started again
 }
 
 TEST_F(MusicTest, SafeReleaseUnloadsAndTheNextPlayerStartsFresh) {

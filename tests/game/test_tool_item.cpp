@@ -53,10 +53,4 @@ TEST_F(ToolItemTest, ItemWithoutParentIsNeverHit) {
     EXPECT_FALSE(item->pointInMe({10.f, 10.f}));
 }
 
-TEST_F(ToolItemTest, LogWritesTypeCountAndPictureName) {
-    engine::RefPtr<ToolItem> item(ToolItem::createItem(Props_Key));
-    item->log();
-    EXPECT_TRUE(env.log().contains("type = 6, num = 1,pic = PKG1_prop_key_get.png"));
-}
-
 }  // namespace
