@@ -81,13 +81,13 @@ int runGame(const host::HostOptions& options, const host::Host::LoopRunner& runn
 bool runsOnItsOwn(int argc, char** argv, int& verdict) {
     host::HostOptionParser parser;
     const host::HostOptionParser::Result parsed = parser.parse(argc, argv);
-    if (!parsed.ok() || parsed.options.showHelp)
+    if (!parsed.ok())
         return false;
-    if (parsed.options.explore) {
+    if (parsed.options.mode == host::RunMode::Explore) {
         verdict = host::explorer::runExplorer(parsed.options, runGame, std::cout, std::cerr);
         return true;
     }
-    if (parsed.options.hint) {
+    if (parsed.options.mode == host::RunMode::Hint) {
         verdict = host::explorer::printHint(parsed.options, runGame, std::cout, std::cerr);
         return true;
     }

@@ -178,15 +178,17 @@ int Host::run(const ApplicationFactory& makeApplication) {
 }
 
 int Host::runWithLogRouted(const ApplicationFactory& makeApplication) {
-    if (options_.checkContent) {
-        return runContentCheck(
-            absolutePath(options_.resourcesDir.empty() ? EMBERVALE_DEFAULT_RESOURCES
-                                                       : options_.resourcesDir),
-            out_, err_);
+    switch (options_.mode) {
+        case RunMode::CheckContent:
+            return runContentCheck(
+                absolutePath(options_.resourcesDir.empty() ? EMBERVALE_DEFAULT_RESOURCES
+                                                           : options_.resourcesDir),
+                out_, err_);
+        case RunMode::ReplayReport:
+            return replayReport(makeApplication);
+        default:
+            return runSession(makeApplication);
     }
-    if (!options_.replayReportDir.empty())
-        return replayReport(makeApplication);
-    return runSession(makeApplication);
 }
 
 int Host::replayReport(const ApplicationFactory& makeApplication) {
@@ -319,7 +321,7 @@ int Host::main(int argc, const char* const* argv, const ApplicationFactory& make
     Host host(parsed.options);
     if (configure)
         configure(host);
-    if (parsed.options.showHelp) {
+    if (parsed.options.mode == RunMode::Help) {
         std::cout << parser.usage(program)
                   << hostHelpDetails(host.keyHandlers(),
                                      absolutePath(DataDirectory::defaultPathFromEnvironment()));

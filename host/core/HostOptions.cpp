@@ -81,98 +81,94 @@ bool parseWindowSize(const std::string& text, engine::Size& size) {
     return true;
 }
 
+namespace {
+
+// The kinds of rows of the table: a flag, a text (a path, a name), or a value with its own
+// reading.
+HostOptionParser::Option flag(const char* name, const char* help, bool HostOptions::*member) {
+    return {name, "", help, [member](HostOptions& o, const std::string&) {
+                o.*member = true;
+                return std::string();
+            }};
+}
+
+HostOptionParser::Option text(const char* name, const char* valueName, const char* help,
+                              std::string HostOptions::*member) {
+    return {name, valueName, help, [member, name](HostOptions& o, const std::string& v) {
+                o.*member = v;
+                return requireValue(name, v);
+            }};
+}
+
+std::string applyServer(HostOptions& options, const std::string& value) {
+    options.server = value;
+    if (!parseServerEndpoint(value))
+        return "--server expects HOST:PORT with a port of 1 to 65535";
+    return {};
+}
+
+std::string applyJobs(HostOptions& options, const std::string& value) {
+    int jobs = 0;
+    if (!parseSide(value, jobs) || jobs > 1024)
+        return "--jobs expects a whole number from 1 to 1024";
+    options.jobs = jobs;
+    return {};
+}
+
+// The one place the run's mode is chosen (the options that run on their own were checked not
+// to come together).
+RunMode runModeOf(const HostOptions& options) {
+    if (options.showHelp)
+        return RunMode::Help;
+    if (options.checkContent)
+        return RunMode::CheckContent;
+    if (!options.replayReportDir.empty())
+        return RunMode::ReplayReport;
+    if (options.explore)
+        return RunMode::Explore;
+    if (options.hint)
+        return RunMode::Hint;
+    return RunMode::Play;
+}
+
+}  // namespace
+
 HostOptionParser::HostOptionParser() {
     addOption({"--size", "WxH", "window size in points (default 1024x768)", applySize});
-    addOption({"--headless", "", "run without a window (needs --script)",
-               [](HostOptions& o, const std::string&) {
-                   o.headless = true;
-                   return std::string();
-               }});
+    addOption(flag("--headless", "run without a window (needs --script)", &HostOptions::headless));
     addOption(
         {"--renderer", "offscreen|null", "headless renderer (default offscreen)", applyRenderer});
-    addOption({"--script", "FILE", "run an automation script and exit with its verdict",
-               [](HostOptions& o, const std::string& v) {
-                   o.scriptPath = v;
-                   return requireValue("--script", v);
-               }});
-    addOption({"--resources", "DIR", "content directory (default: the built content)",
-               [](HostOptions& o, const std::string& v) {
-                   o.resourcesDir = v;
-                   return requireValue("--resources", v);
-               }});
-    addOption({"--data-dir", "DIR", "writable directory for settings and saves",
-               [](HostOptions& o, const std::string& v) {
-                   o.dataDir = v;
-                   return requireValue("--data-dir", v);
-               }});
-    addOption({"--check-content", "", "check the content (windows, pictures, sounds) and exit",
-               [](HostOptions& o, const std::string&) {
-                   o.checkContent = true;
-                   return std::string();
-               }});
+    addOption(text("--script", "FILE", "run an automation script and exit with its verdict",
+                   &HostOptions::scriptPath));
+    addOption(text("--resources", "DIR", "content directory (default: the built content)",
+                   &HostOptions::resourcesDir));
+    addOption(text("--data-dir", "DIR", "writable directory for settings and saves",
+                   &HostOptions::dataDir));
+    addOption(flag("--check-content", "check the content (windows, pictures, sounds) and exit",
+                   &HostOptions::checkContent));
     addOption({"--server", "HOST:PORT", "game server for the login exchange (default: none)",
-               [](HostOptions& o, const std::string& v) {
-                   o.server = v;
-                   if (!parseServerEndpoint(v))
-                       return std::string("--server expects HOST:PORT with a port of 1 to 65535");
-                   return std::string();
-               }});
-    addOption({"--quiet", "", "keep the game's log off standard error",
-               [](HostOptions& o, const std::string&) {
-                   o.quiet = true;
-                   return std::string();
-               }});
-    addOption({"--log", "FILE", "write the game's log to FILE instead of standard error",
-               [](HostOptions& o, const std::string& v) {
-                   o.logPath = v;
-                   return requireValue("--log", v);
-               }});
+               applyServer});
+    addOption(flag("--quiet", "keep the game's log off standard error", &HostOptions::quiet));
+    addOption(text("--log", "FILE", "write the game's log to FILE instead of standard error",
+                   &HostOptions::logPath));
     addOption({"--monkey", "SEED",
                "play random input from SEED, checking the game after every step", applyMonkey});
     addOption({"--events", "N", "events of a --monkey run (default 1000)", applyEvents});
-    addOption({"--explore", "", "play every path of the story and report what holds on all",
-               [](HostOptions& o, const std::string&) {
-                   o.explore = true;
-                   return std::string();
-               }});
-    addOption({"--out", "DIR", "where --explore writes its report (default explorer-report)",
-               [](HostOptions& o, const std::string& v) {
-                   o.outDir = v;
-                   return requireValue("--out", v);
-               }});
-    addOption({"--jobs", "N", "processes --explore runs at once (default: every core)",
-               [](HostOptions& o, const std::string& v) {
-                   int jobs = 0;
-                   if (!parseSide(v, jobs) || jobs > 1024)
-                       return std::string("--jobs expects a whole number from 1 to 1024");
-                   o.jobs = jobs;
-                   return std::string();
-               }});
-    addOption({"--hint", "", "print the next step towards the ending for the saved game",
-               [](HostOptions& o, const std::string&) {
-                   o.hint = true;
-                   return std::string();
-               }});
-    addOption({"--record", "FILE", "record the session as a script into FILE",
-               [](HostOptions& o, const std::string& v) {
-                   o.recordPath = v;
-                   return requireValue("--record", v);
-               }});
-    addOption({"--no-record", "", "the window keeps no recording of the session",
-               [](HostOptions& o, const std::string&) {
-                   o.noRecord = true;
-                   return std::string();
-               }});
-    addOption({"--replay-report", "DIR",
-               "replay a failure report headless; exit 1 when the failure recurs",
-               [](HostOptions& o, const std::string& v) {
-                   o.replayReportDir = v;
-                   return requireValue("--replay-report", v);
-               }});
-    addOption({"--help", "", "show this help", [](HostOptions& o, const std::string&) {
-                   o.showHelp = true;
-                   return std::string();
-               }});
+    addOption(flag("--explore", "play every path of the story and report what holds on all",
+                   &HostOptions::explore));
+    addOption(text("--out", "DIR", "where --explore writes its report (default explorer-report)",
+                   &HostOptions::outDir));
+    addOption({"--jobs", "N", "processes --explore runs at once (default: every core)", applyJobs});
+    addOption(flag("--hint", "print the next step towards the ending for the saved game",
+                   &HostOptions::hint));
+    addOption(text("--record", "FILE", "record the session as a script into FILE",
+                   &HostOptions::recordPath));
+    addOption(flag("--no-record", "the window keeps no recording of the session",
+                   &HostOptions::noRecord));
+    addOption(text("--replay-report", "DIR",
+                   "replay a failure report headless; exit 1 when the failure recurs",
+                   &HostOptions::replayReportDir));
+    addOption(flag("--help", "show this help", &HostOptions::showHelp));
 }
 
 void HostOptionParser::addOption(Option option) {
@@ -220,6 +216,7 @@ HostOptionParser::Result HostOptionParser::parse(const std::vector<std::string>&
     }
     if (!result.options.showHelp)
         result.error = checkCombination(result.options);
+    result.options.mode = runModeOf(result.options);
     return result;
 }
 

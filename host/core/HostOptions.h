@@ -10,8 +10,19 @@
 
 namespace host {
 
+// What a run of the host does; exactly one, chosen once the command line is read.
+enum class RunMode {
+    Play,          // the game in the window, or headless under a script or the monkey
+    Help,          // --help
+    CheckContent,  // --check-content
+    ReplayReport,  // --replay-report DIR
+    Explore,       // --explore
+    Hint,          // --hint
+};
+
 // What the command line asks of the host.
 struct HostOptions {
+    RunMode mode = RunMode::Play;
     bool headless = false;
     // Empty: the host's default ("sdl" for the window, "offscreen" when headless).
     std::string renderer;

@@ -59,6 +59,28 @@ TEST(HostOptionParser, HelpWinsOverAnOtherwiseInvalidCombination) {
     const auto result = HostOptionParser().parse({"--renderer", "null", "--help"});
     ASSERT_TRUE(result.ok()) << result.error;
     EXPECT_TRUE(result.options.showHelp);
+    EXPECT_EQ(result.options.mode, host::RunMode::Help);
+}
+
+// Every run does one thing, read once from the command line: the host and main() only look at
+// the mode.
+TEST(HostOptionParser, TheRunModeIsChosenFromTheCommandLine) {
+    using host::RunMode;
+    const std::vector<std::pair<std::vector<std::string>, RunMode>> cases{
+        {{}, RunMode::Play},
+        {{"--headless", "--script", "a.txt"}, RunMode::Play},
+        {{"--headless", "--monkey", "7"}, RunMode::Play},
+        {{"--check-content"}, RunMode::CheckContent},
+        {{"--replay-report", "report"}, RunMode::ReplayReport},
+        {{"--explore", "--jobs", "3"}, RunMode::Explore},
+        {{"--hint", "--data-dir", "d"}, RunMode::Hint},
+        {{"--explore", "--help"}, RunMode::Help},
+    };
+    for (const auto& [args, mode] : cases) {
+        const auto result = HostOptionParser().parse(args);
+        ASSERT_TRUE(result.ok()) << result.error;
+        EXPECT_EQ(result.options.mode, mode) << (args.empty() ? "(none)" : args.front());
+    }
 }
 
 struct BadCommandLine {
