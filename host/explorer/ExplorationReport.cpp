@@ -265,7 +265,7 @@ bool ExplorationReport::writeEnding(const std::string& dir, Json::Value& report,
     if (reachable) {
         writeFile(fs::path(dir) / "walkthrough.txt",
                   "# The shortest walkthrough found by the story explorer.\n" + scriptOf(walk) +
-                      "expect-window " + std::to_string(ExplorationGraph::kEndingWindow) + "\n");
+                      ScriptText::expectWindow(ExplorationGraph::kEndingWindow) + "\n");
         out << "1. Ending: reachable in " << walk.size() << " actions (walkthrough.txt)\n";
     } else {
         out << "1. Ending: NOT reachable\n";

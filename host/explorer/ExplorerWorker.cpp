@@ -22,6 +22,7 @@
 #include "host/explorer/ResumeCheck.h"
 #include "host/game/GameScriptCommands.h"
 #include "host/game/GameState.h"
+#include "host/script/ScriptText.h"
 
 namespace host::explorer {
 
@@ -255,9 +256,8 @@ std::vector<PlayerAction> ExplorerWorker::actions(bool withBagActions) const {
         std::string taps;
         for (int cell : tiles_.solution(cells)) {
             const engine::Vec2 at = Chessboard::getGridPos(cell);
-            taps += (taps.empty() ? "" : "\n") + std::string("tap-local ") +
-                    std::to_string(static_cast<int>(at.x)) + " " +
-                    std::to_string(static_cast<int>(at.y));
+            taps += (taps.empty() ? "" : "\n") +
+                    ScriptText::tapLocal(static_cast<int>(at.x), static_cast<int>(at.y));
         }
         if (!taps.empty())
             found.push_back({taps, true});

@@ -3,9 +3,11 @@
 #include <json/json.h>
 
 #include <map>
+#include <vector>
 
 #include "JsonReading.h"
 #include "host/game/GameScriptCommands.h"
+#include "host/script/ScriptText.h"
 
 namespace host::explorer {
 
@@ -79,25 +81,23 @@ std::string ResumeCheck::describeDifference(const std::string& expectedKey,
 
 std::string ResumeCheck::expectations(const std::string& expectedKey) {
     const Json::Value expected = parse(expectedKey);
-    std::ostringstream lines;
-    lines << "expect-window " << expected["base"].asInt() << '\n';
-    const int pop = expected["pop"].asInt();
-    lines << "expect-pop " << (pop < 0 ? std::string("none") : std::to_string(pop)) << '\n';
+    std::vector<std::string> lines{ScriptText::expectWindow(expected["base"].asInt()),
+                                   ScriptText::expectPop(expected["pop"].asInt())};
     std::map<std::string, int> counts;
     for (const Json::Value& kind : expected["bag"])
         ++counts[kindName(kind)];
     for (const auto& [name, count] : counts)
-        lines << "expect-item " << name << ' ' << count << '\n';
+        lines.push_back(ScriptText::expectItem(name, count));
     for (const Json::Value& kind : expected["held"])
         if (!counts.count(kindName(kind)))
-            lines << "expect-no-item " << kindName(kind) << '\n';
-    lines << "expect-used-masks " << expected["masks"].asInt() << '\n';
+            lines.push_back(ScriptText::expectNoItem(kindName(kind)));
+    lines.push_back(ScriptText::expectUsedMasks(expected["masks"].asInt()));
     const Json::Value& windows = expected["hotspots"];
     for (const std::string& wind : windows.getMemberNames())
         for (const std::string& npc : windows[wind].getMemberNames())
-            lines << "expect-state " << npc << ' ' << hotspotStateTag(windows[wind][npc]) << ' '
-                  << wind << '\n';
-    return lines.str();
+            lines.push_back(ScriptText::expectState(
+                std::stoi(npc), hotspotStateTag(windows[wind][npc]), std::stoi(wind)));
+    return ScriptText::lines(lines);
 }
 
 }  // namespace host::explorer

@@ -18,6 +18,7 @@
 #include "engine/sprite.h"
 #include "host/game/GameScriptCommands.h"
 #include "host/game/GameState.h"
+#include "host/script/ScriptText.h"
 
 namespace host::explorer {
 
@@ -214,12 +215,12 @@ std::vector<std::string> StoryProbe::eagerActions() {
     for (int kind = 0; kind < kPropsKindCount && wind->getTag() != kWindTrashCan; ++kind) {
         engine::Sprite* picture = layer->getCreatedProps(static_cast<PropsType>(kind));
         if (picture && picture->isVisible() && !everHeld(static_cast<PropsType>(kind)))
-            found.push_back("tap-prop " + propsKindName(kind));
+            found.push_back(ScriptText::tapProp(propsKindName(kind)));
     }
     for (NPC* npc : wind->getNPCs())
         if (npc && npc->getCurrentState() &&
             waitsForATap(npc->getTag(), npc->getCurrentState()->getTag()))
-            found.push_back("tap-hotspot " + std::to_string(npc->getTag()));
+            found.push_back(ScriptText::tapHotspot(npc->getTag()));
     return found;
 }
 
@@ -243,12 +244,12 @@ std::vector<PlayerAction> StoryProbe::listActions(bool withBagActions) {
             continue;
         const std::size_t taps = isTalkOnly(npc->getTag()) ? npc->getMyStateVec().size() : 1;
         for (std::size_t i = 0; i < std::max<std::size_t>(taps, 1); ++i)
-            actions.push_back({"tap-hotspot " + std::to_string(npc->getTag()), true});
+            actions.push_back({ScriptText::tapHotspot(npc->getTag()), true});
     }
     for (int kind = 0; kind < kPropsKindCount; ++kind) {
         engine::Sprite* picture = layer->getCreatedProps(static_cast<PropsType>(kind));
         if (picture && picture->isVisible())
-            actions.push_back({"tap-prop " + propsKindName(kind), true});
+            actions.push_back({ScriptText::tapProp(propsKindName(kind)), true});
     }
     std::vector<int> kinds = carriedKinds();
     std::vector<int> distinct = kinds;

@@ -19,6 +19,7 @@
 #include "engine/director.h"
 #include "engine/sprite.h"
 #include "host/game/GameScriptCommands.h"
+#include "host/script/ScriptText.h"
 
 namespace host {
 
@@ -248,9 +249,8 @@ std::vector<std::string> recordingExpectations(const GameState& state) {
     if (state.mainMenu) {
         lines.push_back("expect-main-menu");
     } else {
-        lines.push_back("expect-window " + std::to_string(state.base));
-        lines.push_back("expect-pop " +
-                        (state.pop == -1 ? std::string("none") : std::to_string(state.pop)));
+        lines.push_back(ScriptText::expectWindow(state.base));
+        lines.push_back(ScriptText::expectPop(state.pop));
     }
     std::map<std::string, int> counts;
     for (int kind : state.bag) {
@@ -259,13 +259,13 @@ std::vector<std::string> recordingExpectations(const GameState& state) {
             ++counts[name];
     }
     for (const auto& [name, count] : counts)
-        lines.push_back("expect-item " + name + " " + std::to_string(count));
+        lines.push_back(ScriptText::expectItem(name, count));
     // A hotspot still in its first state is where any replay starts from too.
     for (const GameState::Hotspot& hotspot : state.hotspots)
         if (!hotspot.inFirstState)
-            lines.push_back("expect-state " + std::to_string(hotspot.tag) + " " +
-                            std::to_string(hotspot.state) + " " + std::to_string(hotspot.window));
-    lines.push_back("expect-used-masks " + std::to_string(state.masks));
+            lines.push_back(ScriptText::expectState(hotspot.tag, std::to_string(hotspot.state),
+                                                    hotspot.window));
+    lines.push_back(ScriptText::expectUsedMasks(state.masks));
     return lines;
 }
 

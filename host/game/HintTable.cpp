@@ -118,8 +118,7 @@ std::string HintTable::hintForGameOnScreen() const {
             for (NPC* npc : wind->getNPCs())
                 if (npc && npc->getCurrentState() &&
                     StoryProbe::waitsForATap(npc->getTag(), npc->getCurrentState()->getTag()))
-                    return playerWords("tap-hotspot " + std::to_string(npc->getTag()), windTag,
-                                       names_);
+                    return playerWords(ScriptText::tapHotspot(npc->getTag()), windTag, names_);
     return {};
 }
 

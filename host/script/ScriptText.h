@@ -21,6 +21,18 @@ class ScriptText {
     static std::string playScript(const std::vector<std::string>& steps);
     // Lines as script text, each ended by a newline.
     static std::string lines(const std::vector<std::string>& lines);
+
+    // The command lines the tools write, each in the form the parser reads back.
+    static std::string tapHotspot(int hotspot);
+    static std::string tapProp(const std::string& kind);
+    static std::string tapLocal(int x, int y);
+    static std::string expectWindow(int window);
+    // "expect-pop none" for no pop-up (-1).
+    static std::string expectPop(int pop);
+    static std::string expectItem(const std::string& kind, int count);
+    static std::string expectNoItem(const std::string& kind);
+    static std::string expectState(int hotspot, const std::string& state, int window);
+    static std::string expectUsedMasks(int masks);
 };
 
 }  // namespace host
