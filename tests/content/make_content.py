@@ -124,8 +124,8 @@ def player_name(caption):
     without what the brackets say of its state ("Clerk (busy)": "the clerk")."""
     base = caption.split(" (")[0]
     base = base[0].lower() + base[1:] if not base[1:2].isupper() else base
-    # A way out is named by where it leads: "To the hall" is the way to the hall.
-    return "the way " + base if base.startswith("to ") else "the " + base
+    # A door is named by where it leads: "To the hall" is the door to the hall.
+    return "the door " + base if base.startswith("to ") else "the " + base
 
 
 def hotspot(tag, board, states, hot=False, z=0, name=None, person=False):
@@ -159,14 +159,15 @@ NOT_NEEDED_BEFORE_A_CLOSER_LOOK = "Take a closer look first: tap it."
 
 
 def nav(tag, board, msg, stem, caption, hue=DOOR, target=-1, hot=False, clicked="",
-        not_needed=None):
+        not_needed=None, name=None):
     """A navigation or flavour hotspot: one state of its own, a message, maybe a target."""
     pics = PICS.hotspot_pair(stem, board[2], board[3], hue, caption)
     if not_needed is None:
         not_needed = ("" if target == -1 else NOT_NEEDED_BEFORE_A_CLOSER_LOOK
                       if str(target).startswith("11") else NOT_NEEDED_TO_GO)
     return hotspot(tag, board, [state(NAV_TAGS.take(), msg, pics, target, clicked=clicked,
-                                      not_needed=not_needed)], hot, name=player_name(caption))
+                                      not_needed=not_needed)], hot,
+                   name=name or player_name(caption))
 
 
 def looks(stem, board, hue, caption, shape=None):
@@ -217,7 +218,7 @@ def ward():
 def hall():
     return window("New_Base", 1000004, "bg_hall.png",
                   "Hospital hall",
-                  "#4a4a3a", [
+                  "#4a4a3a", name="the main hall", hotspots=[
         nav(2000401, (30, 200, 140, 380), "Back to ward 3. Your bed misses you.", "hall_to_ward",
             "To ward 3", DOOR, target=1000003),
         nav(2000402, (220, 330, 180, 300), "The registration hall. Bring cash.",
@@ -352,7 +353,8 @@ def registration():
         nav(2000501, (20, 200, 120, 400), "Back to the hall.", "registration_to_hall",
             "To the hall", DOOR, target=1000004),
         nav(2000502, (720, 250, 180, 400), "The consulting room. Smells of disinfectant.",
-            "registration_to_doctor", "To the consulting room", DOOR, target=1000007),
+            "registration_to_doctor", "To the consulting room", DOOR, target=1000007,
+            name="the doctor's door"),
     ], music="music_registration.wav", effect="pull door.wav")
 
 
@@ -455,7 +457,8 @@ def corridor():
         nav(2000601, (20, 200, 120, 420), "Back to the hall.", "corridor_to_hall", "To the hall",
             DOOR, target=1000004),
         nav(2000602, (170, 260, 150, 360), "The washroom. Hold your breath.",
-            "corridor_to_washroom", "To the washroom", DOOR, target=1000008),
+            "corridor_to_washroom", "To the washroom", DOOR, target=1000008,
+            name="the door to the WC"),
         nav(2000603, (860, 260, 150, 380), "Out to the courtyard, where the workers rest.",
             "corridor_to_courtyard", "To the courtyard", DOOR, target=1000011),
         nav(2000604, (400, 460, 240, 180), "A grimy corridor window.", "corridor_window",
