@@ -62,7 +62,7 @@ void configureGame(host::Host& host, std::unique_ptr<DesktopBridge>& bridge,
         [] { return host::recordingExpectations(host::GameState::capture()); });
     host.setAssertionTitle(GameAssert::kTitle);
     host.setTouchEdges(host::gameTouchEdge);
-    host::explorer::registerHints(host);
+    host::registerHints(host);
 }
 
 // One game in this process, driven by `runner` once launched (the explorer's processes).

@@ -161,7 +161,7 @@ void Coordinator::onStart(const StartMessage& start) {
     queue_.push_back(0);
     noteSeen("", "", start.key);
     const Json::Value content = parseJson(start.content);
-    universe_.names = ContentNames::read(HintTable::contentRoot(options_.resourcesDir));
+    universe_.names = ContentNames::read(host::HintTable::contentRoot(options_.resourcesDir));
     const Json::Value& windows = content["windows"];
     for (const std::string& wind : windows.getMemberNames()) {
         universe_.windows.insert(std::stoi(wind));

@@ -391,7 +391,7 @@ void ExplorationReport::writeHints(const std::string& dir) const {
     Json::Value hints(Json::objectValue);
     for (std::size_t s = 0; s < graph.stateCount(); ++s)
         if (next[s] >= 0)
-            hints[HintTable::keyFor(graph.state(static_cast<int>(s)).key)] =
+            hints[host::HintTable::keyFor(graph.state(static_cast<int>(s)).key)] =
                 playerWords(graph.edges()[next[s]].core, graph.edges()[next[s]].window,
                             exploration_.universe().names);
     Json::StreamWriterBuilder compact;

@@ -5,10 +5,14 @@
 
 #include "engine/director.h"
 #include "engine/file_utils.h"
+#include "engine/log.h"
 #include "engine/texture_cache.h"
 #include "host/explorer/Coordinator.h"
 #include "host/explorer/ExplorationReport.h"
+#include "host/explorer/GameDriver.h"
 #include "host/explorer/WorkDirectory.h"
+#include "host/game/HintTable.h"
+#include "host/script/ScriptText.h"
 
 #ifndef EMBERVALE_DEFAULT_RESOURCES
 #define EMBERVALE_DEFAULT_RESOURCES "Resources"
@@ -73,6 +77,38 @@ int runExplorer(const HostOptions& options, const GameRunner& runGame, std::ostr
     if (!coordinator.explore())
         return Host::kExitFailure;
     return ExplorationReport(coordinator, std::move(allowed)).write(outDir, out, err);
+}
+
+int printHint(const HostOptions& options, const GameRunner& runGame, std::ostream& out,
+              std::ostream& err) {
+    if (options.dataDir.empty()) {
+        err << "embervale: --hint needs --data-dir DIR (the saved game to give a hint for)\n";
+        return Host::kExitUsage;
+    }
+    HintTable table;
+    const std::string path = HintTable::pathFor(options.resourcesDir);
+    if (!table.load(path)) {
+        err << "embervale: no hint table at " << path << " (embervale --explore writes one)\n";
+        return Host::kExitFailure;
+    }
+    std::string hint;
+    HostOptions game = gameProcessOptions(options, options.dataDir);
+    const int code = runGame(game, [&](HostLoop& loop, const ScriptCommandRegistry& commands) {
+        engine::Log::setStderrEnabled(false);
+        GameDriver driver(loop, commands);
+        std::string failure;
+        driver.perform(ScriptText::launchPreludeText(), failure);
+        hint = table.hintForGameOnScreen();
+        return 0;
+    });
+    if (code != 0)
+        return code;
+    if (hint.empty()) {
+        out << HintTable::kNoHint << "\n";
+        return Host::kExitFailure;
+    }
+    out << hint << "\n";
+    return Host::kExitOk;
 }
 
 }  // namespace host::explorer

@@ -22,4 +22,9 @@ int runExplorer(const HostOptions& options, const GameRunner& runGame, std::ostr
 // The options of a game process of the explorer: headless, null renderer, that data directory.
 HostOptions gameProcessOptions(const HostOptions& options, const std::string& dataDir);
 
+// `embervale --hint --data-dir DIR`: resumes the saved game headless and prints its hint.
+// Exit 0 with a hint, 1 when there is none.
+int printHint(const HostOptions& options, const GameRunner& runGame, std::ostream& out,
+              std::ostream& err);
+
 }  // namespace host::explorer

@@ -22,6 +22,7 @@
 #include "host/explorer/ResumeCheck.h"
 #include "host/game/GameScriptCommands.h"
 #include "host/game/GameState.h"
+#include "host/game/WorldKey.h"
 #include "host/script/ScriptText.h"
 
 namespace host::explorer {
@@ -296,7 +297,7 @@ void ExplorerWorker::sendTexts(std::size_t count, const std::set<std::string>& t
 }
 
 bool ExplorerWorker::explore(int id, bool withBagActions) {
-    const std::vector<std::string> eager = StoryProbe::eagerActions();
+    const std::vector<std::string> eager = eagerSteps();
     if (!eager.empty()) {
         const ChildReport report =
             inReportingChild([&](Pipe& back) { takeEager(id, eager, back); });

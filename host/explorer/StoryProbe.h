@@ -26,7 +26,7 @@ struct PlayerAction {
 class StoryProbe {
   public:
     // Everything that decides what can happen next but the window on screen and what lasts
-    // only while it shows: the same in every window a player can walk to.
+    // only while it shows (host/game/WorldKey).
     static Json::Value worldKey();
     static Json::Value worldKey(const GameState& state);
     // Everything that decides what can happen next, as a compact JSON text. The parts left
@@ -43,12 +43,6 @@ class StoryProbe {
     // do the same in every window (no rule for them reads the window), so they can be left to
     // one window of a world.
     static std::vector<PlayerAction> listActions(bool withBagActions = true);
-    // Actions that may be taken at once, before anything else, without losing a path: picking
-    // up a prop that lies in sight and waking a hotspot that only talks until tapped. Each only
-    // adds to what can be done, stays possible until taken and gives the same whenever taken,
-    // so a state where one is open leads nowhere that the state after it does not.
-    static std::vector<std::string> eagerActions();
-    static bool waitsForATap(int hotspotTag, int stateTag);
 
     // Whether the inventory bar is folded out.
     static bool isBarOut();

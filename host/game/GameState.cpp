@@ -19,20 +19,12 @@
 #include "engine/director.h"
 #include "engine/sprite.h"
 #include "host/game/GameScriptCommands.h"
+#include "host/game/WorldKey.h"
 #include "host/script/ScriptText.h"
 
 namespace host {
 
 namespace {
-
-// The window layer that receives touches: the pop-up when one is open, else the base window.
-PopupLayer* topLayer(GameDirector* director) {
-    GameScene* scene = director->getScene();
-    if (scene)
-        if (auto* pop = dynamic_cast<PopupLayer*>(scene->getChildByTag(GameDirector::kPopupTag)))
-            return pop;
-    return director->getBaseLayer();
-}
 
 bool mainMenuShows() {
     engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
@@ -140,7 +132,7 @@ GameState GameState::capture() {
     readBar(state, director->getToolLayer());
     readHotspots(state);
     readRules(state);
-    readLyingProps(state, topLayer(director));
+    readLyingProps(state, layerOnTop());
     CommunicateLayer* messages = director->getCommunicateLayer();
     if (messages && messages->isShowing())
         state.message = messages->getText();

@@ -18,17 +18,19 @@
 #include "NPC.h"
 #include "engine/file_utils.h"
 #include "engine/log.h"
-#include "host/explorer/GameDriver.h"
-#include "host/explorer/StoryProbe.h"
+#include "host/core/Host.h"
 #include "host/game/GameScriptCommands.h"
+#include "host/game/GameState.h"
 #include "host/game/PlayerWords.h"
+#include "host/game/WorldKey.h"
+#include "host/script/ScriptContext.h"
 #include "host/script/ScriptText.h"
 
 #ifndef EMBERVALE_DEFAULT_RESOURCES
 #define EMBERVALE_DEFAULT_RESOURCES "Resources"
 #endif
 
-namespace host::explorer {
+namespace host {
 
 namespace {
 
@@ -89,11 +91,11 @@ std::string HintTable::keyFor(const std::string& stateKey) {
         return {};
     for (const char* part : {"base", "pop", "rubbish", "lying", "barOut", "detail"})
         key.removeMember(part);
-    return hashed(StoryProbe::compact(key));
+    return hashed(compactJson(key));
 }
 
 std::string HintTable::lookupKey() {
-    return hashed(StoryProbe::compact(StoryProbe::worldKey()));
+    return hashed(compactJson(worldKey(GameState::capture())));
 }
 
 std::string HintTable::hintForGameOnScreen() const {
@@ -107,7 +109,7 @@ std::string HintTable::hintForGameOnScreen() const {
     const int onTop = director->getCurrentPopGameWindTag() != -1
                           ? director->getCurrentPopGameWindTag()
                           : director->getCurrentBaseGameWindTag();
-    const std::vector<std::string> eager = StoryProbe::eagerActions();
+    const std::vector<std::string> eager = eagerSteps();
     if (!eager.empty())
         return playerWords(eager.front(), onTop, names_);
     // Nor is a game that left someone waiting for a first tap in another room: that tap is a
@@ -117,7 +119,7 @@ std::string HintTable::hintForGameOnScreen() const {
         if (GameWind* wind = factory->getGameWind(windTag))
             for (NPC* npc : wind->getNPCs())
                 if (npc && npc->getCurrentState() &&
-                    StoryProbe::waitsForATap(npc->getTag(), npc->getCurrentState()->getTag()))
+                    waitsForATap(npc->getTag(), npc->getCurrentState()->getTag()))
                     return playerWords(ScriptText::tapHotspot(npc->getTag()), windTag, names_);
     return {};
 }
@@ -156,36 +158,4 @@ void registerHints(Host& host) {
                            [hints] { showInMessageBar(hints->hint()); });
 }
 
-int printHint(const HostOptions& options, const GameRunner& runGame, std::ostream& out,
-              std::ostream& err) {
-    if (options.dataDir.empty()) {
-        err << "embervale: --hint needs --data-dir DIR (the saved game to give a hint for)\n";
-        return Host::kExitUsage;
-    }
-    HintTable table;
-    const std::string path = HintTable::pathFor(options.resourcesDir);
-    if (!table.load(path)) {
-        err << "embervale: no hint table at " << path << " (embervale --explore writes one)\n";
-        return Host::kExitFailure;
-    }
-    std::string hint;
-    HostOptions game = gameProcessOptions(options, options.dataDir);
-    const int code = runGame(game, [&](HostLoop& loop, const ScriptCommandRegistry& commands) {
-        engine::Log::setStderrEnabled(false);
-        GameDriver driver(loop, commands);
-        std::string failure;
-        driver.perform(ScriptText::launchPreludeText(), failure);
-        hint = table.hintForGameOnScreen();
-        return 0;
-    });
-    if (code != 0)
-        return code;
-    if (hint.empty()) {
-        out << HintTable::kNoHint << "\n";
-        return Host::kExitFailure;
-    }
-    out << hint << "\n";
-    return Host::kExitOk;
-}
-
-}  // namespace host::explorer
+}  // namespace host

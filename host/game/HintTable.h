@@ -1,13 +1,14 @@
 #pragma once
 
 #include <map>
-#include <ostream>
 #include <string>
 
-#include "host/explorer/Explorer.h"
 #include "host/game/PlayerWords.h"
 
-namespace host::explorer {
+namespace host {
+
+class Host;
+class ScriptCommandRegistry;
 
 // The next step towards the ending for every state the explorer found, in a player's words
 // (the explorer writes it as hints.json; the content ships it beside its window files). A hint
@@ -47,9 +48,4 @@ bool registerHintCommand(ScriptCommandRegistry& registry, const std::string& res
 // The script command and the window host's key H, which shows the same hint.
 void registerHints(Host& host);
 
-// `embervale --hint --data-dir DIR`: resumes the saved game headless and prints its hint.
-// Exit 0 with a hint, 1 when there is none.
-int printHint(const HostOptions& options, const GameRunner& runGame, std::ostream& out,
-              std::ostream& err);
-
-}  // namespace host::explorer
+}  // namespace host

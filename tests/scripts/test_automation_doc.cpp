@@ -119,7 +119,7 @@ class AutomationDocTest : public ::testing::Test {
         addGenericScriptCommands(registry);
         ASSERT_TRUE(registerGameScriptCommands(registry));
         ASSERT_TRUE(invariants.registerCommands(registry));
-        ASSERT_TRUE(host::explorer::registerHintCommand(registry, ""));
+        ASSERT_TRUE(host::registerHintCommand(registry, ""));
         doc = readDoc(EMBERVALE_AUTOMATION_DOC);
         ASSERT_EQ(doc.error, "");
         ASSERT_FALSE(doc.rows.empty());
