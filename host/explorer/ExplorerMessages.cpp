@@ -29,7 +29,12 @@ class FieldReader {
     bool holds(std::size_t count) const { return fields_.size() == count + 1; }
     bool atLeast(std::size_t count) const { return fields_.size() >= count + 1; }
 
-    std::string text() { return next_ < fields_.size() ? fields_[next_++] : (ok_ = false, ""); }
+    std::string text() {
+        if (next_ < fields_.size())
+            return fields_[next_++];
+        ok_ = false;
+        return {};
+    }
     int integer() { return take<int>(); }
     std::size_t count() { return take<std::size_t>(); }
     bool ok() const { return ok_; }
