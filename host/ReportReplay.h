@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -17,6 +18,15 @@ class ReportReplay {
     static constexpr int kDidNotRecur = 0;
     static constexpr int kRecurred = 1;
     static constexpr int kUnusable = 2;
+
+    // A report comes from someone else's machine: only plain files are read or copied out of
+    // it (a link, a pipe or a device is refused), none larger than these limits, and the
+    // replay writes only into its own fresh folder.
+    static constexpr std::uintmax_t kLargestFailureBytes = 64 << 10;
+    static constexpr std::uintmax_t kLargestRecordingBytes = 64 << 20;
+    // Each file in saves/ (the report writer leaves larger ones out) and all of them together.
+    static constexpr std::uintmax_t kLargestSaveBytes = 4 << 20;
+    static constexpr std::uintmax_t kLargestSavesBytes = 64 << 20;
 
     struct Failure {
         // An assertion's text, or empty for a crash signal.
@@ -40,6 +50,8 @@ class ReportReplay {
 
   private:
     int unusable(const std::string& why);
+    // The replay of a usable report, its saves copied into `root`/data.
+    int replay(const SessionRunner& runSession, const Failure& failure, const std::string& root);
     // In the child: the session, then whether the assertion was raised again.
     [[noreturn]] void runChild(const SessionRunner& runSession, const HostOptions& options,
                                const Failure& failure);

@@ -21,6 +21,7 @@ int ScriptDriver::run(const Script& script, HostLoop& host) {
     if (!script.ok())
         return reportParseErrors(script, out_, err_);
     ScriptContext context(host, out_);
+    context.setScreenshotFolder(screenshotFolder_);
     int verdict = kPassed;
     std::size_t linesRun = 0;
     for (const auto& step : script.steps) {
