@@ -32,13 +32,28 @@ Image copyRgbaSurface(SDL_Surface* rgba) {
     return image;
 }
 
+bool refuseOverCap(const std::string& fullPath, long long width, long long height) {
+    if (Image::withinSizeCap(width, height))
+        return false;
+    log("Image: %s is %lld x %lld, larger than the %d x %d a picture may be: not decoded",
+        fullPath.c_str(), width, height, Image::kMaxSide, Image::kMaxSide);
+    return true;
+}
+
+enum class PngRead { Unread, OverCap, Read };
+
 // Decodes a PNG file straight into the image's own buffer, with no intermediate surface.
-// False when the file is not a PNG libpng can read (the caller then tries SDL_image).
-bool loadPng(const std::string& fullPath, Image& image) {
+// Unread when libpng cannot read it (the caller then tries SDL_image); OverCap when the header
+// announces a picture over the cap, which no decoder is given.
+PngRead loadPng(const std::string& fullPath, Image& image) {
     png_image png{};
     png.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_file(&png, fullPath.c_str()))
-        return false;
+        return PngRead::Unread;
+    if (refuseOverCap(fullPath, png.width, png.height)) {
+        png_image_free(&png);
+        return PngRead::OverCap;
+    }
     png.format = PNG_FORMAT_RGBA;
     image.width = static_cast<int>(png.width);
     image.height = static_cast<int>(png.height);
@@ -46,27 +61,30 @@ bool loadPng(const std::string& fullPath, Image& image) {
     if (!png_image_finish_read(&png, nullptr, image.rgba.data(), 0, nullptr)) {
         png_image_free(&png);
         image = Image();
-        return false;
+        return PngRead::Unread;
     }
-    return true;
+    return PngRead::Read;
 }
 
-// The size a PNG file's header gives; false when the file is not a PNG libpng can read.
-bool readPngSize(const std::string& fullPath, Image& image) {
+// The size a PNG file's header gives (none over the cap).
+PngRead readPngSize(const std::string& fullPath, Image& image) {
     png_image png{};
     png.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_file(&png, fullPath.c_str()))
-        return false;
-    image.width = static_cast<int>(png.width);
-    image.height = static_cast<int>(png.height);
+        return PngRead::Unread;
+    const bool refused = refuseOverCap(fullPath, png.width, png.height);
+    if (!refused) {
+        image.width = static_cast<int>(png.width);
+        image.height = static_cast<int>(png.height);
+    }
     png_image_free(&png);
-    return true;
+    return refused ? PngRead::OverCap : PngRead::Read;
 }
 
 }  // namespace
 
 Image Image::loadSizeOnly(const std::string& fullPath) {
-    if (Image image; readPngSize(fullPath, image))
+    if (Image image; readPngSize(fullPath, image) != PngRead::Unread)
         return image;
     Image image = load(fullPath);
     PixelBytes().swap(image.rgba);
@@ -74,11 +92,19 @@ Image Image::loadSizeOnly(const std::string& fullPath) {
 }
 
 Image Image::load(const std::string& fullPath) {
-    if (Image image; loadPng(fullPath, image))
-        return image;
+    Image png;
+    const PngRead read = loadPng(fullPath, png);
+    if (read == PngRead::Read)
+        return png;
+    if (read == PngRead::OverCap)
+        return {};
     SDL_Surface* decoded = IMG_Load(fullPath.c_str());
     if (!decoded)
         return {};
+    if (refuseOverCap(fullPath, decoded->w, decoded->h)) {
+        SDL_FreeSurface(decoded);
+        return {};
+    }
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(decoded);
     if (!rgba)

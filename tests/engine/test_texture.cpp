@@ -62,6 +62,38 @@ TEST(Image, MissingOrUndecodableFileGivesEmptyImage) {
     }
 }
 
+// A few bytes may announce a picture of gigabytes: over the cap it is refused from its header,
+// before any pixel buffer is made, whether the file is a whole valid PNG or its header alone.
+TEST(Image, PicturesOverTheSizeCapAreRefusedFromTheirHeader) {
+    EngineTestEnv env;
+    const std::string dir = env.writableDir();
+    struct Case {
+        const char* name;
+        int width, height;
+        bool headerOnly;
+    };
+    const Case cases[] = {{"valid-30000.png", 30000, 30000, false},
+                          {"header-only-30000.png", 30000, 30000, true},
+                          {"wide.png", Image::kMaxSide + 1, 1, false},
+                          {"tall.png", 1, Image::kMaxSide + 1, false}};
+    for (const Case& c : cases) {
+        const std::string path =
+            testing_env::writeLargeGreyPng(dir + "/" + c.name, c.width, c.height, c.headerOnly);
+        const Image decoded = Image::load(path);
+        EXPECT_TRUE(decoded.empty() && decoded.rgba.empty()) << c.name;
+        EXPECT_TRUE(Image::loadSizeOnly(path).empty()) << c.name;
+        EXPECT_TRUE(env.log().contains(std::string(c.name) + " is " + std::to_string(c.width) +
+                                       " x " + std::to_string(c.height) +
+                                       ", larger than the 4096 x 4096 a picture may be"))
+            << c.name;
+    }
+    // At the cap a picture still decodes.
+    const Image atCap =
+        Image::load(testing_env::writeLargeGreyPng(dir + "/cap.png", Image::kMaxSide, 2));
+    EXPECT_EQ(atCap.width, Image::kMaxSide);
+    EXPECT_EQ(atCap.rgba.size(), static_cast<std::size_t>(Image::kMaxSide) * 2 * 4);
+}
+
 TEST(Texture2D, ContentSizeIsPixelsOverContentScaleFactor) {
     EngineTestEnv env;
     Image image = Image::load(writeSolidPng(env.writableDir() + "/p.png", 40, 20, kPictureColour));

@@ -57,6 +57,9 @@ class ContentChecker {
     void checkDrawnBoards(const Window& window);
     void checkFixedPlacements();
     void checkCodePictures();
+    // Every picture within the size cap the game decodes to, and (in an assembled tree) every
+    // one decoded in full, so a picture that would not load shows here and not in play.
+    void checkPictureFiles();
     void checkProps();
     void checkStrings();
 
