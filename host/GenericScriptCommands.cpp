@@ -1,6 +1,7 @@
 #include "GenericScriptCommands.h"
 
 #include "ScriptContext.h"
+#include "engine/director.h"
 
 namespace host {
 
@@ -123,6 +124,12 @@ void addApplicationCommands(ScriptCommandRegistry& registry) {
                  });
     registry.add("quit", "quit", {},
                  [](ScriptContext&, const ScriptArgs&) { return StepResult::quit(); });
+    registry.add(ScriptCommand{kPlayOnCommand, kPlayOnCommand, argumentsOf({}),
+                               [](ScriptContext&, const ScriptArgs&) {
+                                   engine::Director::getInstance()->cancelEnd();
+                                   return StepResult::ok();
+                               },
+                               true});
 }
 
 }  // namespace
