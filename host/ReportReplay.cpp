@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -112,13 +113,32 @@ std::optional<ReportReplay::Failure> ReportReplay::parseFailure(const std::strin
         return failure.assertion.empty() ? std::nullopt : std::optional<Failure>(failure);
     }
     if (line.rfind("signal: ", 0) == 0) {
-        const int signal = std::atoi(line.c_str() + std::strlen("signal: "));
-        if (signal <= 0)
+        // A number past any signal (or past int) is no signal; atoi would overflow on it.
+        const char* digits = line.c_str() + std::strlen("signal: ");
+        int signal = 0;
+        const auto [end, error] = std::from_chars(digits, line.c_str() + line.size(), signal);
+        if (error != std::errc() || end == digits || signal <= 0 || signal > kMaxSignal)
             return std::nullopt;
         failure.signal = signal;
         return failure;
     }
     return std::nullopt;
+}
+
+std::optional<ReportReplay::Failure> ReportReplay::readFailure(const std::string& reportDir,
+                                                               std::string& why) {
+    const fs::path failurePath = fs::path(reportDir) / "failure.txt";
+    if (std::string problem = whyNotPlainFile(failurePath, kLargestFailureBytes);
+        !problem.empty()) {
+        why = "the report's failure.txt " + problem;
+        return std::nullopt;
+    }
+    bool read = false;
+    const std::string failureText = readAtMost(failurePath, kLargestFailureBytes, read);
+    std::optional<Failure> failure = read ? parseFailure(failureText) : std::nullopt;
+    if (!failure)
+        why = "the report has no readable failure.txt (\"assertion: TEXT\" or \"signal: N\")";
+    return failure;
 }
 
 int ReportReplay::unusable(const std::string& why) {
@@ -131,16 +151,10 @@ int ReportReplay::run(const SessionRunner& runSession) {
     std::error_code ec;
     if (!fs::is_directory(report, ec))
         return unusable("no report folder at '" + report.string() + "'");
-    const fs::path failurePath = report / "failure.txt";
-    if (std::string why = whyNotPlainFile(failurePath, kLargestFailureBytes); !why.empty())
-        return unusable("the report's failure.txt " + why);
-    bool read = false;
-    const std::string failureText = readAtMost(failurePath, kLargestFailureBytes, read);
-    const std::optional<Failure> failure = read ? parseFailure(failureText) : std::nullopt;
+    std::string why;
+    const std::optional<Failure> failure = readFailure(report.string(), why);
     if (!failure)
-        return unusable(
-            "the report has no readable failure.txt (\"assertion: TEXT\" or "
-            "\"signal: N\")");
+        return unusable(why);
     if (std::string why = whyNotPlainFile(report / "recording.txt", kLargestRecordingBytes);
         !why.empty())
         return unusable("the report's recording.txt " + why);

@@ -33,8 +33,13 @@ class ReportReplay {
         std::string assertion;
         int signal = 0;
     };
+    // The largest signal number a report may name (Linux's real-time signals end at 64).
+    static constexpr int kMaxSignal = 64;
     // failure.txt: "assertion: TEXT" or "signal: N (NAME)".
     static std::optional<Failure> parseFailure(const std::string& text);
+    // The failure of the report in `reportDir` (its failure.txt: a plain file within the size
+    // limit); nothing, with the reason in `why`, when there is none to read.
+    static std::optional<Failure> readFailure(const std::string& reportDir, std::string& why);
 
     // Runs one headless session with the options given and returns its exit code.
     using SessionRunner = std::function<int(const HostOptions&)>;

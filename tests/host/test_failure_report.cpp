@@ -236,6 +236,8 @@ INSTANTIATE_TEST_SUITE_P(
                     FailureText{"signal: 11 (SIGSEGV)\n", true, "", 11},
                     FailureText{"assertion: \n", false, "", 0},
                     FailureText{"signal: none\n", false, "", 0},
+                    FailureText{"signal: 99999999999 (SIGSEGV)\n", false, "", 0},
+                    FailureText{"signal: 65\n", false, "", 0},
                     FailureText{"crashed\n", false, "", 0}, FailureText{"", false, "", 0}));
 
 }  // namespace
