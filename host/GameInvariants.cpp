@@ -1,8 +1,10 @@
 #include "GameInvariants.h"
 
 #include <stdio.h>
+#include <stdlib.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -11,6 +13,7 @@
 #include "GameScriptCommands.h"
 #include "JsonReading.h"
 #include "ScriptContext.h"
+#include "SignalSafeIo.h"
 #include "ToolItem.h"
 #include "ToolLayer.h"
 #include "engine/director.h"
@@ -90,10 +93,22 @@ std::string rendererName() {
 
 // Runs this program on the same files, resuming the save; the state it printed, or null.
 Json::Value resumedState(const engine::Size& window, std::string& why) {
-    const fs::path script =
-        fs::temp_directory_path() / ("embervale-resume-" + std::to_string(::getpid()) + ".txt");
-    std::ofstream(script) << kResumeScript;
     engine::FileUtils* files = engine::FileUtils::getInstance();
+    // Made new (never through a file or link already there) inside the data folder, so a run
+    // confined to its own folder (a replayed report) writes nowhere else.
+    std::string pattern =
+        (fs::path(files->getWritablePath()) / ".embervale-resume-XXXXXX.txt").string();
+    const int fd = ::mkstemps(pattern.data(), 4);
+    if (fd < 0 || !writeAll(fd, kResumeScript, std::strlen(kResumeScript))) {
+        if (fd >= 0) {
+            ::close(fd);
+            ::unlink(pattern.c_str());
+        }
+        why = "the resume script could not be written in the data folder";
+        return Json::Value();
+    }
+    ::close(fd);
+    const fs::path script = pattern;
     const std::string command =
         quoted(fs::read_symlink("/proc/self/exe").string()) + " --headless --renderer " +
         rendererName() + " --size " + std::to_string(static_cast<int>(window.width)) + "x" +
