@@ -92,9 +92,23 @@ bool DataPool::dealWithClientLoginRsp(const unsigned char* /*head*/, std::size_t
                     body ? bodyLength : 0);
         return false;
     }
-    engine::log("DataPool::dealWithClientLoginRsp login success!");
+    // The id comes from the network: one the game cannot keep is logged and dropped, never
+    // raised as the game's own fault.
     const int id = static_cast<int>(readBigEndian32(body));
-    GameInforEditer::getGameInfor()->setClientId(id);
+    GameInforEditer* infor = GameInforEditer::getGameInfor();
+    if (id == 0) {
+        engine::log("Error : DataPool::dealWithClientLoginRsp,refused the client id 0");
+        return false;
+    }
+    if (infor->getClientId() != 0 && infor->getClientId() != id) {
+        engine::log(
+            "Error : DataPool::dealWithClientLoginRsp,refused the client id %d, the game keeps "
+            "%d",
+            id, infor->getClientId());
+        return false;
+    }
+    engine::log("DataPool::dealWithClientLoginRsp login success!");
+    infor->setClientId(id);
     loginSucceeded_ = true;
     engine::log("DataPool::dealWithClientLoginRsp login success id = [%d]", id);
     return true;

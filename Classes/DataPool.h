@@ -38,7 +38,8 @@ class DataPool {
     // head's bodyLength or a null buffer with a non-zero length is logged and refused (false).
     bool dealWithPackage(const unsigned char* head, std::size_t headLength,
                          const unsigned char* body, std::size_t bodyLength);
-    // Handles a login response: stores the assigned id. A body shorter than 4 bytes is refused.
+    // Handles a login response: stores the assigned id. A body shorter than 4 bytes, the id 0
+    // or an id other than the one the game already keeps is logged and refused (false).
     bool dealWithClientLoginRsp(const unsigned char* head, std::size_t headLength,
                                 const unsigned char* body, std::size_t bodyLength);
 

@@ -115,6 +115,18 @@ void GameLayerFactory::buildGameWindData() {
     bindPendingStates();
 }
 
+void GameLayerFactory::destroyAllGameWinds() {
+    winds_.clear();
+    pendingStates_.clear();
+    pendingTags_.clear();
+    loadedTags_.clear();
+    brokenSavedCopies_.clear();
+    retiredWinds_.clear();
+    ownedStates_.clear();
+    ownedNPCs_.clear();
+    ownedWinds_.clear();
+}
+
 void GameLayerFactory::bindPendingStates() {
     for (std::size_t i = 0; i < pendingStates_.size(); ++i) {
         const int tag = pendingTags_[i];

@@ -24,6 +24,10 @@ class GameLayerFactory {
 
     void buildGameWindData();
     void resetGameWindData();
+    // Empties the registry and destroys every window, hotspot and state it ever built, the
+    // retired ones too. Only for a process in which nothing else points at them (no layer or
+    // rule was built from them): tools that read window after window, the fuzz targets.
+    void destroyAllGameWinds();
 
     GameWind* getGameWind(int tag) const;
     std::vector<int> getLoadedGameWindTagVec() const;

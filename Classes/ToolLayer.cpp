@@ -77,7 +77,8 @@ Json::Value itemsJson(const std::vector<ToolItem*>& items) {
 }
 
 // The kinds listed under `key` of a saved inventory; false when the member is there but is not
-// a list of known kinds.
+// a list of items. An item of a kind this build does not know (a later build's, an edited
+// save) is dropped with a log line and the others are kept.
 bool readKinds(const Json::Value& root, const char* key, std::vector<PropsType>& kinds) {
     JsonReading::Fields fields(root);
     const Json::Value& list = fields.get(key);
@@ -91,10 +92,17 @@ bool readKinds(const Json::Value& root, const char* key, std::vector<PropsType>&
     for (const Json::Value& element : list) {
         JsonReading::Fields item(element);
         const std::string name = item.getString("enumName");
-        if (!item.ok() || !parser->isKnownEnumName(name)) {
-            engine::log("Error : ToolLayer::initWithJsonFile --> \"%s\" holds no known kind [%s]",
-                        key, item.ok() ? name.c_str() : item.error().c_str());
+        if (!item.ok()) {
+            engine::log("Error : ToolLayer::initWithJsonFile --> \"%s\" holds no item [%s]", key,
+                        item.error().c_str());
             return false;
+        }
+        if (!parser->isKnownEnumName(name)) {
+            engine::log(
+                "Error : ToolLayer::initWithJsonFile --> \"%s\" holds an unknown kind [%s], "
+                "dropped",
+                key, name.c_str());
+            continue;
         }
         kinds.push_back(static_cast<PropsType>(parser->getEnumValueByName(name)));
     }

@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 #include <png.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "engine/director.h"
@@ -32,41 +33,80 @@ Image copyRgbaSurface(SDL_Surface* rgba) {
     return image;
 }
 
-// Decodes a PNG file straight into the image's own buffer, with no intermediate surface.
-// False when the file is not a PNG libpng can read (the caller then tries SDL_image).
-bool loadPng(const std::string& fullPath, Image& image) {
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&png, fullPath.c_str()))
+bool refuseOverCap(const std::string& fullPath, long long width, long long height) {
+    if (Image::withinSizeCap(width, height))
         return false;
+    log("Image: %s is %lld x %lld, larger than the %d x %d a picture may be: not decoded",
+        fullPath.c_str(), width, height, Image::kMaxSide, Image::kMaxSide);
+    return true;
+}
+
+enum class PngRead { NotPng, Refused, Read };
+
+bool hasPngSignature(const std::string& fullPath) {
+    std::FILE* file = std::fopen(fullPath.c_str(), "rb");
+    if (!file)
+        return false;
+    png_byte signature[8] = {};
+    const bool read = std::fread(signature, 1, sizeof signature, file) == sizeof signature;
+    std::fclose(file);
+    return read && png_sig_cmp(signature, 0, sizeof signature) == 0;
+}
+
+// Opens a PNG file's header with libpng. NotPng for a file of another format (the caller then
+// tries SDL_image); Refused for a PNG that libpng cannot read or that is over the cap: it is
+// given to no other decoder (SDL_image's PNG reader would spin for minutes skipping a chunk
+// that announces gigabytes in a short file).
+PngRead beginPng(const std::string& fullPath, png_image& png) {
+    if (!hasPngSignature(fullPath))
+        return PngRead::NotPng;
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&png, fullPath.c_str())) {
+        log("Image: %s is not a readable PNG: %s", fullPath.c_str(), png.message);
+        png_image_free(&png);
+        return PngRead::Refused;
+    }
+    if (refuseOverCap(fullPath, png.width, png.height)) {
+        png_image_free(&png);
+        return PngRead::Refused;
+    }
+    return PngRead::Read;
+}
+
+// Decodes a PNG file straight into the image's own buffer, with no intermediate surface.
+PngRead loadPng(const std::string& fullPath, Image& image) {
+    png_image png{};
+    if (const PngRead begun = beginPng(fullPath, png); begun != PngRead::Read)
+        return begun;
     png.format = PNG_FORMAT_RGBA;
     image.width = static_cast<int>(png.width);
     image.height = static_cast<int>(png.height);
     image.rgba.resize(PNG_IMAGE_SIZE(png));
     if (!png_image_finish_read(&png, nullptr, image.rgba.data(), 0, nullptr)) {
+        log("Image: %s is not a readable PNG: %s", fullPath.c_str(), png.message);
         png_image_free(&png);
         image = Image();
-        return false;
+        return PngRead::Refused;
     }
-    return true;
+    return PngRead::Read;
 }
 
-// The size a PNG file's header gives; false when the file is not a PNG libpng can read.
-bool readPngSize(const std::string& fullPath, Image& image) {
+// The size a PNG file's header gives (none over the cap).
+PngRead readPngSize(const std::string& fullPath, Image& image) {
     png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&png, fullPath.c_str()))
-        return false;
-    image.width = static_cast<int>(png.width);
-    image.height = static_cast<int>(png.height);
-    png_image_free(&png);
-    return true;
+    const PngRead begun = beginPng(fullPath, png);
+    if (begun == PngRead::Read) {
+        image.width = static_cast<int>(png.width);
+        image.height = static_cast<int>(png.height);
+        png_image_free(&png);
+    }
+    return begun;
 }
 
 }  // namespace
 
 Image Image::loadSizeOnly(const std::string& fullPath) {
-    if (Image image; readPngSize(fullPath, image))
+    if (Image image; readPngSize(fullPath, image) != PngRead::NotPng)
         return image;
     Image image = load(fullPath);
     PixelBytes().swap(image.rgba);
@@ -74,11 +114,19 @@ Image Image::loadSizeOnly(const std::string& fullPath) {
 }
 
 Image Image::load(const std::string& fullPath) {
-    if (Image image; loadPng(fullPath, image))
-        return image;
+    Image png;
+    const PngRead read = loadPng(fullPath, png);
+    if (read == PngRead::Read)
+        return png;
+    if (read == PngRead::Refused)
+        return {};
     SDL_Surface* decoded = IMG_Load(fullPath.c_str());
     if (!decoded)
         return {};
+    if (refuseOverCap(fullPath, decoded->w, decoded->h)) {
+        SDL_FreeSurface(decoded);
+        return {};
+    }
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(decoded);
     if (!rgba)

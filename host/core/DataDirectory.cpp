@@ -1,6 +1,7 @@
 #include "host/core/DataDirectory.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -50,11 +51,46 @@ bool DataDirectory::prepare(const std::string& dir, std::string& error) {
     return true;
 }
 
+namespace {
+
+constexpr const char* kProbePrefix = ".embervale-probe-";
+
+// The process id a probe file's name carries; 0 for any other name.
+pid_t probeOwner(const std::string& name) {
+    if (name.rfind(kProbePrefix, 0) != 0)
+        return 0;
+    const std::string digits = name.substr(std::strlen(kProbePrefix));
+    if (digits.empty() || digits.size() > 9 ||
+        digits.find_first_not_of("0123456789") != std::string::npos)
+        return 0;
+    return static_cast<pid_t>(std::stol(digits));
+}
+
+bool processIsGone(pid_t pid) {
+    return ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+}  // namespace
+
+void DataDirectory::removeStaleProbes(const fs::path& dir) {
+    std::error_code ec;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir, ec)) {
+        const pid_t owner = probeOwner(entry.path().filename().string());
+        if (owner > 0 && !entry.is_directory(ec) && processIsGone(owner))
+            ::unlink(entry.path().c_str());
+    }
+}
+
 // A directory can exist and still refuse files (read-only mount, foreign owner); without this
 // the game would start and every save would fail.
 bool DataDirectory::probeWrite(const fs::path& dir, std::string& error) {
-    const fs::path probe = dir / (".embervale-probe-" + std::to_string(::getpid()));
-    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    // A start killed between creating and removing its probe left one behind.
+    removeStaleProbes(dir);
+    const fs::path probe = dir / (kProbePrefix + std::to_string(::getpid()));
+    // Never through a link someone left under the probe's name.
+    ::unlink(probe.c_str());
+    const int fd =
+        ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
         error = "cannot write in the directory '" + dir.string() + "': " + std::strerror(errno);
         return false;

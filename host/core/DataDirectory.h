@@ -22,6 +22,10 @@ class DataDirectory {
     // Without trailing slashes (but "/" stays "/").
     static std::string normalise(std::string dir);
 
+    // Removes the probe files (".embervale-probe-PID") of processes that no longer run: a start
+    // killed during its probe leaves one.
+    static void removeStaleProbes(const std::filesystem::path& dir);
+
   private:
     static bool probeWrite(const std::filesystem::path& dir, std::string& error);
 };

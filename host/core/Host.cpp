@@ -283,7 +283,7 @@ int Host::launchAndRun(const ApplicationFactory& makeApplication, const Script* 
             MonkeyOptions monkey{*options_.monkeySeed, options_.monkeyEvents, {}};
             verdict = Monkey(commands_, monkey, out_, err_).run(loop);
         } else if (script) {
-            verdict = ScriptDriver(out_, err_).run(*script, loop);
+            verdict = ScriptDriver(out_, err_, options_.screenshotDir).run(*script, loop);
         } else {
             runInteractive(loop);
         }

@@ -60,6 +60,8 @@ struct HostOptions {
     bool noRecord = false;
     // A failure report to replay headless instead of playing.
     std::string replayReportDir;
+    // Not an option: the folder a replayed report's screenshots must stay in; empty: anywhere.
+    std::string screenshotDir;
 };
 
 // Parses the host's command line against a table of options, so a new option is one more row

@@ -1,10 +1,13 @@
 #include "host/game/DesktopBridge.h"
 
 #include <SDL.h>
+#include <fcntl.h>
 #include <netdb.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include "DataPool.h"
@@ -29,7 +32,12 @@ bool isWebAddress(const std::string& url) {
 
 }  // namespace
 
-DesktopBridge::DesktopBridge(Endpoint server) : server_(std::move(server)) {
+DesktopBridge::DesktopBridge(Endpoint server, std::chrono::milliseconds connectTimeout)
+    : server_(std::move(server)), connectTimeout_(connectTimeout) {
+    if (::pipe2(stopPipe_, O_CLOEXEC | O_NONBLOCK) != 0) {
+        engine::log("Error : DesktopBridge ---> no stop pipe: %s", std::strerror(errno));
+        stopPipe_[0] = stopPipe_[1] = -1;
+    }
     writer_ = std::thread([this] { writeLoop(); });
 }
 
@@ -41,11 +49,19 @@ DesktopBridge::~DesktopBridge() {
             ::shutdown(socket_, SHUT_RDWR);  // wakes the reader
     }
     wake_.notify_all();
+    if (stopPipe_[1] >= 0) {
+        const char stop = 1;
+        [[maybe_unused]] const ssize_t written = ::write(stopPipe_[1], &stop, 1);
+    }
     if (writer_.joinable())
         writer_.join();
     if (reader_.joinable())
         reader_.join();
     closeSocket();
+    for (int& end : stopPipe_) {
+        if (end >= 0)
+            ::close(end);
+    }
 }
 
 void DesktopBridge::sendToServer(const unsigned char* head, std::size_t headLength,
@@ -129,20 +145,69 @@ int DesktopBridge::connectToServer() {
     if (getaddrinfo(server_->host.c_str(), server_->port.c_str(), &hints, &addresses) != 0)
         return -1;
     int socket = -1;
-    for (addrinfo* a = addresses; a && socket < 0; a = a->ai_next) {
-        socket = ::socket(a->ai_family, a->ai_socktype, a->ai_protocol);
-        if (socket >= 0 && ::connect(socket, a->ai_addr, a->ai_addrlen) != 0) {
-            ::close(socket);
-            socket = -1;
-        }
-    }
+    for (addrinfo* a = addresses; a && socket < 0; a = a->ai_next)
+        socket = connectWithin(*a);
     freeaddrinfo(addresses);
     if (socket < 0)
         return -1;
     std::lock_guard<std::mutex> lock(mutex_);
+    if (stopping_) {
+        ::close(socket);
+        return -1;
+    }
     socket_ = socket;
     reader_ = std::thread([this, socket] { readLoop(socket); });
     return socket;
+}
+
+int DesktopBridge::connectWithin(const addrinfo& address) {
+    const int socket = ::socket(
+        address.ai_family, address.ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, address.ai_protocol);
+    if (socket < 0)
+        return -1;
+    if (::connect(socket, address.ai_addr, address.ai_addrlen) != 0) {
+        if (errno != EINPROGRESS) {
+            ::close(socket);
+            return -1;
+        }
+        pollfd waits[2] = {{socket, POLLOUT, 0}, {stopPipe_[0], POLLIN, 0}};
+        const int ready =
+            ::poll(waits, stopPipe_[0] >= 0 ? 2 : 1, static_cast<int>(connectTimeout_.count()));
+        int error = 0;
+        socklen_t length = sizeof error;
+        if (ready <= 0 || waits[1].revents != 0 ||
+            ::getsockopt(socket, SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0) {
+            if (ready == 0) {
+                engine::log("Error : DesktopBridge ---> %s:%s did not answer within %lld ms",
+                            server_->host.c_str(), server_->port.c_str(),
+                            static_cast<long long>(connectTimeout_.count()));
+            }
+            ::close(socket);
+            return -1;
+        }
+    }
+    // Connected: the reader and the writer block on it from here on; shutdown() wakes them.
+    ::fcntl(socket, F_SETFL, ::fcntl(socket, F_GETFL) & ~O_NONBLOCK);
+    return socket;
+}
+
+void DesktopBridge::keepReceived(host::FramedPacket packet) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (received_.size() >= kMostWaitingPackets) {
+        if (dropped_++ == 0) {
+            engine::log(
+                "Error : DesktopBridge ---> %zu packets from the server wait already, dropping "
+                "more",
+                kMostWaitingPackets);
+        }
+        return;
+    }
+    if (dropped_ > 0) {
+        engine::log("Error : DesktopBridge ---> %zu packets from the server were dropped",
+                    dropped_);
+        dropped_ = 0;
+    }
+    received_.push_back(std::move(packet));
 }
 
 void DesktopBridge::readLoop(int socket) {
@@ -155,9 +220,9 @@ void DesktopBridge::readLoop(int socket) {
         }
         if (read != host::PacketRead::Packet)
             break;
-        std::lock_guard<std::mutex> lock(mutex_);
-        received_.push_back(std::move(packet));
+        keepReceived(std::move(packet));
     }
+    engine::log("DesktopBridge ---> the connection to the server ended");
     std::lock_guard<std::mutex> lock(mutex_);
     if (socket_ == socket)
         ::shutdown(socket, SHUT_RDWR);

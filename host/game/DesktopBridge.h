@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -8,6 +9,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+struct addrinfo;
 
 #include "PlatformBridge.h"
 #include "host/core/ServerEndpoint.h"
@@ -21,16 +24,24 @@
 // Threads: a writer thread connects and sends, a reader thread receives. Received packets wait
 // in a queue until the main thread calls drainReceived() (each frame), because the game runs on
 // the main thread only.
+//
+// The server is outside input: at most kMostWaitingPackets wait for the main thread (more are
+// dropped with a log line, so a flood costs neither memory nor the main thread's time), and a
+// connect gives up after the connect timeout or as soon as the bridge is destroyed, so quitting
+// never waits on a server that does not answer.
 class DesktopBridge : public LoggingPlatformBridge {
   public:
     using Endpoint = host::ServerEndpoint;
+    static constexpr std::size_t kMostWaitingPackets = 256;
+    static constexpr std::chrono::milliseconds kConnectTimeout{10000};
     // "HOST:PORT" with a port of 1..65535; nothing for anything else.
     static std::optional<Endpoint> parseEndpoint(const std::string& text) {
         return host::parseServerEndpoint(text);
     }
 
     DesktopBridge() = default;
-    explicit DesktopBridge(Endpoint server);
+    explicit DesktopBridge(Endpoint server,
+                           std::chrono::milliseconds connectTimeout = kConnectTimeout);
     ~DesktopBridge() override;
     DesktopBridge(const DesktopBridge&) = delete;
     DesktopBridge& operator=(const DesktopBridge&) = delete;
@@ -50,7 +61,11 @@ class DesktopBridge : public LoggingPlatformBridge {
     void writeLoop();
     void readLoop(int socket);
     int connectToServer();
+    // One address: a connected socket, or -1 after a failure, the timeout or the bridge's end.
+    int connectWithin(const addrinfo& address);
     void closeSocket();
+    // The reader's hand-over: queues the packet unless kMostWaitingPackets already wait.
+    void keepReceived(host::FramedPacket packet);
 
     std::optional<Endpoint> server_;
     bool browserEnabled_ = true;
@@ -60,6 +75,10 @@ class DesktopBridge : public LoggingPlatformBridge {
     std::vector<host::FramedPacket> received_;    // guarded by mutex_
     std::vector<host::FramedPacket> delivering_;  // main thread: the packets being handed over
     bool stopping_ = false;
+    std::chrono::milliseconds connectTimeout_ = kConnectTimeout;
+    // Written once by the destructor: wakes a connect that waits for the server.
+    int stopPipe_[2] = {-1, -1};
+    std::size_t dropped_ = 0;  // guarded by mutex_: packets dropped since the queue was full
     int socket_ = -1;
     std::thread writer_;
     std::thread reader_;

@@ -1,8 +1,10 @@
 #include "host/game/GameInvariants.h"
 
 #include <stdio.h>
+#include <stdlib.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -14,6 +16,7 @@
 #include "engine/director.h"
 #include "engine/file_utils.h"
 #include "engine/render_backend.h"
+#include "host/core/SignalSafeIo.h"
 #include "host/game/GameScriptCommands.h"
 #include "host/game/GameState.h"
 #include "host/script/ScriptContext.h"
@@ -90,10 +93,23 @@ std::string rendererName() {
 
 // Runs this program on the same files, resuming the save; the state it printed, or null.
 Json::Value resumedState(const engine::Size& window, std::string& why) {
-    const fs::path script =
-        fs::temp_directory_path() / ("embervale-resume-" + std::to_string(::getpid()) + ".txt");
-    std::ofstream(script) << resumeScript();
     engine::FileUtils* files = engine::FileUtils::getInstance();
+    const std::string resumeText = resumeScript();
+    // Made new (never through a file or link already there) inside the data folder, so a run
+    // confined to its own folder (a replayed report) writes nowhere else.
+    std::string pattern =
+        (fs::path(files->getWritablePath()) / ".embervale-resume-XXXXXX.txt").string();
+    const int fd = ::mkstemps(pattern.data(), 4);
+    if (fd < 0 || !writeAll(fd, resumeText.data(), resumeText.size())) {
+        if (fd >= 0) {
+            ::close(fd);
+            ::unlink(pattern.c_str());
+        }
+        why = "the resume script could not be written in the data folder";
+        return Json::Value();
+    }
+    ::close(fd);
+    const fs::path script = pattern;
     const std::string command =
         quoted(fs::read_symlink("/proc/self/exe").string()) + " --headless --renderer " +
         rendererName() + " --size " + std::to_string(static_cast<int>(window.width)) + "x" +

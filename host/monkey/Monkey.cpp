@@ -7,6 +7,7 @@
 #include "engine/layer.h"
 #include "engine/node.h"
 #include "host/core/DesignSpace.h"
+#include "host/script/GenericScriptCommands.h"
 #include "host/script/ScriptContext.h"
 #include "host/script/ScriptText.h"
 
@@ -73,17 +74,39 @@ int Monkey::run(HostLoop& host) {
         for (const std::string& line : nextEvent(host)) {
             if (!runLine(line, context, failure) || !checkInvariants(context, failure))
                 return fail(event, failure);
-            if (host.shouldStop()) {
+            if (!host.shouldStop())
+                continue;
+            if (host.isQuitRequested() || !commands_.find(kPlayOnCommand)) {
                 out_ << "monkey: seed " << options_.seed << ": the application ended itself after "
                      << event << " events\n";
                 return 0;
             }
+            if (exits_ == 0)
+                firstExit_ = event;
+            if (!playOn(context, failure))
+                return fail(event, failure);
         }
     }
     host.touches().cancelAll();
     out_ << "monkey: seed " << options_.seed << ": " << options_.events
-         << " events, every check held\n";
+         << " events, every check held";
+    if (exits_ > 0)
+        out_ << " (the game's exit pressed " << exits_ << " times, first at event " << firstExit_
+             << ", played on after each)";
+    out_ << '\n';
     return 0;
+}
+
+// The game's own exit saved and ended it: the run goes on as a restart would resume it, so a
+// seed goes deep instead of ending at the first exit (about one in 125 events). The save the
+// exit wrote is checked to resume in a new process first.
+bool Monkey::playOn(ScriptContext& context, std::string& failure) {
+    ++exits_;
+    if (!runLine(kPlayOnCommand, context, failure) || !checkInvariants(context, failure))
+        return false;
+    if (!commands_.find(kResumeCommand))
+        return true;
+    return runLine(kResumeCommand, context, failure) && checkInvariants(context, failure);
 }
 
 std::vector<std::string> Monkey::nextEvent(HostLoop& host) {

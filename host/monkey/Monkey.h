@@ -28,7 +28,8 @@ struct MonkeyOptions {
 //
 // After every line the registry's `expect-invariants` command (when there is one) checks what
 // must always hold; now and then `expect-resume` (when there is one) checks that a save resumes
-// in a new process as it was left.
+// in a new process as it was left. When the game's own exit ends the application, the run plays
+// on (`play-on`) after checking that the exit's save resumes, so a seed is as long as asked.
 class Monkey {
   public:
     static constexpr const char* kInvariantsCommand = "expect-invariants";
@@ -57,6 +58,7 @@ class Monkey {
     // Runs one line (recorded first); false with `failure` set when it failed.
     bool runLine(const std::string& line, ScriptContext& context, std::string& failure);
     bool checkInvariants(ScriptContext& context, std::string& failure);
+    bool playOn(ScriptContext& context, std::string& failure);
     int fail(long event, const std::string& failure);
 
     // Somewhere worth touching: mostly the centre of something drawn, else anywhere.
@@ -74,6 +76,8 @@ class Monkey {
     std::mt19937_64 random_;
     std::vector<engine::Vec2> targets_;
     std::vector<std::string> lines_;
+    long exits_ = 0;
+    long firstExit_ = 0;
 };
 
 // Centres (in design coordinates) of every visible node with a size in the running scene: the

@@ -1,5 +1,6 @@
 #include "host/script/GenericScriptCommands.h"
 
+#include "engine/director.h"
 #include "host/script/ScriptContext.h"
 
 namespace host {
@@ -123,6 +124,12 @@ void addApplicationCommands(ScriptCommandRegistry& registry) {
                  });
     registry.add("quit", "quit", {},
                  [](ScriptContext&, const ScriptArgs&) { return StepResult::quit(); });
+    registry.add(ScriptCommand{kPlayOnCommand, kPlayOnCommand, argumentsOf({}),
+                               [](ScriptContext&, const ScriptArgs&) {
+                                   engine::Director::getInstance()->cancelEnd();
+                                   return StepResult::ok();
+                               },
+                               true});
 }
 
 }  // namespace

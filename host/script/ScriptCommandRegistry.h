@@ -76,6 +76,8 @@ struct ScriptCommand {
     std::string usage;  // "tap X Y"
     Parser parse;
     Executor run;
+    // Runs also after the application ended itself (a script otherwise fails there).
+    bool runsAfterEnd = false;
 };
 
 // A parser for a fixed list of arguments followed by optional ones.

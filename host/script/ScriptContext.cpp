@@ -1,5 +1,6 @@
 #include "host/script/ScriptContext.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -122,14 +123,55 @@ StepResult ScriptContext::dragWorld(const engine::Vec2& from, const engine::Vec2
     return StepResult::ok();
 }
 
+namespace {
+
+// Why `name` may not be a screenshot inside a confining folder; empty when it may.
+std::string whyOutsideFolder(const fs::path& name) {
+    if (name.empty() || !name.has_filename())
+        return "no file name";
+    if (name.has_root_path())
+        return "an absolute path";
+    for (const fs::path& part : name) {
+        if (part == "..")
+            return "a path that climbs out of it";
+    }
+    return {};
+}
+
+// True when `path`, links resolved, lies inside the folder `root`.
+bool staysInside(const fs::path& path, const fs::path& root) {
+    std::error_code ec;
+    const fs::path real = fs::weakly_canonical(path, ec);
+    const fs::path realRoot = fs::weakly_canonical(root, ec);
+    if (ec)
+        return false;
+    const auto [rootEnd, pathAt] =
+        std::mismatch(realRoot.begin(), realRoot.end(), real.begin(), real.end());
+    return rootEnd == realRoot.end() && pathAt != real.end();
+}
+
+}  // namespace
+
 StepResult ScriptContext::saveScreenshot(const std::string& fileName) {
     std::error_code ec;
-    const fs::path path = fs::absolute(fs::path(fileName), ec);
+    fs::path path;
+    if (!screenshotFolder_.empty()) {
+        const std::string expected = "a screenshot file inside '" + screenshotFolder_ + "'";
+        if (const std::string why = whyOutsideFolder(fileName); !why.empty())
+            return StepResult::fail(expected, "'" + fileName + "' (" + why + ")");
+        path = fs::path(screenshotFolder_) / fileName;
+        if (path.has_parent_path())
+            fs::create_directories(path.parent_path(), ec);
+        if (!ec && !staysInside(path, screenshotFolder_))
+            return StepResult::fail(expected, "'" + fileName + "' (a link that leads out of it)");
+    } else {
+        path = fs::absolute(fs::path(fileName), ec);
+        if (ec)
+            return StepResult::fail("a screenshot file name", "'" + fileName + "'");
+        if (path.has_parent_path())
+            fs::create_directories(path.parent_path(), ec);
+    }
     const std::string shown = "'" + path.string() + "'";
-    if (ec)
-        return StepResult::fail("a screenshot file name", "'" + fileName + "'");
-    if (path.has_parent_path())
-        fs::create_directories(path.parent_path(), ec);
     if (ec) {
         return StepResult::fail("a directory for the screenshot " + shown,
                                 "it cannot be created: " + ec.message());

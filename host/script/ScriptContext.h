@@ -55,13 +55,17 @@ class ScriptContext {
 
     // --- frames --------------------------------------------------------------------------
     // Saves the last drawn frame as PNG; relative names are taken from the current directory
-    // and missing parent directories are created.
+    // (or the screenshot folder) and missing parent directories are created.
     StepResult saveScreenshot(const std::string& fileName);
+    // Confines screenshots to `folder`: names are taken inside it, and absolute names or names
+    // that climb out of it ("..") are refused. Empty: anywhere (the script is the user's own).
+    void setScreenshotFolder(std::string folder) { screenshotFolder_ = std::move(folder); }
 
   private:
     HostLoop& host_;
     std::ostream& out_;
     double stepWaitSeconds_ = kDefaultStepWaitSeconds;
+    std::string screenshotFolder_;
 };
 
 // "(x, y)" with one decimal, for messages.

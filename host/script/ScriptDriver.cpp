@@ -21,6 +21,7 @@ int ScriptDriver::run(const Script& script, HostLoop& host) {
     if (!script.ok())
         return reportParseErrors(script, out_, err_);
     ScriptContext context(host, out_);
+    context.setScreenshotFolder(screenshotFolder_);
     int verdict = kPassed;
     std::size_t linesRun = 0;
     for (const auto& step : script.steps) {
@@ -30,7 +31,7 @@ int ScriptDriver::run(const Script& script, HostLoop& host) {
             break;
         }
         // Lines left after the application ended did not run: the script did not pass.
-        if (host.shouldStop()) {
+        if (host.shouldStop() && !(step.command->runsAfterEnd && !host.isQuitRequested())) {
             verdict = fail(script, step, "expected the application running, found it ended");
             break;
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <ostream>
+#include <string>
 
 #include "host/core/HostLoop.h"
 #include "host/script/ScriptParser.h"
@@ -17,7 +18,10 @@ class ScriptDriver {
     static constexpr int kFailed = 1;
     static constexpr int kUnusable = 2;
 
-    ScriptDriver(std::ostream& out, std::ostream& err) : out_(out), err_(err) {}
+    // `screenshotFolder`: where the script's screenshots must stay (see ScriptContext); empty:
+    // anywhere.
+    ScriptDriver(std::ostream& out, std::ostream& err, std::string screenshotFolder = {})
+        : out_(out), err_(err), screenshotFolder_(std::move(screenshotFolder)) {}
 
     // kUnusable (after printing every error) when the script did not parse.
     int run(const Script& script, HostLoop& host);
@@ -32,6 +36,7 @@ class ScriptDriver {
 
     std::ostream& out_;
     std::ostream& err_;
+    std::string screenshotFolder_;
 };
 
 }  // namespace host

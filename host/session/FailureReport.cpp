@@ -107,12 +107,14 @@ void FailureReport::snapshot(const std::string& dataDir) {
         for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end;
              it.increment(ec)) {
             const std::string relative =
-                (fs::path(folder) / fs::relative(it->path(), root, ec)).generic_string();
-            if (it->is_directory(ec)) {
+                (fs::path(folder) / it->path().lexically_relative(root)).generic_string();
+            // Links are not followed: what one points at is not the game's own file.
+            const fs::file_status status = it->symlink_status(ec);
+            if (fs::is_directory(status)) {
                 startDirs_.push_back(relative);
                 continue;
             }
-            if (!it->is_regular_file(ec))
+            if (!fs::is_regular_file(status))
                 continue;
             if (it->file_size(ec) > kLargestFileBytes) {
                 engine::log("FailureReport Waring : %s is too large for a report, left out",

@@ -4,11 +4,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <system_error>
 
 #include "engine/message_box.h"
@@ -22,12 +22,63 @@ namespace {
 // The child's word for "the assertion came again"; its other exit codes are the script's.
 constexpr int kChildSawAssertion = 3;
 
-std::string readFile(const fs::path& path, bool& ok) {
+// Why `path` is not a plain file of at most `limit` bytes; empty when it is. Links are not
+// followed: a report's file must be the file itself.
+std::string whyNotPlainFile(const fs::path& path, std::uintmax_t limit) {
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(path, ec);
+    if (ec || !fs::exists(status))
+        return "is missing";
+    if (fs::is_symlink(status))
+        return "is a link (only plain files are replayed)";
+    if (!fs::is_regular_file(status))
+        return "is not a plain file";
+    const std::uintmax_t size = fs::file_size(path, ec);
+    if (ec)
+        return "cannot be read: " + ec.message();
+    if (size > limit) {
+        return "is too large (" + std::to_string(size) + " bytes, at most " +
+               std::to_string(limit) + ")";
+    }
+    return {};
+}
+
+// At most `limit` bytes of `path`.
+std::string readAtMost(const fs::path& path, std::uintmax_t limit, bool& ok) {
     std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    ok = static_cast<bool>(in) || in.eof();
-    return text.str();
+    std::string text(static_cast<std::size_t>(limit), '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    ok = !in.bad() && (in.good() || in.eof());
+    return text;
+}
+
+// Copies the report's saves/ into `to`: folders and plain files only, within the size limits.
+// Returns why it refused, empty when all was copied.
+std::string copySaves(const fs::path& from, const fs::path& to) {
+    std::error_code ec;
+    std::uintmax_t total = 0;
+    fs::recursive_directory_iterator it(from, ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        const fs::path relative = it->path().lexically_relative(from);
+        const std::string shown = "the report's saves/" + relative.generic_string();
+        const fs::file_status status = it->symlink_status(ec);
+        if (fs::is_directory(status)) {
+            fs::create_directories(to / relative, ec);
+            continue;
+        }
+        if (std::string why = whyNotPlainFile(it->path(), ReportReplay::kLargestSaveBytes);
+            !why.empty())
+            return shown + " " + why;
+        total += fs::file_size(it->path(), ec);
+        if (total > ReportReplay::kLargestSavesBytes) {
+            return "the report's saves are too large (more than " +
+                   std::to_string(ReportReplay::kLargestSavesBytes) + " bytes)";
+        }
+        if (!ec)
+            fs::copy_file(it->path(), to / relative, ec);
+    }
+    return ec ? "cannot copy the report's saves: " + ec.message() : std::string();
 }
 
 std::string oneLine(std::string text) {
@@ -35,8 +86,8 @@ std::string oneLine(std::string text) {
     return text;
 }
 
-// A fresh, private data directory for the replay.
-std::string makeFreshDataDir(std::string& error) {
+// A fresh, private folder for the replay: its data directory and its screenshots.
+std::string makeFreshFolder(std::string& error) {
     std::error_code ec;
     fs::path base = fs::temp_directory_path(ec);
     if (ec)
@@ -61,13 +112,32 @@ std::optional<ReportReplay::Failure> ReportReplay::parseFailure(const std::strin
         return failure.assertion.empty() ? std::nullopt : std::optional<Failure>(failure);
     }
     if (line.rfind("signal: ", 0) == 0) {
-        const int signal = std::atoi(line.c_str() + std::strlen("signal: "));
-        if (signal <= 0)
+        // A number past any signal (or past int) is no signal; atoi would overflow on it.
+        const char* digits = line.c_str() + std::strlen("signal: ");
+        int signal = 0;
+        const auto [end, error] = std::from_chars(digits, line.c_str() + line.size(), signal);
+        if (error != std::errc() || end == digits || signal <= 0 || signal > kMaxSignal)
             return std::nullopt;
         failure.signal = signal;
         return failure;
     }
     return std::nullopt;
+}
+
+std::optional<ReportReplay::Failure> ReportReplay::readFailure(const std::string& reportDir,
+                                                               std::string& why) {
+    const fs::path failurePath = fs::path(reportDir) / "failure.txt";
+    if (std::string problem = whyNotPlainFile(failurePath, kLargestFailureBytes);
+        !problem.empty()) {
+        why = "the report's failure.txt " + problem;
+        return std::nullopt;
+    }
+    bool read = false;
+    const std::string failureText = readAtMost(failurePath, kLargestFailureBytes, read);
+    std::optional<Failure> failure = read ? parseFailure(failureText) : std::nullopt;
+    if (!failure)
+        why = "the report has no readable failure.txt (\"assertion: TEXT\" or \"signal: N\")";
+    return failure;
 }
 
 int ReportReplay::unusable(const std::string& why) {
@@ -80,31 +150,49 @@ int ReportReplay::run(const SessionRunner& runSession) {
     std::error_code ec;
     if (!fs::is_directory(report, ec))
         return unusable("no report folder at '" + report.string() + "'");
-    bool read = false;
-    const std::string failureText = readFile(report / "failure.txt", read);
-    const std::optional<Failure> failure = read ? parseFailure(failureText) : std::nullopt;
+    std::string why;
+    const std::optional<Failure> failure = readFailure(report.string(), why);
     if (!failure)
-        return unusable(
-            "the report has no readable failure.txt (\"assertion: TEXT\" or "
-            "\"signal: N\")");
-    if (!fs::is_regular_file(report / "recording.txt", ec))
-        return unusable("the report has no recording.txt");
+        return unusable(why);
+    if (std::string why = whyNotPlainFile(report / "recording.txt", kLargestRecordingBytes);
+        !why.empty())
+        return unusable("the report's recording.txt " + why);
+    const fs::file_status saves = fs::symlink_status(report / "saves", ec);
+    if (fs::exists(saves) && !fs::is_directory(saves))
+        return unusable("the report's saves is not a plain folder");
 
     std::string error;
-    const std::string dataDir = makeFreshDataDir(error);
-    if (dataDir.empty())
+    const std::string root = makeFreshFolder(error);
+    if (root.empty())
         return unusable(error);
-    if (fs::is_directory(report / "saves", ec))
-        fs::copy(report / "saves", dataDir, fs::copy_options::recursive, ec);
-    if (ec) {
-        fs::remove_all(dataDir, ec);
-        return unusable("cannot copy the report's saves: " + ec.message());
+    const fs::path dataDir = fs::path(root) / "data";
+    fs::create_directory(dataDir, ec);
+    if (!ec && fs::is_directory(saves))
+        error = copySaves(report / "saves", dataDir);
+    if (ec || !error.empty()) {
+        fs::remove_all(root, ec);
+        return unusable(error.empty() ? "cannot create the replay's data folder" : error);
     }
+    const int verdict = replay(runSession, *failure, root);
+    // The screenshots the recording took stay for the developer; the rest goes.
+    const fs::path shots = fs::path(root) / "screenshots";
+    fs::remove_all(dataDir, ec);
+    if (fs::is_directory(shots, ec) && !fs::is_empty(shots, ec)) {
+        out_ << "the replay's screenshots are in " << shots.string() << '\n';
+    } else {
+        fs::remove_all(root, ec);
+    }
+    return verdict;
+}
 
+int ReportReplay::replay(const SessionRunner& runSession, const Failure& failure,
+                         const std::string& root) {
+    const fs::path report(options_.replayReportDir);
     HostOptions child = options_;
     child.headless = true;
     child.scriptPath = (report / "recording.txt").string();
-    child.dataDir = dataDir;
+    child.dataDir = (fs::path(root) / "data").string();
+    child.screenshotDir = (fs::path(root) / "screenshots").string();
     child.replayReportDir.clear();
     child.recordPath.clear();
     child.noRecord = true;
@@ -113,13 +201,12 @@ int ReportReplay::run(const SessionRunner& runSession) {
     err_.flush();
     const pid_t pid = fork();
     if (pid == 0)
-        runChild(runSession, child, *failure);
+        runChild(runSession, child, failure);
     int status = 0;
     const bool waited = pid > 0 && waitpid(pid, &status, 0) == pid;
-    fs::remove_all(dataDir, ec);
     if (!waited)
         return unusable("cannot start the replay: " + std::string(strerror(errno)));
-    return judge(status, *failure);
+    return judge(status, failure);
 }
 
 void ReportReplay::runChild(const SessionRunner& runSession, const HostOptions& options,

@@ -15,6 +15,12 @@ resumes it; the game's assertions show as message boxes.
       as a message box on the display ("Assert error"), which the close request dismisses,
       and the game must go on to its window.
 
+  quit_saves.py flood EMBERVALE RESOURCES WORK
+      A headless run logs in to a server on 127.0.0.1 that answers with a flood of login
+      replies (ids the game cannot keep among them); SIGTERM must still save and end it, no
+      reply may raise an assertion, and the log stays small. Then a run whose server never
+      completes the TCP handshake (its accept queue is full) must end promptly.
+
   quit_saves.py hint_key EMBERVALE RESOURCES WORK CLOSE_REQUEST
       The window host at the start: the key H must show the hint of the shipped table in the
       message bar (the game logs every hint it shows).
@@ -24,8 +30,10 @@ Exit 0 when everything held, 1 on a failure (with the reason), 77 when a tool is
 import os
 import shutil
 import signal
+import socket
 import subprocess
 import sys
+import threading
 import time
 
 WARD, BED, BED_CLOSE_UP = 1000003, 2000003, 1100002
@@ -112,6 +120,94 @@ def signals(embervale, resources, work):
             fail(f"{sig.name}: the game was not saved")
         check_resumed(embervale, resources, data, round_dir, with_mask=True)
         print(f"{sig.name}: saved and resumed")
+
+
+def login_reply(client_id):
+    return bytes([0x52, 0x9E, 0, 1, 0, 1, 0, 0, 0, 0, 0, 4]) + client_id.to_bytes(4, "big")
+
+
+def flood_server(stop):
+    """Accepts one client on 127.0.0.1 and sends login replies until `stop` is set."""
+    listener = socket.socket()
+    listener.bind(("127.0.0.1", 0))
+    listener.listen(1)
+
+    def serve():
+        client, _ = listener.accept()
+        burst = b"".join(login_reply(i) for i in (0, 4242, 777, 4242) * 256)
+        try:
+            while not stop.is_set():
+                client.sendall(burst)
+        except OSError:
+            pass
+        client.close()
+        listener.close()
+
+    threading.Thread(target=serve, daemon=True).start()
+    return listener.getsockname()[1]
+
+
+def flood(embervale, resources, work):
+    stop = threading.Event()
+    port = flood_server(stop)
+    data = os.path.join(work, "data")
+    log = os.path.join(work, "game.log")
+    script = write_script(work, "play.txt", ["wait 12", "state", "wait 100000"])
+    game = subprocess.Popen([embervale, "--headless", "--script", script, "--data-dir", data,
+                             "--resources", resources, "--log", log,
+                             "--server", f"127.0.0.1:{port}"], stdout=subprocess.PIPE, text=True)
+    try:
+        for line in game.stdout:
+            if line.startswith("{"):
+                break
+        wait_for(lambda: "dropping more" in read(log), 60, "the receive queue to fill")
+        game.send_signal(signal.SIGTERM)
+        rest = game.stdout.read()
+        code = game.wait(timeout=60)
+    finally:
+        stop.set()
+        if game.poll() is None:
+            game.kill()
+    verdict = rest.strip().splitlines()[-1] if rest.strip() else ""
+    if code != 1 or "stopped by SIGTERM" not in verdict:
+        fail(f"flood: exit {code}, verdict '{verdict}'")
+    text = read(log)
+    if SAVED not in text:
+        fail("flood: the game was not saved")
+    if "Assert error" in text:
+        fail("flood: a login reply raised an assertion")
+    if "refused the client id 0" not in text and "refused the client id 777" not in text:
+        fail("flood: no reply with an id the game cannot keep was refused")
+    print(f"flood: SIGTERM saved and ended the game, log {len(text)} bytes")
+
+    # A server whose accept queue is full never completes the handshake.
+    listener = socket.socket()
+    listener.bind(("127.0.0.1", 0))
+    listener.listen(0)
+    fillers = []
+    for _ in range(3):
+        filler = socket.socket()
+        filler.setblocking(False)
+        try:
+            filler.connect(listener.getsockname())
+        except BlockingIOError:
+            pass
+        fillers.append(filler)
+    time.sleep(0.2)
+    quick = write_script(work, "quick.txt", ["wait 1"])
+    started = time.monotonic()
+    run = subprocess.run([embervale, "--headless", "--quiet", "--script", quick, "--data-dir",
+                          os.path.join(work, "data-stalled"), "--resources", resources,
+                          "--server", "127.0.0.1:%d" % listener.getsockname()[1]],
+                         capture_output=True, text=True, timeout=120)
+    took = time.monotonic() - started
+    for filler in fillers:
+        filler.close()
+    listener.close()
+    # The connect waits up to 10 s by itself; quitting must not wait for it.
+    if run.returncode != 0 or took >= 10:
+        fail(f"stalled server: exit {run.returncode} after {took:.1f} s: {run.stdout.strip()}")
+    print(f"stalled server: the run ended after {took:.1f} s")
 
 
 def start_virtual_display():
@@ -267,6 +363,8 @@ def main():
     mode = sys.argv[1] if len(sys.argv) > 1 else ""
     if mode == "signals" and len(sys.argv) == 5:
         signals(sys.argv[2], sys.argv[3], fresh(sys.argv[4]))
+    elif mode == "flood" and len(sys.argv) == 5:
+        flood(sys.argv[2], sys.argv[3], fresh(sys.argv[4]))
     elif mode == "window" and len(sys.argv) == 6:
         window(sys.argv[2], sys.argv[3], fresh(sys.argv[4]), sys.argv[5])
     elif mode == "hint_key" and len(sys.argv) == 6:

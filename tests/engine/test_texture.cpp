@@ -2,7 +2,11 @@
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <cstdlib>
 #include <fstream>
+#include <string>
 
 #include "common/counting_backend.h"
 #include "common/engine_test_env.h"
@@ -60,6 +64,77 @@ TEST(Image, MissingOrUndecodableFileGivesEmptyImage) {
         EXPECT_TRUE(image.empty()) << path;
         EXPECT_TRUE(image.rgba.empty()) << path;
     }
+}
+
+// A few bytes may announce a picture of gigabytes: over the cap it is refused from its header,
+// before any pixel buffer is made, whether the file is a whole valid PNG or its header alone.
+TEST(Image, PicturesOverTheSizeCapAreRefusedFromTheirHeader) {
+    EngineTestEnv env;
+    const std::string dir = env.writableDir();
+    struct Case {
+        const char* name;
+        int width, height;
+        bool headerOnly;
+    };
+    const Case cases[] = {{"valid-30000.png", 30000, 30000, false},
+                          {"header-only-30000.png", 30000, 30000, true},
+                          {"wide.png", Image::kMaxSide + 1, 1, false},
+                          {"tall.png", 1, Image::kMaxSide + 1, false}};
+    for (const Case& c : cases) {
+        const std::string path =
+            testing_env::writeLargeGreyPng(dir + "/" + c.name, c.width, c.height, c.headerOnly);
+        const Image decoded = Image::load(path);
+        EXPECT_TRUE(decoded.empty() && decoded.rgba.empty()) << c.name;
+        EXPECT_TRUE(Image::loadSizeOnly(path).empty()) << c.name;
+        EXPECT_TRUE(env.log().contains(std::string(c.name) + " is " + std::to_string(c.width) +
+                                       " x " + std::to_string(c.height) +
+                                       ", larger than the 4096 x 4096 a picture may be"))
+            << c.name;
+    }
+    // At the cap a picture still decodes.
+    const Image atCap =
+        Image::load(testing_env::writeLargeGreyPng(dir + "/cap.png", Image::kMaxSide, 2));
+    EXPECT_EQ(atCap.width, Image::kMaxSide);
+    EXPECT_EQ(atCap.rgba.size(), static_cast<std::size_t>(Image::kMaxSide) * 2 * 4);
+}
+
+// The address space this process has mapped, from /proc/self/status (VmSize, in bytes).
+std::size_t mappedBytes() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmSize:", 0) == 0)
+            return static_cast<std::size_t>(std::stoull(line.substr(7))) * 1024;
+    return 0;
+}
+
+// In a death-test child: exits 0 when both pictures are refused with the address space capped.
+[[noreturn]] void loadWithAddressSpaceCapped(std::size_t bytes, const std::string& valid,
+                                             const std::string& headerOnly) {
+    rlimit capped{};
+    capped.rlim_cur = capped.rlim_max = bytes;
+    setrlimit(RLIMIT_AS, &capped);
+    const bool refused = Image::load(valid).empty() && Image::load(headerOnly).empty() &&
+                         Image::loadSizeOnly(valid).empty();
+    std::_Exit(refused ? 0 : 1);
+}
+
+// Refused from the header means no pixel buffer at all: with no room for one (the address space
+// capped at 256 MiB over what is mapped now, against the 3.6 GB the 30000 x 30000 picture would
+// take) the load still returns, empty. A sanitizer reserves terabytes of address space, so
+// there the cap cannot be set.
+TEST(Image, APictureOverTheCapIsRefusedWithNoRoomForItsPixels) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address space cannot be capped under the address sanitizer";
+#endif
+    EngineTestEnv env;
+    const std::string valid =
+        testing_env::writeLargeGreyPng(env.writableDir() + "/v.png", 30000, 30000);
+    const std::string headerOnly =
+        testing_env::writeLargeGreyPng(env.writableDir() + "/h.png", 30000, 30000, true);
+    const std::size_t mapped = mappedBytes();
+    ASSERT_GT(mapped, 0u);
+    EXPECT_EXIT(loadWithAddressSpaceCapped(mapped + (256u << 20), valid, headerOnly),
+                testing::ExitedWithCode(0), "");
 }
 
 TEST(Texture2D, ContentSizeIsPixelsOverContentScaleFactor) {

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/ref.h"
+
 namespace fuzzing {
 
 namespace {
@@ -18,12 +20,19 @@ testing_env::GameTestEnv& makeEnv(const std::string& resourceRoot) {
     return *env;
 }
 
+std::string makePrivateFolder(const char* kind) {
+    std::string pattern = std::string("/tmp/embervale-fuzz-") + kind + "-XXXXXX";
+    const char* made = ::mkdtemp(pattern.data());
+    return made ? std::string(made) : std::string("/tmp");
+}
+
 const std::string& ownContentRoot() {
-    static const std::string root = [] {
-        char pattern[] = "/tmp/embervale-fuzz-content-XXXXXX";
-        const char* made = ::mkdtemp(pattern);
-        return made ? std::string(made) : std::string("/tmp");
-    }();
+    static const std::string root = makePrivateFolder("content");
+    return root;
+}
+
+const std::string& scratchRoot() {
+    static const std::string root = makePrivateFolder("scratch");
     return root;
 }
 
@@ -47,9 +56,17 @@ void writeContentFile(const std::string& relativePath, const std::string& text) 
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
+std::string writeScratchFile(const std::string& name, const std::string& text) {
+    const std::string path = scratchRoot() + "/" + name;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    return path;
+}
+
 void forgetCaptures(testing_env::GameTestEnv& env) {
     env.log().clear();
     env.messageBoxes().clear();
+    engine::AutoreleasePool::instance().drain();
 }
 
 std::string textOf(const std::uint8_t* data, std::size_t size) {

@@ -19,7 +19,12 @@ testing_env::GameTestEnv& gameOnOwnContent();
 // Writes `text` to `relativePath` under the content folder of gameOnOwnContent().
 void writeContentFile(const std::string& relativePath, const std::string& text);
 
-// Empties the log and message-box captures; every target calls it once per input.
+// Writes `text` to the file `name` of a private scratch folder and returns its path, for
+// targets whose reader takes a file.
+std::string writeScratchFile(const std::string& name, const std::string& text);
+
+// Empties the log and message-box captures and drains the autorelease pool, as a frame ends;
+// every target calls it once per input.
 void forgetCaptures(testing_env::GameTestEnv& env);
 
 std::string textOf(const std::uint8_t* data, std::size_t size);

@@ -10,11 +10,12 @@
 
 namespace {
 
-// The registry holding only the window of `text`; null when the text is no window. A rebuild
-// on the empty content folder drops every earlier window from the look-ups.
+// The registry holding only the window of `text`; null when the text is no window. The one
+// registry of the process is emptied (and what it built freed) instead of rebuilt from the
+// content folder, which would cost more than the input itself.
 GameWind* buildAlone(const std::string& text) {
     GameLayerFactory* factory = GameLayerFactory::getFactory();
-    factory->buildGameWindData();
+    factory->destroyAllGameWinds();
     if (!factory->parseGameWind(text, "fuzz.txt"))
         return nullptr;
     const std::vector<int> tags = factory->getLoadedGameWindTagVec();

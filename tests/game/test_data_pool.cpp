@@ -140,4 +140,22 @@ TEST_F(DataPoolTest, PacketsThatDoNotHoldWhatTheirHeadSaysAreRefused) {
     EXPECT_GE(env.log().count("refused"), 7u);
 }
 
+// The id is the server's word, not the game's: an id the game cannot keep is logged and
+// dropped without raising the game's assertion, and the id already kept stays.
+TEST_F(DataPoolTest, LoginRepliesWithAnIdTheGameCannotKeepAreDroppedWithoutAnAssertion) {
+    EXPECT_FALSE(deliver(wireHead(0, 1, 4), {0, 0, 0, 0}));
+    EXPECT_TRUE(env.log().contains("refused the client id 0"));
+    EXPECT_FALSE(pool->loginSuccessed());
+    EXPECT_EQ(GameInforEditer::getGameInfor()->getClientId(), 0);
+
+    EXPECT_TRUE(deliver(wireHead(0, 1, 4), {0, 0, 0x30, 0x39}));
+    EXPECT_TRUE(deliver(wireHead(0, 1, 4), {0, 0, 0x30, 0x39}));  // the same id again: kept
+    EXPECT_FALSE(deliver(wireHead(0, 1, 4), {0, 0, 0x30, 0x3A}));
+    EXPECT_FALSE(deliver(wireHead(0, 1, 4), {0, 0, 0, 0}));
+    EXPECT_TRUE(env.log().contains("refused the client id 12346, the game keeps 12345"));
+    EXPECT_EQ(GameInforEditer::getGameInfor()->getClientId(), 12345);
+    EXPECT_NE(env.readWritableFile("infor/infor.txt").find("12345"), std::string::npos);
+    EXPECT_TRUE(env.messageBoxes().entries().empty());
+}
+
 }  // namespace

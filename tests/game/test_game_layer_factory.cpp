@@ -71,6 +71,20 @@ TEST_F(GameLayerFactoryTest, BuildsEveryWindowOfTheConfigurationInOrder) {
         "Infor : GameLayerFactory::GameLayerFactory --> parse file[window_EndBaozi.txt] Success!"));
 }
 
+// Emptied without a rebuild, the registry finds nothing, and a window parsed next is the only
+// one it holds (its tag is one the configuration had too).
+TEST_F(GameLayerFactoryTest, DestroyingEveryWindowLeavesAnEmptyRegistryThatParsesAgain) {
+    GameLayerFactory* factory = GameLayerFactory::getFactory();
+    const std::string text = factory->getGameWindJsonString(1000004);
+    factory->destroyAllGameWinds();
+    EXPECT_TRUE(factory->getLoadedGameWindTagVec().empty());
+    EXPECT_EQ(factory->getGameWind(1000003), nullptr);
+    ASSERT_TRUE(factory->parseGameWind(text, "again.txt"));
+    EXPECT_EQ(factory->getLoadedGameWindTagVec(), std::vector<int>{1000004});
+    ASSERT_NE(factory->getGameWind(1000004), nullptr);
+    EXPECT_EQ(factory->getGameWind(1000003), nullptr);
+}
+
 TEST_F(GameLayerFactoryTest, ReadsEveryMemberOfWindowsHotspotsAndStates) {
     GameLayerFactory* factory = GameLayerFactory::getFactory();
     GameWind* start = factory->getGameWind(1000003);

@@ -447,6 +447,21 @@ TEST_F(ToolLayerTest, EmptyOrBrokenSaveTextLeavesTheBarAlone) {
     EXPECT_EQ(bar->getPackageItems().size(), 3u);
 }
 
+// A kind this build does not know (a later build's save, an edited one) costs that item only,
+// not the whole inventory, and raises no assertion.
+TEST_F(ToolLayerTest, AnItemOfAnUnknownKindIsDroppedAndTheRestKept) {
+    ASSERT_TRUE(bar->initWithJsonFile(
+        R"({"gettedProps":[{"enumName":"Props_Key"},{"enumName":"Props_FromTheFuture"}],)"
+        R"("packageProps":[{"enumName":"Props_FromTheFuture"},{"enumName":"Props_Key"}]})"));
+    ASSERT_EQ(bar->getPackageItems().size(), 1u);
+    EXPECT_EQ(packageItem(0)->getType(), Props_Key);
+    const std::string saved = bar->getToolLayerInforJsonStr();
+    EXPECT_EQ(saved.find("Props_FromTheFuture"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("\"gettedProps\""), std::string::npos) << saved;
+    EXPECT_EQ(env.log().count("holds an unknown kind [Props_FromTheFuture], dropped"), 2u);
+    EXPECT_TRUE(env.messageBoxes().entries().empty());
+}
+
 TEST_F(ToolLayerTest, RestoringWhileADetailPanelIsOpenForgetsTheReplacedItem) {
     fillAndShow();
     bar->showItemDetail(packageItem(0), true);

@@ -117,6 +117,10 @@ void AssetCatalogue::loadFiles(const std::string& root) {
     }
 }
 
+std::string AssetCatalogue::picturePath(const std::string& root, const std::string& name) {
+    return (fs::path(root) / kPictureFolder / name).string();
+}
+
 bool AssetCatalogue::hasPicture(const std::string& name) const {
     return pictures_.count(name) > 0;
 }

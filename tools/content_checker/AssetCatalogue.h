@@ -28,6 +28,11 @@ class AssetCatalogue {
     // says so.
     std::optional<engine::Rect> signBox(const std::string& name) const;
 
+    // Every picture by name, with its size when it is known.
+    const std::map<std::string, std::optional<engine::Size>>& pictures() const { return pictures_; }
+    // Where a picture of the assembled tree lies.
+    static std::string picturePath(const std::string& root, const std::string& name);
+
     // Width and height from the IHDR chunk of a PNG file; nothing unless it is a PNG.
     static std::optional<engine::Size> readPngSize(const std::string& path);
 

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "JsonReading.h"
+#include "engine/texture.h"
 
 namespace content_checker {
 
@@ -136,6 +137,7 @@ std::vector<Problem> ContentChecker::check() {
     }
     checkFixedPlacements();
     checkCodePictures();
+    checkPictureFiles();
     checkProps();
     checkStrings();
     return problems_;
@@ -449,6 +451,24 @@ void ContentChecker::checkNames(const Window& window) {
 void ContentChecker::checkCodePictures() {
     for (const std::string& picture : ContentContract::codePictures())
         requirePicture("code", "fixed picture", picture);
+}
+
+void ContentChecker::checkPictureFiles() {
+    for (const auto& [name, size] : assets_.pictures()) {
+        const std::string file = "normal/" + name;
+        const std::string where = assets_.fromManifest() ? std::string("manifest.json") : file;
+        if (size &&
+            !engine::Image::withinSizeCap(std::llround(size->width), std::llround(size->height))) {
+            report(where, "size",
+                   describeSize(*size) + " is larger than the " +
+                       std::to_string(engine::Image::kMaxSide) + " x " +
+                       std::to_string(engine::Image::kMaxSide) + " a picture may be");
+            continue;
+        }
+        if (!assets_.fromManifest() &&
+            engine::Image::load(AssetCatalogue::picturePath(root_, name)).empty())
+            report(file, "picture", "cannot be decoded");
+    }
 }
 
 void ContentChecker::checkProps() {

@@ -59,6 +59,9 @@ class ContentChecker {
     void checkNames(const Window& window);
     bool requireName(const std::string& file, const std::string& key, const Json::Value& owner);
     void checkCodePictures();
+    // Every picture within the size cap the game decodes to, and (in an assembled tree) every
+    // one decoded in full, so a picture that would not load shows here and not in play.
+    void checkPictureFiles();
     void checkProps();
     void checkStrings();
 

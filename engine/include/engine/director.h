@@ -90,6 +90,9 @@ class Director {
     // Asks the host to end the application after the current frame.
     void end() { ending_ = true; }
     bool isEnding() const { return ending_; }
+    // Withdraws an end the host has not acted on yet, for a host that plays on where a
+    // restarted application would resume (long automated runs).
+    void cancelEnd() { ending_ = false; }
     unsigned long getFrameCount() const { return frames_; }
 
     // View coordinates (origin top-left, y down) to GL (origin bottom-left, y up), and back.

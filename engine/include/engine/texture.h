@@ -37,17 +37,28 @@ using PixelBytes = std::vector<std::uint8_t, UninitialisedAllocator<std::uint8_t
 // Decoded RGBA pixels (8 bits per channel, rows top to bottom, no padding). An image may hold
 // its size alone, with no pixels (see loadSizeOnly); everything that reads `rgba` allows for it.
 struct Image {
+    // The largest picture read from a file, per side: larger than any the game ships, and
+    // checked from the header before anything is decoded, so a hostile file (a few bytes that
+    // announce 30000 x 30000) cannot make a picture take gigabytes. 4096 x 4096 RGBA is 64 MiB.
+    static constexpr int kMaxSide = 4096;
+    // Whether a picture of that size may be decoded.
+    static bool withinSizeCap(long long width, long long height) {
+        return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide;
+    }
+
     int width = 0;
     int height = 0;
     PixelBytes rgba;
 
     bool empty() const { return width <= 0 || height <= 0; }
     // Decodes a PNG (straight into `rgba`), JPEG or other file SDL_image reads; empty on
-    // failure (logged by the caller). Safe to call from several threads at once.
+    // failure (logged by the caller) and for a picture over the size cap (logged here; a PNG
+    // is refused from its header, other formats after decoding). A file that starts as a PNG
+    // is read by libpng alone. Safe to call from several threads at once.
     static Image load(const std::string& fullPath);
     // The picture's size without its pixels, for hosts whose renderer never reads them. A PNG
     // is read only up to its header (so a file damaged further on still gives its size); other
-    // formats are decoded in full and their pixels dropped. Empty on failure.
+    // formats are decoded in full and their pixels dropped. Empty on failure and over the cap.
     static Image loadSizeOnly(const std::string& fullPath);
 };
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "common/case_names.h"
 #include "common/scratch_path.h"
 
@@ -109,6 +112,45 @@ TEST_F(DataDirectoryPrepare, RefusesADirectoryThatExistsButCannotBeWritten) {
     EXPECT_NE(error.find(std::strerror(EACCES)), std::string::npos) << error;
     // The probe leaves nothing behind where it could write.
     EXPECT_TRUE(fs::is_empty(root_ / "infor"));
+}
+
+// A start killed during its probe leaves the probe behind; the next start removes those of
+// processes that are gone and leaves a running process's probe and every other file alone.
+TEST_F(DataDirectoryPrepare, RemovesTheProbeFilesOfStartsThatWereKilled) {
+    const pid_t gone = fork();
+    if (gone == 0)
+        _exit(0);
+    ASSERT_GT(gone, 0);
+    ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+    const std::string goneProbe = ".embervale-probe-" + std::to_string(gone);
+    const std::string runningProbe = ".embervale-probe-" + std::to_string(getppid());
+    for (const char* sub : {"", "infor", "temp"}) {
+        fs::create_directories(root_ / sub);
+        std::ofstream(root_ / sub / goneProbe) << "";
+        std::ofstream(root_ / sub / runningProbe) << "";
+        std::ofstream(root_ / sub / ".embervale-probe-notes") << "not a probe";
+    }
+    std::string error;
+    ASSERT_TRUE(DataDirectory::prepare(root_.string(), error)) << error;
+    for (const char* sub : {"", "infor", "temp"}) {
+        EXPECT_FALSE(fs::exists(root_ / sub / goneProbe)) << sub;
+        EXPECT_TRUE(fs::exists(root_ / sub / runningProbe)) << sub;
+        EXPECT_TRUE(fs::exists(root_ / sub / ".embervale-probe-notes")) << sub;
+    }
+}
+
+// A link under the probe's own name is not written through.
+TEST_F(DataDirectoryPrepare, TheProbeDoesNotWriteThroughALink) {
+    fs::create_directories(root_ / "temp");
+    std::ofstream(root_ / "outside.txt") << "kept";
+    fs::create_symlink(root_ / "outside.txt",
+                       root_ / "temp" / (".embervale-probe-" + std::to_string(getpid())));
+    std::string error;
+    ASSERT_TRUE(DataDirectory::prepare(root_.string(), error)) << error;
+    std::ifstream in(root_ / "outside.txt");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "kept");
+    EXPECT_TRUE(fs::is_empty(root_ / "temp"));
 }
 
 }  // namespace

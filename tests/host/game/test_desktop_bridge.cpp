@@ -9,6 +9,7 @@
 
 #include <array>
 #include <chrono>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,21 +21,29 @@
 
 namespace {
 
-// A one-connection login server on 127.0.0.1 (an ephemeral port): reads one packet and answers
-// with a login response carrying `assignedId`.
+// A listening socket on 127.0.0.1 (an ephemeral port) with the backlog given.
+int listenOnLoopback(int backlog, int& port) {
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;
+    ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::listen(listener, backlog);
+    socklen_t length = sizeof address;
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+    port = ntohs(address.sin_port);
+    return listener;
+}
+
+// A one-connection login server on 127.0.0.1: reads one packet and answers with one login
+// response for each id of `assignedIds`, in order, as fast as the socket takes them.
 class LoopbackLoginServer {
   public:
-    explicit LoopbackLoginServer(int assignedId) : assignedId_(assignedId) {
-        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = 0;
-        ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ::listen(listener_, 1);
-        socklen_t length = sizeof address;
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-        port_ = ntohs(address.sin_port);
+    explicit LoopbackLoginServer(int assignedId) : LoopbackLoginServer(std::vector{assignedId}) {}
+    explicit LoopbackLoginServer(std::vector<int> assignedIds)
+        : assignedIds_(std::move(assignedIds)) {
+        listener_ = listenOnLoopback(1, port_);
         thread_ = std::thread([this] { serveOne(); });
     }
     ~LoopbackLoginServer() {
@@ -71,13 +80,8 @@ class LoopbackLoginServer {
             if (readExactly(client, body.data(), body.size())) {
                 received_.assign(head.begin(), head.end());
                 received_.insert(received_.end(), body.begin(), body.end());
-                const unsigned char id[4] = {static_cast<unsigned char>(assignedId_ >> 24),
-                                             static_cast<unsigned char>(assignedId_ >> 16),
-                                             static_cast<unsigned char>(assignedId_ >> 8),
-                                             static_cast<unsigned char>(assignedId_)};
-                const unsigned char answer[16] = {0x52, 0x9E, 0, 1, 0,     1,     0,     0,
-                                                  0,    0,    0, 4, id[0], id[1], id[2], id[3]};
-                ::send(client, answer, sizeof answer, 0);
+                for (const int assigned : assignedIds_)
+                    answer(client, assigned);
             }
         }
         // Keep the connection open until the client goes, as a server would.
@@ -87,7 +91,16 @@ class LoopbackLoginServer {
         ::close(client);
     }
 
-    int assignedId_;
+    static void answer(int client, int assigned) {
+        const unsigned char id[4] = {
+            static_cast<unsigned char>(assigned >> 24), static_cast<unsigned char>(assigned >> 16),
+            static_cast<unsigned char>(assigned >> 8), static_cast<unsigned char>(assigned)};
+        const unsigned char packet[16] = {0x52, 0x9E, 0, 1, 0,     1,     0,     0,
+                                          0,    0,    0, 4, id[0], id[1], id[2], id[3]};
+        ::send(client, packet, sizeof packet, MSG_NOSIGNAL);
+    }
+
+    std::vector<int> assignedIds_;
     int listener_ = -1;
     int port_ = 0;
     std::vector<unsigned char> received_;
@@ -118,6 +131,95 @@ TEST(DesktopBridge, TheLoginRoundTripStoresTheAssignedIdOnTheMainThread) {
     EXPECT_EQ(server.received(), expected);
     // The id reached the game information file, so the next start logs in with it.
     EXPECT_NE(env.readWritableFile("infor/infor.txt").find("12345"), std::string::npos);
+}
+
+// A flood of login replies, some with ids the game cannot keep: the main thread is not asked to
+// handle more than the queue holds, the rest is dropped with a log line, and no reply raises
+// the game's assertion.
+TEST(DesktopBridge, AFloodOfRepliesIsCappedAndDroppedWithALogLine) {
+    testing_env::GameTestEnv env;
+    std::vector<int> flood;
+    for (int i = 0; i < 20000; ++i)
+        flood.push_back(i % 3 == 0 ? 0 : i % 3 == 1 ? 12345 : 777);
+    LoopbackLoginServer server(flood);
+    {
+        DesktopBridge bridge(DesktopBridge::Endpoint{"127.0.0.1", std::to_string(server.port())});
+        PlatformBridge::setCurrent(&bridge);
+        DataPool::getPool()->login(0);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!env.log().contains("dropping more") && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_TRUE(env.log().contains(std::to_string(DesktopBridge::kMostWaitingPackets) +
+                                       " packets from the server wait already, dropping more"));
+        bridge.drainReceived();
+        PlatformBridge::setCurrent(nullptr);
+    }
+    const std::size_t handled = env.log().count("refused the client id 0") +
+                                env.log().count("login success id = [") +
+                                env.log().count("refused the client id 777");
+    EXPECT_EQ(handled, DesktopBridge::kMostWaitingPackets);
+    EXPECT_EQ(GameInforEditer::getGameInfor()->getClientId(), 12345);
+    EXPECT_TRUE(env.messageBoxes().entries().empty());
+}
+
+// A server whose accept queue is full never completes the handshake (the loopback drops the
+// SYN): the connect gives up at its timeout, and destroying the bridge interrupts it at once.
+class StalledServer {
+  public:
+    StalledServer() {
+        listener_ = listenOnLoopback(0, port_);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(static_cast<std::uint16_t>(port_));
+        for (int& filler : fillers_) {
+            filler = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            ::connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ~StalledServer() {
+        for (int filler : fillers_)
+            ::close(filler);
+        ::close(listener_);
+    }
+    DesktopBridge::Endpoint endpoint() const { return {"127.0.0.1", std::to_string(port_)}; }
+
+  private:
+    int listener_ = -1;
+    int port_ = 0;
+    int fillers_[3] = {-1, -1, -1};
+};
+
+TEST(DesktopBridge, AConnectTheServerNeverCompletesTimesOutAndDropsThePacket) {
+    testing_env::GameTestEnv env;
+    StalledServer server;
+    DesktopBridge bridge(server.endpoint(), std::chrono::milliseconds(300));
+    PlatformBridge::setCurrent(&bridge);
+    DataPool::getPool()->login(0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!env.log().contains("packet dropped") && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    PlatformBridge::setCurrent(nullptr);
+    EXPECT_TRUE(env.log().contains("did not answer within 300 ms"));
+    EXPECT_TRUE(env.log().contains("packet dropped"));
+}
+
+TEST(DesktopBridge, QuittingInterruptsAConnectTheServerNeverCompletes) {
+    testing_env::GameTestEnv env;
+    StalledServer server;
+    std::optional<DesktopBridge> bridge;
+    bridge.emplace(server.endpoint());
+    PlatformBridge::setCurrent(&*bridge);
+    DataPool::getPool()->login(0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the connect waits
+    PlatformBridge::setCurrent(nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    bridge.reset();
+    const auto destroying = std::chrono::steady_clock::now() - start;
+    // Not a speed check: a bridge that only gave up at its own timeout was not interrupted.
+    EXPECT_LT(destroying, DesktopBridge::kConnectTimeout / 2);
+    EXPECT_FALSE(env.log().contains("did not answer within"));
 }
 
 TEST(DesktopBridge, WithoutAServerTheLoginIsLoggedAndDropped) {

@@ -7,6 +7,7 @@
 
 #include "RecordingApplication.h"
 #include "common/scratch_path.h"
+#include "engine/director.h"
 #include "engine/log.h"
 #include "host/core/Host.h"
 #include "host/monkey/Monkey.h"
@@ -157,6 +158,34 @@ TEST_F(MonkeyRun, AFailingCheckNamesTheSeedAndWritesARunThatReplaysToTheSameFail
     while (std::getline(script, line))
         last = line;
     EXPECT_EQ(last, host::Monkey::kInvariantsCommand);
+}
+
+// The application ends itself (its exit) now and then: the monkey plays on after each end, so
+// the run has every event asked for, and it says how often that happened.
+TEST_F(MonkeyRun, AnApplicationThatEndsItselfIsPlayedOnToTheLastEvent) {
+    HostOptions o = options();
+    o.monkeySeed = 5;
+    o.monkeyEvents = 400;
+    recording_ = std::make_shared<Recording>();
+    Host host(o, out_, err_);
+    auto recording = recording_;
+    host.scriptCommands().add(host::Monkey::kInvariantsCommand, "expect-invariants", {},
+                              [recording](ScriptContext&, const ScriptArgs&) {
+                                  // Every 100th touch ends the application, as an exit would.
+                                  if (recording->touches.size() % 100 == 99)
+                                      engine::Director::getInstance()->end();
+                                  return StepResult::ok();
+                              });
+    ASSERT_EQ(host.run([recording] {
+        return std::make_unique<host_test::RecordingApplication>(recording);
+    }),
+              0)
+        << err_.str();
+    EXPECT_NE(out_.str().find("monkey: seed 5: 400 events, every check held (the game's exit "
+                              "pressed "),
+              std::string::npos)
+        << out_.str();
+    EXPECT_GE(recording_->touches.size(), 300u);
 }
 
 }  // namespace

@@ -293,6 +293,15 @@ TEST_F(HostScriptRun, LinesLeftAfterTheApplicationEndedFail) {
     EXPECT_EQ(run("end-app\nwait 1\n"), 1);
     EXPECT_EQ(out_.str(), scriptPath_ + ":2: expected the application running, found it ended\n");
 
+    // play-on withdraws the end (a later line still fails if it comes before play-on).
+    out_.str("");
+    recording_ = std::make_shared<Recording>();
+    EXPECT_EQ(run("end-app\nplay-on\nwait 1\n"), 0) << out_.str();
+    EXPECT_EQ(out_.str(), "passed: 3 lines\n");
+    out_.str("");
+    recording_ = std::make_shared<Recording>();
+    EXPECT_EQ(run("end-app\nwait 1\nplay-on\n"), 1);
+
     // Ending on the last line leaves nothing unrun.
     err_.str("");
     recording_ = std::make_shared<Recording>();

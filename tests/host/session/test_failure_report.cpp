@@ -154,6 +154,20 @@ TEST_F(FailureReportTest, AnAssertionWritesTheRecordingLogAndTheSavesTheSessionB
     EXPECT_NE(readFile(dir / "README.txt").find("embervale --replay-report"), std::string::npos);
 }
 
+// A link in the game's folders points at something that is not the game's: the report leaves
+// it out rather than copying what it points at into a file the player sends away.
+TEST_F(FailureReportTest, LinksInTheGamesFoldersAreLeftOut) {
+    writeFile(temp_.path() / "private" / "key.txt", "a secret of the user's");
+    fs::create_symlink(temp_.path() / "private" / "key.txt", data() / "temp" / "linked.txt");
+    fs::create_directory_symlink(temp_.path() / "private", data() / "temp" / "linked-folder");
+    host::FailureReport report(data().string(), recorder_, log_);
+    const fs::path dir = report.writeForAssertion("boom");
+    ASSERT_FALSE(dir.empty());
+    EXPECT_EQ(readFile(dir / "saves" / "temp" / "recover.txt"), "{\"baseWindTag\": 1000003}");
+    EXPECT_FALSE(fs::exists(dir / "saves" / "temp" / "linked.txt"));
+    EXPECT_FALSE(fs::exists(dir / "saves" / "temp" / "linked-folder"));
+}
+
 TEST_F(FailureReportTest, AssertionsStopWritingReportsAfterTheSessionsShare) {
     host::FailureReport report(data().string(), recorder_, log_);
     report.watchAssertions("Assert error");
@@ -222,6 +236,8 @@ INSTANTIATE_TEST_SUITE_P(
                     FailureText{"signal: 11 (SIGSEGV)\n", true, "", 11},
                     FailureText{"assertion: \n", false, "", 0},
                     FailureText{"signal: none\n", false, "", 0},
+                    FailureText{"signal: 99999999999 (SIGSEGV)\n", false, "", 0},
+                    FailureText{"signal: 65\n", false, "", 0},
                     FailureText{"crashed\n", false, "", 0}, FailureText{"", false, "", 0}));
 
 }  // namespace

@@ -95,9 +95,9 @@ class ContentTree {
     }
 
     // Turns the tree into an assembled one: an opaque PNG for every picture a hotspot state
-    // names (the checker reads their pixels), a PNG header for the other manifest pictures (it
-    // reads only their sizes, and encoding the big backgrounds would make each test slow), an
-    // empty file per sound under sounds/, and no manifest.
+    // names (the checker reads their pixels), a black 1-bit PNG for the other manifest
+    // pictures (the checker decodes them, and a 1-bit picture is quick to encode at any size),
+    // an empty file per sound under sounds/, and no manifest.
     void assemble() {
         const Json::Value manifest = readJsonFile(root_ / "manifest.json");
         const std::set<std::string> statePictures = hotspotPictures();
@@ -109,7 +109,7 @@ class ContentTree {
             const int width = entry["width"].asInt();
             const int height = entry["height"].asInt();
             if (!statePictures.count(entry["file"].asString())) {
-                writeBytes(file, pngHeader(width, height));
+                testing_env::writeLargeGreyPng(file.string(), width, height);
                 continue;
             }
             const auto [same, first] = encoded.emplace(std::make_pair(width, height), file);
@@ -371,6 +371,24 @@ TEST(ContentChecker, AnAssembledPictureTooSmallForTheLockerDoorIsReported) {
                           "cannot hold PKG1_SCE_4_SL_2_cabinet_4_door.png"),
               std::string::npos)
         << report;
+}
+
+// Every picture of an assembled tree is decoded; one over the size cap is reported from its
+// header alone, whether the file is whole or cut after the header.
+TEST(ContentChecker, PicturesOverTheCapOrThatDoNotDecodeAreReported) {
+    ContentTree tree;
+    tree.assemble();
+    const fs::path normal = tree.root() / "normal";
+    testing_env::writeLargeGreyPng((normal / "huge.png").string(), 30000, 30000);
+    testing_env::writeLargeGreyPng((normal / "huge-header.png").string(), 30000, 30000, true);
+    writeBytes(normal / "broken.png", pngHeader(64, 64));
+    const std::vector<std::string> found = tree.problems();
+    const std::vector<std::string> expected = {
+        "normal/broken.png: picture: cannot be decoded",
+        "normal/huge-header.png: size: 30000 x 30000 is larger than the 4096 x 4096 a picture "
+        "may be",
+        "normal/huge.png: size: 30000 x 30000 is larger than the 4096 x 4096 a picture may be"};
+    EXPECT_EQ(found, expected);
 }
 
 TEST(CheckContentCommand, ExitCodesAndOneLinePerProblem) {
