@@ -1,11 +1,12 @@
 // Launch to the first playable window, headless: the game's application object started with
 // the null renderer and a virtual clock, frames of 1/60 s run until the start window of a new
-// game is on screen (the window files read and parsed, the backgrounds preloaded on the loader
-// threads, the scene built). The game's singletons live for the process, so every launch runs
-// in a process of its own: the program runs itself with --launch-once per repetition and times
-// that child's report. Beside it, in the same repetition: the same backgrounds decoded with
-// IMG_Load by one thread per core (the all-core decode), the physical limit of decoding them
-// on this machine, and one thread reading the window files and decoding the backgrounds alone.
+// game is on screen (the window files read and parsed, the pictures near the first window
+// preloaded on the loader threads, the scene built). The game's singletons live for the
+// process, so every launch runs in a process of its own: the program runs itself with
+// --launch-once per repetition and times that child's report. Beside it, in the same repetition:
+// the same pictures decoded with IMG_Load by one thread per core (the all-core decode), the
+// physical limit of decoding them on this machine, and one thread reading the window files and
+// decoding the pictures alone.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <benchmark/benchmark.h>
@@ -30,6 +31,7 @@
 #include "GameDirector.h"
 #include "GameLayerFactory.h"
 #include "GameScene.h"
+#include "PictureResidency.h"
 #include "bench_report.h"
 #include "engine/engine.h"
 #include "headless_game.h"
@@ -121,7 +123,7 @@ int launchOnce() {
     }
     result.wallMs = std::chrono::duration<double, std::milli>(wallEnd - wallStart).count();
     result.cpuMs = (cpuEnd - cpuStart) * 1e3;
-    const std::vector<std::string> backgrounds = GameLayerFactory::getFactory()->getAllBgFile();
+    const std::vector<std::string> backgrounds = PictureResidency::picturesForLaunch();
     result.backgrounds = static_cast<int>(backgrounds.size());
     result.backgroundsCached = countCachedBackgrounds(backgrounds);
     result.ignoredLoads = ignoredLoads.ignored();
@@ -177,7 +179,7 @@ bool launchInChild(LaunchResult& result, std::string& problem) {
 // The files a launch reads and decodes, named by the game's own window registry.
 struct LaunchFiles {
     std::vector<std::string> windows;
-    std::vector<std::string> backgrounds;
+    std::vector<std::string> pictures;  // those the launch decodes
     std::string problem;
 };
 
@@ -187,11 +189,11 @@ LaunchFiles launchFiles() {
     engine::FileUtils* fileUtils = engine::FileUtils::getInstance();
     for (const std::string& name : GameLayerFactory::getConfigFileNames())
         files.windows.push_back(fileUtils->fullPathForFilename("config/" + name));
-    for (const std::string& name : GameLayerFactory::getFactory()->getAllBgFile())
-        files.backgrounds.push_back(fileUtils->fullPathForFilename(name));
+    for (const std::string& name : PictureResidency::picturesForLaunch())
+        files.pictures.push_back(fileUtils->fullPathForFilename(name));
     if (files.windows.size() != GameLayerFactory::getConfigFileNames().size() ||
-        files.backgrounds.size() != files.windows.size())
-        files.problem = "the content does not give one background per window";
+        files.pictures.empty())
+        files.problem = "the content gives no pictures for the launch";
     return files;
 }
 
@@ -269,8 +271,8 @@ PhysicalLimit measurePhysicalLimit(const std::vector<std::string>& pictures, boo
 
 // The launch and its baselines in turn in every repetition, so a busy machine slows them
 // alike: a whole launch in a process of its own (its wall time is the benchmark's time), then
-// the same backgrounds decoded by one thread per core, then each of them decoded alone for the
-// physical limit, then the window files parsed and the backgrounds decoded by one thread.
+// the same pictures decoded by one thread per core, then each of them decoded alone for the
+// physical limit, then the window files parsed and the pictures decoded by one thread.
 void BM_LaunchSideBySide(benchmark::State& state) {
     static const LaunchFiles files = launchFiles();
     if (!files.problem.empty()) {
@@ -287,13 +289,13 @@ void BM_LaunchSideBySide(benchmark::State& state) {
             break;
         }
         bool decodedAll = false, decodedAlone = false;
-        const double allCoresMs = decodeOnAllCoresMs(files.backgrounds, cores, decodedAll);
-        const PhysicalLimit limit = measurePhysicalLimit(files.backgrounds, decodedAlone);
+        const double allCoresMs = decodeOnAllCoresMs(files.pictures, cores, decodedAll);
+        const PhysicalLimit limit = measurePhysicalLimit(files.pictures, decodedAlone);
         const auto aloneStart = std::chrono::steady_clock::now();
         bool readAlone = true;
         for (const std::string& path : files.windows)
             readAlone = parseWindowFile(path, builder) && readAlone;
-        for (const std::string& path : files.backgrounds)
+        for (const std::string& path : files.pictures)
             readAlone = decodePicture(path) && readAlone;
         const double aloneMs =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - aloneStart)
@@ -346,7 +348,7 @@ void printSummary(const bench::RatioReporter& reporter) {
         "launch: CPU beyond decoding %.1f ms; one thread reading and decoding alone %.1f ms\n",
         reporter.counter(launch, "cpu_ms") - reporter.counter(launch, "decode_cpu_ms"),
         reporter.counter(launch, "alone_ms"));
-    std::printf("launch: %.1f of %.0f backgrounds cached on arrival, %.1f preloads cut short\n",
+    std::printf("launch: %.1f of its %.0f pictures cached on arrival, %.1f preloads cut short\n",
                 reporter.counter(launch, "bg_cached"), reporter.counter(launch, "bg_total"),
                 reporter.counter(launch, "ignored_loads"));
 }

@@ -163,6 +163,12 @@ HostOptionParser::HostOptionParser() {
                    o.noRecord = true;
                    return std::string();
                }});
+    addOption({"--keep-pictures", "",
+               "keep every picture decoded once (more memory, fewer decodes), for comparing",
+               [](HostOptions& o, const std::string&) {
+                   o.keepPictures = true;
+                   return std::string();
+               }});
     addOption({"--replay-report", "DIR",
                "replay a failure report headless; exit 1 when the failure recurs",
                [](HostOptions& o, const std::string& v) {

@@ -47,6 +47,8 @@ struct HostOptions {
     std::string recordPath;
     // The window host records nothing.
     bool noRecord = false;
+    // Every decoded picture stays decoded (the texture cache releases none).
+    bool keepPictures = false;
     // A failure report to replay headless instead of playing.
     std::string replayReportDir;
 };
