@@ -193,6 +193,10 @@ void LoadingLayer::startOuterLoading(float /*dt*/) {
     preload->preLoadOuterTexture();
     taskCount = preload->getPendingTaskCount();
     preload->startAsync(this);
+    // The game's shared layers (bars, touch layer) are built while the pictures decode rather
+    // than after them, when the launch goes into the game.
+    if (intent == Loading_Start)
+        GameDirector::getDirector();
 }
 
 void LoadingLayer::startInnerLoading(float /*dt*/) {

@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <cmath>
+#include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -121,26 +123,37 @@ TEST_F(LoadingLayerTest, TheLaunchRisesInStepsToNinetyThenEndsAtAHundred) {
 
 // The launch's pictures decode from the moment the screen is built, on the loader threads with
 // the screen's own three pictures, once each: the load 0.5 s later takes the decoded pixels.
+// (The game's bars, built while the load runs, decode pictures of their own.)
 TEST_F(LoadingLayerTest, TheLaunchDecodesItsPicturesAtOnceAndOnlyOnce) {
     engine::TextureCache* cache = engine::Director::getInstance()->getTextureCache();
-    std::atomic<int> decodes{0};
-    cache->setDecoder([&decodes](const std::string& path) {
-        ++decodes;
+    std::mutex mutex;
+    std::map<std::string, int> decodes;
+    cache->setDecoder([&](const std::string& path) {
+        std::lock_guard<std::mutex> lock(mutex);
+        ++decodes[path];
         return engine::Image::load(path);
     });
+    const auto decodesOfLaunchPictures = [&] {
+        std::lock_guard<std::mutex> lock(mutex);
+        std::vector<int> counts;
+        for (const std::string& name : PictureResidency::picturesForLaunch())
+            counts.push_back(decodes[engine::TextureCache::fullPathFor(name)]);
+        return counts;
+    };
     LoadingLayer* layer = show(Loading_Start, -1);
     ASSERT_TRUE(cache->waitUntilDecoded());
-    const int backgrounds = static_cast<int>(PictureResidency::picturesForLaunch().size());
-    constexpr int kScreenPictures = 3;  // its background, the bar and the bar's border
-    EXPECT_EQ(decodes.load(), backgrounds + kScreenPictures) << "before the screen's start";
+    const std::vector<int> once(PictureResidency::picturesForLaunch().size(), 1);
+    EXPECT_EQ(decodesOfLaunchPictures(), once) << "before the screen's start";
+    constexpr std::size_t kScreenPictures = 3;  // its background, the bar and the bar's border
+    EXPECT_EQ(decodes.size(), once.size() + kScreenPictures);
     EXPECT_EQ(layer->getTaskCount(), 0);
     env.runFor(0.5f);
     runUntilLoaded();
-    EXPECT_EQ(layer->getTaskCount(), backgrounds);
+    EXPECT_EQ(layer->getTaskCount(), static_cast<int>(once.size()));
     EXPECT_FLOAT_EQ(percentage(layer), 100.f);
-    EXPECT_EQ(decodes.load(), backgrounds + kScreenPictures) << "the load decoded nothing again";
-    for (const std::string& background : PictureResidency::picturesForLaunch())
-        EXPECT_NE(cache->textureForKey(background), nullptr) << background;
+    EXPECT_EQ(decodesOfLaunchPictures(), once) << "the load decoded a picture again";
+    for (const std::string& picture : PictureResidency::picturesForLaunch())
+        EXPECT_NE(cache->textureForKey(picture), nullptr) << picture;
     cache->setDecoder(nullptr);
 }
 
