@@ -8,6 +8,7 @@
 #include "KroLayer.h"
 #include "MainLayer.h"
 #include "NPC.h"
+#include "PictureResidency.h"
 #include "PopupLayer.h"
 #include "ResourcePathManager.h"
 #include "ToolLayer.h"
@@ -20,7 +21,10 @@ namespace {
 const char* const kSource = "jni/../../Classes/GameDirector";
 constexpr float kMarkerFadeSeconds = 0.3f;
 
-void runScene(engine::Scene* scene) {
+// Shows the scene; once it is on screen and the one before has gone, the pictures that only
+// the old one showed are released.
+void runScene(GameScene* scene) {
+    scene->callWhenOnScreen([] { GameDirector::getDirector()->keepPicturesNearScreen(); });
     engine::Director* director = engine::Director::getInstance();
     if (director->getRunningScene()) {
         director->replaceScene(scene);
@@ -102,6 +106,10 @@ void GameDirector::swapWind(GameWind* wind) {
     next->addChild(layer);
     layer->release();
     next->fillLetterbox(layer->getPopBase());
+    // Until the new window is on screen the old one still holds its pictures: what was kept
+    // for its sake goes now, and the pictures near the new one are decoded once it is on
+    // screen (see runScene), so the two neighbourhoods are never decoded at once.
+    PictureResidency::keepPicturesNear(wind, nullptr, PictureResidency::Prefetch::No);
     runScene(next);
 }
 
@@ -119,6 +127,7 @@ void GameDirector::popUp(GameWind* wind) {
     layer->release();
     if (baseLayer)
         baseLayer->setTouchEnabled(false);
+    keepPicturesNearScreen();
 }
 
 void GameDirector::dissmissPop() {
@@ -128,6 +137,7 @@ void GameDirector::dissmissPop() {
     }
     if (baseLayer)
         baseLayer->setTouchEnabled(true);
+    keepPicturesNearScreen();
 }
 
 void GameDirector::mainPage() {
@@ -205,6 +215,13 @@ void GameDirector::setFingerprintPos(engine::Vec2 point) {
     clickMarker->setOpacity(255);
     clickMarker->runAction(
         engine::EaseIn::create(engine::FadeTo::create(kMarkerFadeSeconds, 0), 1.0f));
+}
+
+void GameDirector::keepPicturesNearScreen() {
+    const GameWind* base = baseLayer ? baseLayer->getGameWind() : nullptr;
+    PopupLayer* pop = popupLayer();
+    PictureResidency::keepPicturesNear(base, pop ? pop->getGameWind() : nullptr,
+                                       PictureResidency::Prefetch::Yes);
 }
 
 void GameDirector::forgetLayer(const PopupLayer* layer) {

@@ -49,6 +49,10 @@ class GameDirector {
     void createBaseLayer(GameScene* scene, bool withToolBar, bool withMessageBar);
     // A window layer that goes away stops being the base layer.
     void forgetLayer(const PopupLayer* layer);
+    // Keeps the pictures near the windows on screen decoded and releases the others that
+    // nothing shows (see PictureResidency). Called whenever the windows on screen change, and
+    // by a game scene once it is on screen, when the scene it replaced has let go of its own.
+    void keepPicturesNearScreen();
 
   private:
     GameDirector();

@@ -33,3 +33,9 @@ void GameScene::fillLetterbox(const engine::Sprite* roomPicture) {
     if (LetterboxFill* fill = LetterboxFill::create(design, visible, texture->getImage()))
         addChild(fill, LetterboxFill::kZOrder, LetterboxFill::kTag);
 }
+
+void GameScene::onEnterTransitionDidFinish() {
+    engine::Scene::onEnterTransitionDidFinish();
+    if (whenOnScreen)
+        whenOnScreen();
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "engine/layer.h"
 
 namespace engine {
@@ -16,4 +18,12 @@ class GameScene : public engine::Scene {
     // Fills the window outside the design screen with the edges of the room's picture (see
     // LetterboxFill), replacing an earlier fill; nothing when the window has the design shape.
     void fillLetterbox(const engine::Sprite* roomPicture);
+
+    // Runs `shown` once the scene is on screen, when the scene it replaced has gone with its
+    // pictures (the game director releases those then).
+    void callWhenOnScreen(std::function<void()> shown) { whenOnScreen = std::move(shown); }
+    void onEnterTransitionDidFinish() override;
+
+  private:
+    std::function<void()> whenOnScreen;
 };

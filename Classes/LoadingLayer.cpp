@@ -7,11 +7,11 @@
 #include "DeviceAdapter.h"
 #include "GameAssert.h"
 #include "GameDirector.h"
-#include "GameLayerFactory.h"
 #include "GameRecover.h"
 #include "KroShareKit.h"
 #include "KroStrings.h"
 #include "Music.h"
+#include "PictureResidency.h"
 #include "ResourcePathManager.h"
 #include "SpriteHelper.h"
 #include "engine/action.h"
@@ -66,8 +66,8 @@ LoadingLayer::LoadingLayer(LoadingIntent intent, int value) : intent(intent), in
     TexturePreLoad::getInstance()->clearCurrentLoadedTexture();
     switch (intent) {
         case Loading_Start:
-            // First, so that the backgrounds decode while this thread builds the screen.
-            prefetchBackgrounds();
+            // First, so that the pictures decode while this thread builds the screen.
+            prefetchLaunchPictures();
             createOutterLoading();
             scheduleStart(&LoadingLayer::startOuterLoading);
             break;
@@ -162,15 +162,15 @@ void LoadingLayer::createInnerLoading() {
 }
 
 // The screen's load starts 0.5 s from now, but the decoding need not wait for it: the
-// backgrounds decode meanwhile, and the load then takes the pixels already decoded, with its
+// pictures decode meanwhile, and the load then takes the pixels already decoded, with its
 // reports in the same order as ever. The screen's own pictures go first, so they decode
 // while this thread reads the window files.
-void LoadingLayer::prefetchBackgrounds() {
+void LoadingLayer::prefetchLaunchPictures() {
     engine::TextureCache* cache = engine::Director::getInstance()->getTextureCache();
     for (const char* own : {kOuterBackground, kBar, kBarBorder})
         cache->prefetch(picture(own));
-    for (const std::string& background : GameLayerFactory::getFactory()->getAllBgFile())
-        cache->prefetch(background);
+    for (const std::string& name : PictureResidency::picturesForLaunch())
+        cache->prefetch(name);
 }
 
 void LoadingLayer::preloadEffectSounds() {
@@ -183,14 +183,20 @@ void LoadingLayer::startOuterLoading(float /*dt*/) {
     unschedule(kStartKey);
     TexturePreLoad* preload = TexturePreLoad::getInstance();
     preload->clearCurrentLoadedTexture();
+    // The launch decodes the pictures near the window it leads to, not every window's: the
+    // game keeps only those decoded (PictureResidency) and decodes the others on its way.
     if (intent == Loading_Start)
-        preload->addTask(GameLayerFactory::getFactory()->getAllBgFile());
+        preload->addTask(PictureResidency::picturesForLaunch());
     progress->setPercentage(0);
     Music::sharedMusicPlayer()->unLoadAllEffectSound();
     preloadEffectSounds();
     preload->preLoadOuterTexture();
     taskCount = preload->getPendingTaskCount();
     preload->startAsync(this);
+    // The game's shared layers (bars, touch layer) are built while the pictures decode rather
+    // than after them, when the launch goes into the game.
+    if (intent == Loading_Start)
+        GameDirector::getDirector();
 }
 
 void LoadingLayer::startInnerLoading(float /*dt*/) {

@@ -60,7 +60,7 @@ class LoadingLayer : public KroLayer, public TexturePreLoadCallBack {
     void scheduleStart(void (LoadingLayer::*handler)(float));
     void scheduleEnd(void (LoadingLayer::*handler)(float));
     void preloadEffectSounds();
-    void prefetchBackgrounds();
+    void prefetchLaunchPictures();
 
     engine::ProgressTimer* progress = nullptr;  // a child
     engine::Sprite* needle = nullptr;           // a child; null on the outer screen

@@ -49,7 +49,7 @@ HeadlessGame::~HeadlessGame() {
 
 void HeadlessGame::runFrame() {
     // Like the headless host: virtual time does not run ahead of pictures still decoding.
-    engine::Director::getInstance()->getTextureCache()->waitUntilDecoded();
+    engine::Director::getInstance()->getTextureCache()->waitUntilLoadsDecoded();
     clock_.advance(kFrameSeconds);
     engine::Director::getInstance()->drawFrame(kFrameSeconds);
 }

@@ -95,6 +95,12 @@ std::size_t ActionManager::totalRunningActions() const {
         std::count_if(elements_.begin(), elements_.end(), [](auto* e) { return !e->removed; }));
 }
 
+bool ActionManager::hasActionsStepping() const {
+    return std::any_of(elements_.begin(), elements_.end(), [this](const Element* e) {
+        return !e->removed && !isTargetPaused(e->target);
+    });
+}
+
 void ActionManager::pauseTarget(Node* target) {
     if (target && !isTargetPaused(target))
         pausedTargets_.push_back(target);

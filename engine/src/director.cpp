@@ -1,5 +1,7 @@
 #include "engine/director.h"
 
+#include <limits>
+
 #include "engine/action_manager.h"
 #include "engine/font_cache.h"
 #include "engine/layer.h"
@@ -122,6 +124,21 @@ void Director::drawFrame(float dt) {
     }
     AutoreleasePool::instance().drain();
     ++frames_;
+}
+
+double Director::secondsUntilWork() const {
+    if (nextScene_ || textureCache_->pendingAsyncCount() > 0)
+        return 0.0;
+    if (paused_)
+        return std::numeric_limits<double>::infinity();
+    if (actionManager_->hasActionsStepping())
+        return 0.0;
+    return scheduler_->secondsUntilNextCall();
+}
+
+void Director::passIdleTime(double seconds) {
+    if (!paused_)
+        scheduler_->passIdleTime(seconds);
 }
 
 void Director::purgeCachedData() {

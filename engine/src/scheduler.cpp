@@ -1,6 +1,7 @@
 #include "engine/scheduler.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/log.h"
 
@@ -163,6 +164,31 @@ void Scheduler::update(float dt) {
     if (outer) {
         updating_ = false;
         sweep();
+    }
+}
+
+double Scheduler::secondsUntilNextCall() const {
+    double soonest = std::numeric_limits<double>::infinity();
+    for (const Entry* e : entries_) {
+        if (e->removed || isTargetPaused(e->target))
+            continue;
+        const double wait = e->waitingForDelay   ? e->delay - e->elapsed
+                            : e->interval <= 0.f ? 0.0
+                                                 : e->interval - e->elapsed;
+        soonest = std::min(soonest, std::max(0.0, wait));
+    }
+    return soonest;
+}
+
+void Scheduler::passIdleTime(double seconds) {
+    if (seconds <= 0.0)
+        return;
+    for (Entry* e : entries_) {
+        if (e->removed || isTargetPaused(e->target))
+            continue;
+        const double dueAt = e->waitingForDelay ? e->delay : e->interval;
+        // Stops just short of the call, so the next update makes it with that frame's dt.
+        e->elapsed = std::min(e->elapsed + seconds, std::max(e->elapsed, dueAt - 2 * kTimeSlack));
     }
 }
 

@@ -3,9 +3,11 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <png.h>
+#include <sys/mman.h>
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "engine/director.h"
 #include "engine/log.h"
@@ -104,6 +106,17 @@ PngRead readPngSize(const std::string& fullPath, Image& image) {
 }
 
 }  // namespace
+
+void* allocatePictureBlock(std::size_t bytes) {
+    void* block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (block == MAP_FAILED)
+        throw std::bad_alloc();
+    return block;
+}
+
+void freePictureBlock(void* block, std::size_t bytes) {
+    munmap(block, bytes);
+}
 
 Image Image::loadSizeOnly(const std::string& fullPath) {
     if (Image image; readPngSize(fullPath, image) != PngRead::NotPng)

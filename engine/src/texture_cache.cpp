@@ -4,6 +4,10 @@
 
 #include <algorithm>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "engine/file_utils.h"
 #include "engine/log.h"
 
@@ -176,6 +180,23 @@ bool TextureCache::waitUntilDecoded(std::chrono::milliseconds limit) {
     return false;
 }
 
+bool TextureCache::waitUntilLoadsDecoded(std::chrono::milliseconds limit) {
+    std::vector<const Decode*> awaited;
+    for (const Request& request : requests_)
+        if (request.decode)
+            awaited.push_back(request.decode.get());
+    std::unique_lock<std::mutex> lock(mutex_);
+    const auto allDone = [&awaited] {
+        return std::all_of(awaited.begin(), awaited.end(),
+                           [](const Decode* decode) { return decode->done; });
+    };
+    if (decoded_.wait_for(lock, limit, allDone))
+        return true;
+    log("TextureCache::waitUntilLoadsDecoded pictures still decoding after %lld ms",
+        static_cast<long long>(limit.count()));
+    return false;
+}
+
 void TextureCache::setDecoder(Decoder decoder) {
     std::lock_guard<std::mutex> lock(mutex_);
     decoder_ = std::move(decoder);
@@ -233,6 +254,59 @@ void TextureCache::removeUnusedTextures() {
             ++it;
         }
     }
+}
+
+bool TextureCache::keepsEveryPicture() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return keepsEveryPicture_ || sizesOnly_;
+}
+
+void TextureCache::removeUnusedTexturesExcept(const std::set<std::string>& wanted) {
+    if (keepsEveryPicture())
+        return;
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (it->second->getReferenceCount() == 1 && !wanted.count(it->first)) {
+            Texture2D* texture = it->second;
+            it = textures_.erase(it);
+            texture->release();
+        } else {
+            ++it;
+        }
+    }
+    dropUnwantedPrefetches(wanted);
+    returnFreedMemory();
+}
+
+// Pictures are mapped blocks that go back to the system when freed, but what decoding and the
+// renderers allocated around them stays with the allocator's per-thread arenas until trimmed.
+void TextureCache::returnFreedMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
+void TextureCache::dropUnwantedPrefetches(const std::set<std::string>& wanted) {
+    std::set<const Decode*> requested;
+    for (const Request& request : requests_)
+        requested.insert(request.decode.get());
+    std::vector<std::shared_ptr<Decode>> dropped;
+    for (auto it = decoding_.begin(); it != decoding_.end();) {
+        if (wanted.count(it->first) || requested.count(it->second.get())) {
+            ++it;
+            continue;
+        }
+        dropped.push_back(std::move(it->second));
+        it = decoding_.erase(it);
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const std::shared_ptr<Decode>& decode : dropped) {
+        auto queued = std::find(toDecode_.begin(), toDecode_.end(), decode);
+        if (queued == toDecode_.end())
+            continue;  // decoding now or done: its pixels go with the last holder
+        toDecode_.erase(queued);
+        --undecoded_;
+    }
+    decoded_.notify_all();
 }
 
 void TextureCache::removeAllTextures() {

@@ -17,9 +17,21 @@ float VirtualFramePacer::nextFrame() {
 
 RealTimeFramePacer::RealTimeFramePacer() : last_(SteadyClock::now()), due_(last_) {}
 
+namespace {
+std::chrono::steady_clock::duration oneFrame() {
+    return std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(FramePacer::kFrameSeconds));
+}
+}  // namespace
+
+void RealTimeFramePacer::restAfterIdle() {
+    const auto now = SteadyClock::now();
+    last_ = now - oneFrame();
+    due_ = now - oneFrame();
+}
+
 float RealTimeFramePacer::nextFrame() {
-    const auto frame = std::chrono::duration_cast<SteadyClock::duration>(
-        std::chrono::duration<double>(kFrameSeconds));
+    const auto frame = oneFrame();
     due_ += frame;
     auto now = SteadyClock::now();
     if (due_ > now) {

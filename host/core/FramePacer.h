@@ -20,6 +20,11 @@ class FramePacer {
     // Virtual frames take no real time, so without the wait what a script sees would depend
     // on the renderer and the machine's speed; real time must not wait.
     virtual bool waitsForPendingWork() const { return false; }
+    // Whether the host may sleep instead of running frames that would change nothing; after
+    // such a rest, restAfterIdle() makes the next frame's dt an ordinary frame, so an action
+    // that a touch starts after a long rest does not jump ahead.
+    virtual bool restsWhenIdle() const { return false; }
+    virtual void restAfterIdle() {}
 };
 
 // Virtual time: every frame is exactly 1/60 s and returns at once. The time of frame n is
@@ -45,6 +50,8 @@ class RealTimeFramePacer : public FramePacer {
     RealTimeFramePacer();
     engine::Clock& clock() override { return clock_; }
     float nextFrame() override;
+    bool restsWhenIdle() const override { return true; }
+    void restAfterIdle() override;
 
   private:
     using SteadyClock = std::chrono::steady_clock;

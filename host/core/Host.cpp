@@ -12,6 +12,7 @@
 #include "engine/log.h"
 #include "engine/message_box.h"
 #include "engine/render_backend.h"
+#include "engine/texture_cache.h"
 #include "host/core/ContentCheck.h"
 #include "host/core/DataDirectory.h"
 #include "host/core/FileLogSink.h"
@@ -116,6 +117,7 @@ std::string Host::prepareEngine(int& exitCode) {
     engine::Director* director = engine::Director::getInstance();
     director->setClock(&pacer_->clock());
     director->setWinSize(options_.windowSize);
+    director->getTextureCache()->setKeepsEveryPicture(options_.keepPictures);
 
     // SIGTERM and SIGINT are the host's (QuitSignals), not turned into SDL quit events.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");

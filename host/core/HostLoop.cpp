@@ -1,7 +1,12 @@
 #include "host/core/HostLoop.h"
 
+#include <algorithm>
+#include <chrono>
+#include <limits>
+
 #include "engine/action_manager.h"
 #include "engine/director.h"
+#include "engine/log.h"
 #include "engine/texture_cache.h"
 #include "host/core/QuitSignals.h"
 #include "host/session/Recorder.h"
@@ -30,7 +35,12 @@ bool HostLoop::runFrame() {
         for (const FrameHook& hook : *frameHooks_)
             hook();
     if (pacer_.waitsForPendingWork())
-        director->getTextureCache()->waitUntilDecoded();
+        director->getTextureCache()->waitUntilLoadsDecoded();
+    if (restIfIdle()) {
+        noteLaunchSettled();
+        return !shouldStop();
+    }
+    eventSeen_ = false;
     // Time passes whether or not frames are drawn: a game sent to the background still sees
     // the wall clock move when it comes back.
     const float dt = pacer_.nextFrame();
@@ -38,6 +48,27 @@ bool HostLoop::runFrame() {
         director->drawFrame(dt);
     noteLaunchSettled();
     return !shouldStop();
+}
+
+bool HostLoop::restIfIdle() {
+    engine::Director* director = engine::Director::getInstance();
+    engine::RenderBackend* backend = director->getBackend();
+    if (!pacer_.restsWhenIdle() || !backend || eventSeen_ || shouldStop())
+        return false;
+    // A stopped director (the game in the background) draws nothing anyway.
+    const double idle = director->isAnimating() ? director->secondsUntilWork()
+                                                : std::numeric_limits<double>::infinity();
+    // Work due within a frame is the next frame's.
+    if (idle <= FramePacer::kFrameSeconds)
+        return false;
+    const auto start = std::chrono::steady_clock::now();
+    backend->waitForEvents(std::min(idle - FramePacer::kFrameSeconds, kLongestRestSeconds));
+    const double rested =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (director->isAnimating())
+        director->passIdleTime(rested);
+    pacer_.restAfterIdle();
+    return true;
 }
 
 // A recording made while the content loads starts with `settle`, so its replay waits for the
@@ -80,17 +111,20 @@ TouchInjector::Outcome HostLoop::injectTouch(engine::TouchPhase phase, int id,
 }
 
 void HostLoop::onTouch(engine::TouchPhase phase, int id, const engine::Vec2& viewPoint) {
+    eventSeen_ = true;
     // The window backend keeps its own fingers consistent; a stray phase is simply dropped.
     deliverTouch(phase, id, viewPoint);
 }
 
 void HostLoop::enterBackground() {
+    eventSeen_ = true;
     if (recorder_)
         recorder_->background();
     application_.didEnterBackground();
 }
 
 void HostLoop::enterForeground() {
+    eventSeen_ = true;
     if (recorder_)
         recorder_->foreground();
     application_.willEnterForeground();

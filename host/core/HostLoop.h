@@ -62,10 +62,22 @@ class HostLoop : public engine::PlatformEventSink {
     void onTouch(engine::TouchPhase phase, int id, const engine::Vec2& viewPoint) override;
     void onEnterBackground() override { enterBackground(); }
     void onEnterForeground() override { enterForeground(); }
-    void onKey(int keycode) override { keys_.handle(keycode); }
+    void onKey(int keycode) override {
+        eventSeen_ = true;
+        keys_.handle(keycode);
+    }
     void onQuit() override { requestQuit(); }
+    void onRedrawNeeded() override { eventSeen_ = true; }
+
+    // Real-time hosts sleep rather than draw a frame that changes nothing; they wake for an
+    // event, for the next scheduled callback, and at least this often (quit signals and
+    // frame hooks are checked then, without drawing).
+    static constexpr double kLongestRestSeconds = 0.1;
 
   private:
+    // Waits instead of a frame when nothing changed since the last one and nothing runs;
+    // true when it did.
+    bool restIfIdle();
     TouchInjector::Outcome deliverTouch(engine::TouchPhase phase, int id,
                                         const engine::Vec2& viewPoint);
     void noteLaunchSettled();
@@ -78,6 +90,8 @@ class HostLoop : public engine::PlatformEventSink {
     const std::vector<BusyCheck>* busyChecks_ = nullptr;
     Recorder* recorder_ = nullptr;
     bool quitRequested_ = false;
+    // An event came (or the window must be drawn again) since the last frame.
+    bool eventSeen_ = true;
 };
 
 }  // namespace host

@@ -165,6 +165,9 @@ HostOptionParser::HostOptionParser() {
                    &HostOptions::recordPath));
     addOption(flag("--no-record", "the window keeps no recording of the session",
                    &HostOptions::noRecord));
+    addOption(flag("--keep-pictures",
+                   "keep every picture decoded once (more memory, fewer decodes), for comparing",
+                   &HostOptions::keepPictures));
     addOption(text("--replay-report", "DIR",
                    "replay a failure report headless; exit 1 when the failure recurs",
                    &HostOptions::replayReportDir));

@@ -58,6 +58,8 @@ struct HostOptions {
     std::string recordPath;
     // The window host records nothing.
     bool noRecord = false;
+    // Every decoded picture stays decoded (the texture cache releases none).
+    bool keepPictures = false;
     // A failure report to replay headless instead of playing.
     std::string replayReportDir;
     // Not an option: the folder a replayed report's screenshots must stay in; empty: anywhere.

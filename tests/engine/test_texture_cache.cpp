@@ -302,6 +302,45 @@ TEST_F(TextureCacheTest, PrefetchedAndRepeatedRequestsShareOneDecode) {
     EXPECT_EQ(cache.addImage(early)->getPixelsWide(), 8);
 }
 
+// Releasing around a set of wanted keys: a texture held elsewhere or wanted stays, any other
+// goes; prefetched pixels stay when wanted or awaited by a request, else they go and the next
+// load decodes again. A cache that keeps every picture releases nothing.
+TEST_F(TextureCacheTest, ReleasingKeepsWhatIsWantedHeldOrAwaited) {
+    CountingDecoder counting;
+    const std::string held = picture("held.png"), wanted = picture("wanted.png"),
+                      loose = picture("loose.png"), soon = picture("soon.png"),
+                      far = picture("far.png"), awaited = picture("awaited.png");
+    engine::RefPtr<Texture2D> keeper(cache.addImage(held));
+    cache.addImage(wanted);
+    cache.addImage(loose);
+    engine::AutoreleasePool::instance().drain();
+    cache.setDecoder(counting.decoder());
+    for (const std::string& path : {soon, far, awaited})
+        cache.prefetch(path);
+    Texture2D* delivered = nullptr;
+    cache.addImageAsync(awaited, [&delivered](Texture2D* texture) { delivered = texture; });
+    ASSERT_TRUE(cache.waitUntilDecoded());
+    ASSERT_EQ(counting.calls, 3);
+
+    cache.setKeepsEveryPicture(true);
+    cache.removeUnusedTexturesExcept({});
+    EXPECT_EQ(cache.cachedCount(), 3u) << "a cache that keeps everything released something";
+    cache.setKeepsEveryPicture(false);
+
+    cache.removeUnusedTexturesExcept({wanted, soon});
+    EXPECT_EQ(cache.textureForKey(held), keeper.get());
+    EXPECT_NE(cache.textureForKey(wanted), nullptr);
+    EXPECT_EQ(cache.textureForKey(loose), nullptr);
+    cache.processCompletions();
+    ASSERT_NE(delivered, nullptr) << "a request lost the pixels it waited for";
+    EXPECT_EQ(counting.calls, 3);
+    ASSERT_NE(cache.addImage(soon), nullptr);
+    EXPECT_EQ(counting.calls, 3) << "wanted prefetched pixels were decoded again";
+    ASSERT_NE(cache.addImage(far), nullptr);
+    EXPECT_EQ(counting.calls, 4) << "unwanted prefetched pixels were kept";
+    cache.setDecoder(nullptr);
+}
+
 // Sizes only: every way in keeps the size and drops the pixels, and a damaged end of a PNG
 // does not matter since only its header is read.
 TEST_F(TextureCacheTest, SizesOnlyLoadsKeepTheSizeAndNoPixels) {

@@ -2,14 +2,19 @@
 
 #include <atomic>
 #include <cmath>
+#include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "GameDirector.h"
 #include "GameLayerFactory.h"
+#include "GameRecover.h"
 #include "KroStrings.h"
 #include "LoadingLayer.h"
 #include "Music.h"
+#include "PictureResidency.h"
+#include "ResourcePathManager.h"
 #include "TexturePreLoad.h"
 #include "common/game/game_test_env.h"
 #include "engine/director.h"
@@ -52,9 +57,30 @@ TEST_F(LoadingLayerTest, NothingToLoadFillsAtTheStartAndLeavesSoonAfter) {
     EXPECT_EQ(GameDirector::getDirector()->getCurrentBaseGameWindTag(), 1000003);
 }
 
-TEST_F(LoadingLayerTest, TheLaunchQueuesEveryBackgroundAndEachAddsNinePercent) {
+// The launch decodes what its first window shows and what lies a step away, no more: without
+// a save the start window's, with one the saved window's.
+TEST_F(LoadingLayerTest, TheLaunchQueuesThePicturesNearTheWindowItLeadsTo) {
+    const std::string start = ResourcePathManager::getManager()->getPath("flow_bg_0.png");
+    const std::string saved = ResourcePathManager::getManager()->getPath("flow_bg_1.png");
     LoadingLayer* layer = show(Loading_Start, -1);
     env.runFor(0.5f);
+    EXPECT_EQ(TexturePreLoad::getInstance()->getPendingTasks(), std::vector<std::string>{start});
+    EXPECT_EQ(layer->getTaskCount(), 1);
+    EXPECT_EQ(PictureResidency::picturesForLaunch(), std::vector<std::string>{start});
+
+    writeSave(1000004);
+    GameRecover::getRecover()->initRecoverData();
+    ASSERT_TRUE(GameRecover::getRecover()->needRecover());
+    EXPECT_EQ(PictureResidency::picturesForLaunch(), std::vector<std::string>{saved});
+}
+
+// A cache that keeps every picture (as the game once did) makes the launch queue every
+// window's background.
+TEST_F(LoadingLayerTest, KeepingEveryPictureTheLaunchQueuesEveryBackgroundAtNinePercentEach) {
+    engine::Director::getInstance()->getTextureCache()->setKeepsEveryPicture(true);
+    LoadingLayer* layer = show(Loading_Start, -1);
+    env.runFor(0.5f);
+    engine::Director::getInstance()->getTextureCache()->setKeepsEveryPicture(false);
     ASSERT_EQ(layer->getTaskCount(), 10);
     EXPECT_EQ(TexturePreLoad::getInstance()->getPendingTasks(),
               GameLayerFactory::getFactory()->getAllBgFile());
@@ -95,28 +121,39 @@ TEST_F(LoadingLayerTest, TheLaunchRisesInStepsToNinetyThenEndsAtAHundred) {
     EXPECT_EQ(expected.back(), Music::soundPath("ding.wav"));
 }
 
-// The backgrounds decode from the moment the screen is built, on the loader threads with the
-// screen's own three pictures, once each: the load 0.5 s later takes the decoded pixels.
-TEST_F(LoadingLayerTest, TheLaunchDecodesItsBackgroundsAtOnceAndOnlyOnce) {
+// The launch's pictures decode from the moment the screen is built, on the loader threads with
+// the screen's own three pictures, once each: the load 0.5 s later takes the decoded pixels.
+// (The game's bars, built while the load runs, decode pictures of their own.)
+TEST_F(LoadingLayerTest, TheLaunchDecodesItsPicturesAtOnceAndOnlyOnce) {
     engine::TextureCache* cache = engine::Director::getInstance()->getTextureCache();
-    std::atomic<int> decodes{0};
-    cache->setDecoder([&decodes](const std::string& path) {
-        ++decodes;
+    std::mutex mutex;
+    std::map<std::string, int> decodes;
+    cache->setDecoder([&](const std::string& path) {
+        std::lock_guard<std::mutex> lock(mutex);
+        ++decodes[path];
         return engine::Image::load(path);
     });
+    const auto decodesOfLaunchPictures = [&] {
+        std::lock_guard<std::mutex> lock(mutex);
+        std::vector<int> counts;
+        for (const std::string& name : PictureResidency::picturesForLaunch())
+            counts.push_back(decodes[engine::TextureCache::fullPathFor(name)]);
+        return counts;
+    };
     LoadingLayer* layer = show(Loading_Start, -1);
     ASSERT_TRUE(cache->waitUntilDecoded());
-    const int backgrounds = static_cast<int>(GameLayerFactory::getFactory()->getAllBgFile().size());
-    constexpr int kScreenPictures = 3;  // its background, the bar and the bar's border
-    EXPECT_EQ(decodes.load(), backgrounds + kScreenPictures) << "before the screen's start";
+    const std::vector<int> once(PictureResidency::picturesForLaunch().size(), 1);
+    EXPECT_EQ(decodesOfLaunchPictures(), once) << "before the screen's start";
+    constexpr std::size_t kScreenPictures = 3;  // its background, the bar and the bar's border
+    EXPECT_EQ(decodes.size(), once.size() + kScreenPictures);
     EXPECT_EQ(layer->getTaskCount(), 0);
     env.runFor(0.5f);
     runUntilLoaded();
-    EXPECT_EQ(layer->getTaskCount(), backgrounds);
+    EXPECT_EQ(layer->getTaskCount(), static_cast<int>(once.size()));
     EXPECT_FLOAT_EQ(percentage(layer), 100.f);
-    EXPECT_EQ(decodes.load(), backgrounds + kScreenPictures) << "the load decoded nothing again";
-    for (const std::string& background : GameLayerFactory::getFactory()->getAllBgFile())
-        EXPECT_NE(cache->textureForKey(background), nullptr) << background;
+    EXPECT_EQ(decodesOfLaunchPictures(), once) << "the load decoded a picture again";
+    for (const std::string& picture : PictureResidency::picturesForLaunch())
+        EXPECT_NE(cache->textureForKey(picture), nullptr) << picture;
     cache->setDecoder(nullptr);
 }
 

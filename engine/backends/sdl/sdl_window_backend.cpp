@@ -1,5 +1,6 @@
 #include "sdl/sdl_window_backend.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -96,36 +97,45 @@ bool SdlWindowBackend::saveFrame(const std::string& pngPath) {
 
 void SdlWindowBackend::pollEvents(PlatformEventSink& sink) {
     SDL_Event event;
-    while (SDL_PollEvent(&event)) {
-        switch (event.type) {
-            case SDL_QUIT:
-                sink.onQuit();
-                break;
-            case SDL_WINDOWEVENT:
-                handleWindowEvent(event.window, sink);
-                break;
-            case SDL_APP_WILLENTERBACKGROUND:
-                enterBackground(sink);
-                break;
-            case SDL_APP_DIDENTERFOREGROUND:
-                enterForeground(sink);
-                break;
-            case SDL_MOUSEBUTTONDOWN:
-            case SDL_MOUSEBUTTONUP:
-            case SDL_MOUSEMOTION:
-                handleMouse(event, sink);
-                break;
-            case SDL_FINGERDOWN:
-            case SDL_FINGERUP:
-            case SDL_FINGERMOTION:
-                handleFinger(event.tfinger, sink);
-                break;
-            case SDL_KEYDOWN:
-                sink.onKey(event.key.keysym.sym);
-                break;
-            default:
-                break;
-        }
+    while (SDL_PollEvent(&event))
+        handleEvent(event, sink);
+}
+
+// The event stays queued for the next pollEvents.
+void SdlWindowBackend::waitForEvents(double seconds) {
+    const double millis = std::clamp(std::ceil(seconds * 1000.0), 0.0, 1e9);
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(millis));
+}
+
+void SdlWindowBackend::handleEvent(const SDL_Event& event, PlatformEventSink& sink) {
+    switch (event.type) {
+        case SDL_QUIT:
+            sink.onQuit();
+            break;
+        case SDL_WINDOWEVENT:
+            handleWindowEvent(event.window, sink);
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            enterBackground(sink);
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            enterForeground(sink);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+        case SDL_MOUSEMOTION:
+            handleMouse(event, sink);
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERUP:
+        case SDL_FINGERMOTION:
+            handleFinger(event.tfinger, sink);
+            break;
+        case SDL_KEYDOWN:
+            sink.onKey(event.key.keysym.sym);
+            break;
+        default:
+            break;
     }
 }
 
@@ -138,6 +148,12 @@ void SdlWindowBackend::handleWindowEvent(const SDL_WindowEvent& event, PlatformE
         case SDL_WINDOWEVENT_FOCUS_GAINED:
         case SDL_WINDOWEVENT_RESTORED:
             enterForeground(sink);
+            sink.onRedrawNeeded();
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            sink.onRedrawNeeded();
             break;
         default:
             break;

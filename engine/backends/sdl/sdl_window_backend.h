@@ -20,12 +20,14 @@ class SdlWindowBackend : public SdlRendererBackend {
     void endFrame() override;
     bool saveFrame(const std::string& pngPath) override;
     void pollEvents(PlatformEventSink& sink) override;
+    void waitForEvents(double seconds) override;
     bool isInteractive() const override { return true; }
     bool lacksDisplay() const override { return lacksDisplay_; }
     bool showMessageBox(const std::string& text, const std::string& title) override;
 
   private:
     bool startVideo();
+    void handleEvent(const SDL_Event& event, PlatformEventSink& sink);
     void handleWindowEvent(const SDL_WindowEvent& event, PlatformEventSink& sink);
     void handleMouse(const SDL_Event& event, PlatformEventSink& sink);
     void handleFinger(const SDL_TouchFingerEvent& event, PlatformEventSink& sink);

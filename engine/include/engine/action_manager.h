@@ -25,6 +25,8 @@ class ActionManager {
     std::size_t numberOfRunningActionsInTarget(const Node* target) const;
     // All running actions of all targets (paused ones included).
     std::size_t totalRunningActions() const;
+    // Whether an action of a target that is not paused runs: the next frame changes something.
+    bool hasActionsStepping() const;
 
     void pauseTarget(Node* target);
     void resumeTarget(Node* target);

@@ -85,6 +85,15 @@ class Director {
     void pause() { paused_ = true; }
     void resume() { paused_ = false; }
     bool isPaused() const { return paused_; }
+    // Seconds until a frame would change anything: 0 while a scene swap waits, a background
+    // texture load waits for delivery, or (unless paused) an action runs or a callback is due
+    // every frame; else the time to the next scheduled callback (infinity for none). A host
+    // on the wall clock sleeps that long, or until an event comes, instead of drawing the
+    // same picture again.
+    double secondsUntilWork() const;
+    // The host slept `seconds` without frames: scheduled callbacks see that time pass (those
+    // due by then are called at the next frame). Nothing happens while paused.
+    void passIdleTime(double seconds);
     // Drops cached data nothing uses (unused textures).
     void purgeCachedData();
     // Asks the host to end the application after the current frame.

@@ -30,6 +30,9 @@ class PlatformEventSink {
     virtual void onEnterForeground() = 0;
     virtual void onKey(int /*keycode*/) {}
     virtual void onQuit() = 0;
+    // The window must be drawn again although nothing in the game changed (it was uncovered,
+    // shown or resized).
+    virtual void onRedrawNeeded() {}
 };
 
 // Draws textured triangles for the director. Textured quads, rotated sprites and radial
@@ -58,6 +61,9 @@ class RenderBackend {
     virtual bool saveFrame(const std::string& /*pngPath*/) { return false; }
     // Window backends pump platform events into the sink; others do nothing.
     virtual void pollEvents(PlatformEventSink& /*sink*/) {}
+    // Blocks until a platform event is waiting (for pollEvents) or `seconds` passed; backends
+    // without events return at once. A host with nothing to draw waits here.
+    virtual void waitForEvents(double /*seconds*/) {}
     // True for backends that show a window a person can see.
     virtual bool isInteractive() const { return false; }
     // After a failed init: true when it failed because there is no display to show a window

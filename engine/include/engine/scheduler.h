@@ -39,6 +39,16 @@ class Scheduler {
     // Advances time by dt seconds and runs every callback that is due, in registration order.
     void update(float dt);
 
+    // Seconds of frame time until the next callback of a target that is not paused is due:
+    // 0 when one runs every frame, infinity when none is scheduled. A host with nothing else
+    // to do may sleep that long.
+    double secondsUntilNextCall() const;
+
+    // Lets `seconds` pass for callbacks that are not due within them (a host slept that long
+    // with nothing due): they come due as if frames had run meanwhile, and a callback due at
+    // the end is called by the next update instead.
+    void passIdleTime(double seconds);
+
     // Number of live (scheduled, not removed) entries; used by tests and `settle`.
     std::size_t entryCount() const;
 

@@ -12,6 +12,14 @@ namespace engine {
 
 class RenderBackend;
 
+// Large blocks (pictures) are mapped from the system and given back to it when freed. Through
+// malloc they would land in the arena of the loader thread that decoded them, and a freed
+// picture could only be reused by that thread: with a loader per core, memory released by a
+// game that keeps few pictures decoded would stay with the process.
+void* allocatePictureBlock(std::size_t bytes);
+void freePictureBlock(void* block, std::size_t bytes);
+constexpr std::size_t kPictureBlockThreshold = std::size_t{1} << 18;
+
 // Allocates like std::allocator but leaves bytes made by resize() uninitialised: a decoder
 // writes every one of them, so zero-filling a picture first would be wasted work.
 template <class T>
@@ -23,6 +31,17 @@ struct UninitialisedAllocator : std::allocator<T> {
     UninitialisedAllocator() = default;
     template <class U>
     UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}
+    T* allocate(std::size_t n) {
+        if (n * sizeof(T) < kPictureBlockThreshold)
+            return std::allocator<T>::allocate(n);
+        return static_cast<T*>(allocatePictureBlock(n * sizeof(T)));
+    }
+    void deallocate(T* block, std::size_t n) {
+        if (n * sizeof(T) < kPictureBlockThreshold)
+            std::allocator<T>::deallocate(block, n);
+        else
+            freePictureBlock(block, n * sizeof(T));
+    }
     template <class U>
     void construct(U* place) noexcept {
         ::new (static_cast<void*>(place)) U;

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -49,6 +50,16 @@ class TextureCache {
     void removeTexture(Texture2D* texture);
     // Drops every texture that nothing but the cache holds.
     void removeUnusedTextures();
+    // The same for every key not in `wanted`, and drops the prefetched pixels of those keys
+    // that no request waits for (a prefetch not yet started is not decoded at all): what a
+    // game keeps decoded is then what it shows and what it said it will show soon.
+    // Does nothing while the cache keeps every picture (below).
+    void removeUnusedTexturesExcept(const std::set<std::string>& wanted);
+    // Keeps every picture once decoded, whatever a game asks to release: more memory, fewer
+    // decodes (for comparing the two). A cache of sizes only (below) keeps everything too: it
+    // holds no pixels worth releasing.
+    void setKeepsEveryPicture(bool keep) { keepsEveryPicture_ = keep; }
+    bool keepsEveryPicture() const;
     void removeAllTextures();
     // Re-creates the backend objects of every texture (after the graphics context was lost).
     void reloadAllTextures();
@@ -62,6 +73,11 @@ class TextureCache {
     // frame: their frames take no real time, and without it how many frames pass while a
     // picture decodes would depend on the machine. False when `limit` passed first (logged).
     bool waitUntilDecoded(std::chrono::milliseconds limit = std::chrono::seconds(60));
+    // The same for the decodes that background loads wait for, prefetches left running: what
+    // the next processCompletions() delivers is then fixed, while pictures decoded only in
+    // case they are asked for go on decoding beside the frames. A synchronous load of one
+    // still waits for it.
+    bool waitUntilLoadsDecoded(std::chrono::milliseconds limit = std::chrono::seconds(60));
     // Replaces the decoder for later loads, synchronous and asynchronous alike (tests slow it
     // down or count it); null restores the default. It takes precedence over sizes only.
     void setDecoder(Decoder decoder);
@@ -93,6 +109,9 @@ class TextureCache {
     std::shared_ptr<Decode> decodeFor(const std::string& key);
     // Turns a finished decode into the cached texture of `key` (null when it failed).
     Texture2D* adopt(const std::string& key, Decode& decode);
+    static void returnFreedMemory();
+    // Forgets the prefetches of keys not in `wanted` that no request waits for.
+    void dropUnwantedPrefetches(const std::set<std::string>& wanted);
     // The decoder of the next load. \threadsafety mutex_ held
     Decoder decoderInUse() const;
     void startLoaderIfNeeded();
@@ -102,6 +121,7 @@ class TextureCache {
     // Main thread: decodes not yet turned into textures, by key.
     std::map<std::string, std::shared_ptr<Decode>> decoding_;
     std::deque<Request> requests_;  // main thread: all pending, in request order
+    bool keepsEveryPicture_ = false;
 
     mutable std::mutex mutex_;
     std::condition_variable wake_;                  // work for the loaders, or quit

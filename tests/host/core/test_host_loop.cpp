@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <limits>
+#include <memory>
 #include <thread>
 
 #include "RecordingApplication.h"
+#include "common/counting_backend.h"
+#include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/texture_cache.h"
 #include "host/core/HostLoop.h"
@@ -147,3 +151,109 @@ TEST_F(HostLoopTest, KeysGoToTheRegistryAndTouchesToTheDispatcherAsOneFinger) {
 }
 
 }  // namespace
+
+// A pacer on virtual time that rests like the window host's, and a backend that notes every
+// wait for events (and returns at once, as if the time passed).
+class RestingPacer : public host::VirtualFramePacer {
+  public:
+    bool restsWhenIdle() const override { return true; }
+    void restAfterIdle() override { ++rests; }
+    int rests = 0;
+};
+
+class WaitingBackend : public testing_env::CountingBackend {
+  public:
+    void waitForEvents(double seconds) override { waits.push_back(seconds); }
+    std::vector<double> waits;
+};
+
+class RestingHostLoopTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        engine::Log::setStderrEnabled(false);
+        engine::Director* director = engine::Director::getInstance();
+        director->reset();
+        director->setClock(&pacer_.clock());
+        auto backend = std::make_unique<WaitingBackend>();
+        backend_ = backend.get();
+        director->setBackend(std::move(backend));
+        ASSERT_TRUE(application_.run());
+        scene_ = engine::Scene::create();
+        director->runWithScene(scene_);
+    }
+    void TearDown() override {
+        engine::Director::getInstance()->reset();
+        engine::Director::getInstance()->setBackend(nullptr);
+        engine::Log::setStderrEnabled(true);
+    }
+    unsigned long frames() const { return engine::Director::getInstance()->getFrameCount(); }
+
+    std::shared_ptr<host_test::Recording> recording_ = std::make_shared<host_test::Recording>();
+    host_test::RecordingApplication application_{recording_};
+    RestingPacer pacer_;
+    KeyHandlerRegistry keys_;
+    HostLoop loop_{application_, pacer_, keys_};
+    WaitingBackend* backend_ = nullptr;
+    engine::Scene* scene_ = nullptr;
+};
+
+// Standing still: one frame after the last change, then rests of at most the longest rest,
+// drawing nothing; a touch or a redraw request brings one frame back.
+TEST_F(RestingHostLoopTest, WithNothingRunningTheLoopRestsUntilAnEvent) {
+    ASSERT_TRUE(loop_.runFrame());
+    EXPECT_EQ(frames(), 1u);
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(loop_.runFrame());
+    EXPECT_EQ(frames(), 1u) << "an unchanged frame was drawn again";
+    ASSERT_EQ(backend_->waits.size(), 5u);
+    EXPECT_DOUBLE_EQ(backend_->waits.front(), HostLoop::kLongestRestSeconds);
+    EXPECT_EQ(pacer_.rests, 5);
+
+    loop_.onTouch(engine::TouchPhase::Began, 0, engine::Vec2(10, 10));
+    ASSERT_TRUE(loop_.runFrame());
+    EXPECT_EQ(frames(), 2u);
+    loop_.onRedrawNeeded();
+    ASSERT_TRUE(loop_.runFrame());
+    EXPECT_EQ(frames(), 3u);
+    ASSERT_TRUE(loop_.runFrame());
+    EXPECT_EQ(frames(), 3u);
+}
+
+// While an action runs every call is a frame, 1/60 s apart, as without resting; a callback due
+// later bounds the rest, and the frame that calls it comes when it is due.
+TEST_F(RestingHostLoopTest, ActionsDrawEveryFrameAndATimerBoundsTheRest) {
+    auto* node = engine::Node::create();
+    scene_->addChild(node);
+    node->runAction(engine::DelayTime::create(0.5f));
+    const double start = pacer_.clock().now();
+    for (int i = 0; i < 20; ++i)
+        ASSERT_TRUE(loop_.runFrame());
+    EXPECT_EQ(frames(), 20u);
+    EXPECT_TRUE(backend_->waits.empty());
+    EXPECT_NEAR(pacer_.clock().now() - start, 20.0 / 60.0, 1e-6);
+
+    node->stopAllActions();
+    int calls = 0;
+    node->scheduleOnce(
+        "later", [&calls](float) { ++calls; }, 0.05f);
+    ASSERT_TRUE(loop_.runFrame());
+    EXPECT_EQ(frames(), 20u);
+    ASSERT_EQ(backend_->waits.size(), 1u);
+    EXPECT_NEAR(backend_->waits[0], 0.05 - 1.0 / 60.0, 1e-6) << "the rest ends a frame early";
+}
+
+// Time slept passes for the timers without calling them: the call is the next frame's.
+TEST(SchedulerIdleTime, IdleTimeBringsACallDueWithoutMakingIt) {
+    engine::Scheduler scheduler;
+    auto* target = engine::Node::create();
+    int calls = 0;
+    scheduler.schedule(
+        target, "once", [&calls](float) { ++calls; }, 0.f, 0, 1.f, false);
+    EXPECT_NEAR(scheduler.secondsUntilNextCall(), 1.0, 1e-6);
+    scheduler.passIdleTime(5.0);
+    EXPECT_EQ(calls, 0);
+    EXPECT_LT(scheduler.secondsUntilNextCall(), 1e-3);
+    scheduler.update(1.f / 60.f);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(scheduler.secondsUntilNextCall(), std::numeric_limits<double>::infinity());
+}
