@@ -8,6 +8,9 @@ namespace SaveJournal {
 namespace {
 
 constexpr std::string_view kMagic = "EVSAVEJ1";
+constexpr std::string_view kChangesMagic = "EVSAVEJ2";
+constexpr std::uint32_t kPresent = 1;
+constexpr std::uint32_t kCarried = 2;
 constexpr std::string_view kTrailer = "EVEND";
 
 const std::array<std::uint32_t, 256>& crcTable() {
@@ -61,10 +64,55 @@ class Cursor {
     std::string_view rest_;
 };
 
-std::optional<Entries> fail(std::string* why, const char* reason) {
+template <class T = Entries>
+std::optional<T> fail(std::string* why, const char* reason) {
     if (why)
         *why = reason;
     return std::nullopt;
+}
+
+void appendVersion(std::string& out, const Version& version) {
+    const std::uint32_t flags =
+        (version.present ? kPresent : 0) | (version.present && version.bytes ? kCarried : 0);
+    appendNumber(out, flags);
+    appendNumber(out, version.present ? version.size : 0);
+    appendNumber(out, version.present ? version.crc : 0);
+    if (flags & kCarried)
+        out += *version.bytes;
+}
+
+// Reads one version; false when it is cut short or does not hold together.
+bool readVersion(Cursor& cursor, Version& version) {
+    std::uint32_t flags = 0;
+    if (!cursor.number(flags) || !cursor.number(version.size) || !cursor.number(version.crc))
+        return false;
+    if (flags > (kPresent | kCarried) || flags == kCarried)
+        return false;
+    version.present = (flags & kPresent) != 0;
+    if (!version.present)
+        return version.size == 0 && version.crc == 0;
+    if (!(flags & kCarried))
+        return true;
+    std::string_view bytes;
+    if (!cursor.take(version.size, bytes) || crc32(bytes) != version.crc)
+        return false;
+    version.bytes = std::string(bytes);
+    return true;
+}
+
+// Checks the trailer after the last entry.
+template <class T>
+std::optional<T> finish(Cursor& cursor, std::string_view bytes, T value, std::string* why) {
+    const unsigned int whole = crc32(bytes.substr(0, cursor.offset()));
+    std::string_view trailer;
+    std::uint32_t crc = 0;
+    if (!cursor.take(kTrailer.size(), trailer) || trailer != kTrailer || !cursor.number(crc))
+        return fail<T>(why, "cut short before its end");
+    if (crc != whole)
+        return fail<T>(why, "the journal's checksum does not match");
+    if (!cursor.atEnd())
+        return fail<T>(why, "bytes follow its end");
+    return value;
 }
 
 }  // namespace
@@ -127,16 +175,84 @@ std::optional<Entries> decode(std::string_view bytes, std::string* why) {
         }
         entries.emplace_back(std::string(name), std::string(data));
     }
-    const unsigned int whole = crc32(bytes.substr(0, cursor.offset()));
-    std::string_view trailer;
-    std::uint32_t crc = 0;
-    if (!cursor.take(kTrailer.size(), trailer) || trailer != kTrailer || !cursor.number(crc))
-        return fail(why, "cut short before its end");
-    if (crc != whole)
-        return fail(why, "the journal's checksum does not match");
-    if (!cursor.atEnd())
-        return fail(why, "bytes follow its end");
-    return entries;
+    return finish(cursor, bytes, std::move(entries), why);
+}
+
+Version Version::of(std::string_view content, bool carry) {
+    Version version;
+    version.present = true;
+    version.size = static_cast<std::uint32_t>(content.size());
+    version.crc = crc32(content);
+    if (carry)
+        version.bytes = std::string(content);
+    return version;
+}
+
+bool Version::matches(const std::optional<std::string>& content) const {
+    if (!content || !present)
+        return !content && !present;
+    if (bytes)
+        return *bytes == *content;
+    return content->size() == size && crc32(*content) == crc;
+}
+
+std::string encodeChanges(const Changes& changes) {
+    std::string out(kChangesMagic);
+    appendNumber(out, static_cast<std::uint32_t>(changes.size()));
+    for (const Change& change : changes) {
+        const std::size_t start = out.size();
+        appendNumber(out, static_cast<std::uint32_t>(change.name.size()));
+        out += change.name;
+        appendNumber(out, static_cast<std::uint32_t>(change.before.size()));
+        for (const Version& version : change.before)
+            appendVersion(out, version);
+        appendVersion(out, change.after);
+        appendNumber(out, crc32(std::string_view(out).substr(start)));
+    }
+    const std::uint32_t whole = crc32(out);
+    out += kTrailer;
+    appendNumber(out, whole);
+    return out;
+}
+
+std::optional<Changes> decodeChanges(std::string_view bytes, std::string* why) {
+    Cursor cursor(bytes);
+    std::string_view magic;
+    if (!cursor.take(kChangesMagic.size(), magic) || magic != kChangesMagic)
+        return fail<Changes>(why, "not a save journal");
+    std::uint32_t count = 0;
+    if (!cursor.number(count))
+        return fail<Changes>(why, "cut short in its head");
+    Changes changes;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const std::size_t start = cursor.offset();
+        std::uint32_t nameLength = 0, beforeCount = 0, crc = 0;
+        std::string_view name;
+        Change change;
+        if (!cursor.number(nameLength) || nameLength > kMaxNameLength ||
+            !cursor.take(nameLength, name) || !cursor.number(beforeCount) ||
+            beforeCount > kMaxBeforeVersions)
+            return fail<Changes>(why, "an entry is cut short");
+        change.before.resize(beforeCount);
+        for (Version& version : change.before) {
+            if (!readVersion(cursor, version))
+                return fail<Changes>(why, "an entry is cut short");
+        }
+        if (!readVersion(cursor, change.after))
+            return fail<Changes>(why, "an entry is cut short");
+        const unsigned int computed = crc32(cursor.consumedSince(start));
+        if (!cursor.number(crc) || crc != computed)
+            return fail<Changes>(why, "an entry's checksum does not match");
+        if (!isPlainName(name))
+            return fail<Changes>(why, "an entry's name is not a plain file name");
+        for (const Change& earlier : changes) {
+            if (earlier.name == name)
+                return fail<Changes>(why, "a name appears twice");
+        }
+        change.name = std::string(name);
+        changes.push_back(std::move(change));
+    }
+    return finish(cursor, bytes, std::move(changes), why);
 }
 
 }  // namespace SaveJournal

@@ -144,6 +144,10 @@ class CountingSyncs : public FileOperations {
         syncs += sync;
         return system().writeFile(path, bytes, sync);
     }
+    bool syncFile(const std::string& path) override {
+        ++syncs;
+        return system().syncFile(path);
+    }
     bool rename(const std::string& from, const std::string& to) override {
         return system().rename(from, to);
     }

@@ -685,8 +685,8 @@ TEST_F(DumpTest, EveryFileThatFailsIsLoggedAndTheCommittedSaveStillResumes) {
     GameRecover* recover = GameRecover::getRecover();
     {
         testing_env::RecordingFileOperations failing;
-        failing.failWritesTo("temp/window_hospital.txt");
-        failing.failWritesTo("temp/pop_Clock.txt");
+        failing.failWritesTo("window_hospital.txt");
+        failing.failWritesTo("pop_Clock.txt");
         EXPECT_FALSE(recover->dumpRecoverFile());
     }
     for (const char* name : {"window_hospital.txt", "pop_Clock.txt"}) {
@@ -722,16 +722,29 @@ TEST_F(DumpTest, ADumpSyncsAtMostThreeTimesAndRewritesOnlyWhatChanged) {
     env.runFrames(2);
     GameRecover* recover = GameRecover::getRecover();
     ASSERT_TRUE(recover->dumpRecoverFile());
+    // Once the copies the first dump wrote are synced, the next journal need not carry them.
+    ASSERT_TRUE(GameRecover::syncSavedFiles());
     factory->getGameWind(1000003)->getNPC(3)->nextState(false);
     testing_env::RecordingFileOperations recording;
     ASSERT_TRUE(recover->dumpRecoverFile());
-    EXPECT_LE(recording.syncCount(), 3);
+    EXPECT_LE(recording.syncCount(), 2);
     std::vector<std::string> written;
     for (const auto& operation : recording.operations()) {
         if (operation.kind == testing_env::FileOperation::Kind::Write)
             written.push_back(fs::path(operation.path).filename().string());
     }
-    EXPECT_EQ(written, (std::vector<std::string>{".journal.writing", "window_start.txt"}));
+    EXPECT_EQ(written, (std::vector<std::string>{".journal.writing", ".window_start.txt.new"}));
+    // The journal names the whole set but carries the bytes of the changed window only.
+    const auto changes =
+        SaveJournal::decodeChanges(env.readWritableFile(SaveSetStore::journalName()));
+    ASSERT_TRUE(changes);
+    std::vector<std::string> carried;
+    for (const auto& change : *changes) {
+        if (change.after.bytes)
+            carried.push_back(change.name);
+    }
+    EXPECT_EQ(carried, std::vector<std::string>{"window_start.txt"});
+    EXPECT_GT(changes->size(), 3u);
 }
 
 // A resume that cannot be shown (nothing names a base window, the inventory cannot be read)
