@@ -1,5 +1,6 @@
 #include "SaveJournal.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -196,8 +197,25 @@ bool Version::matches(const std::optional<std::string>& content) const {
     return content->size() == size && crc32(*content) == crc;
 }
 
-std::string encodeChanges(const Changes& changes) {
+bool isMixOf(std::string_view content, const std::vector<const std::string*>& versions) {
+    std::size_t longest = 0;
+    for (const std::string* version : versions)
+        longest = std::max(longest, version->size());
+    if (versions.empty() || content.size() > longest)
+        return false;
+    for (std::size_t i = 0; i < content.size(); ++i) {
+        bool found = content[i] == '\0';
+        for (const std::string* version : versions)
+            found = found || (i < version->size() && (*version)[i] == content[i]);
+        if (!found)
+            return false;
+    }
+    return true;
+}
+
+std::string encodeChanges(const Changes& changes, std::uint32_t generation) {
     std::string out(kChangesMagic);
+    appendNumber(out, generation);
     appendNumber(out, static_cast<std::uint32_t>(changes.size()));
     for (const Change& change : changes) {
         const std::size_t start = out.size();
@@ -215,14 +233,17 @@ std::string encodeChanges(const Changes& changes) {
     return out;
 }
 
-std::optional<Changes> decodeChanges(std::string_view bytes, std::string* why) {
+std::optional<Changes> decodeChanges(std::string_view bytes, std::string* why,
+                                     std::uint32_t* generation) {
     Cursor cursor(bytes);
     std::string_view magic;
     if (!cursor.take(kChangesMagic.size(), magic) || magic != kChangesMagic)
         return fail<Changes>(why, "not a save journal");
-    std::uint32_t count = 0;
-    if (!cursor.number(count))
+    std::uint32_t count = 0, itsGeneration = 0;
+    if (!cursor.number(itsGeneration) || !cursor.number(count))
         return fail<Changes>(why, "cut short in its head");
+    if (generation)
+        *generation = itsGeneration;
     Changes changes;
     for (std::uint32_t i = 0; i < count; ++i) {
         const std::size_t start = cursor.offset();

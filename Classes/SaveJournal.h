@@ -17,7 +17,7 @@
 //   trailer:    "EVEND", CRC-32 of every byte before the trailer
 // This build writes, for every file of the save set, the version of the file the commit
 // replaces and the version it writes, with the bytes only where the start may need them:
-//   "EVSAVEJ2"  entry count
+//   "EVSAVEJ2"  generation (one more than the journal before), entry count
 //   per entry:  name length, name, count of before versions, the before versions (what a power
 //               cut during the commit may still show at the name), the after version,
 //               CRC-32 of the entry so far
@@ -60,10 +60,16 @@ struct Change {
 };
 using Changes = std::vector<Change>;
 
-std::string encodeChanges(const Changes& changes);
+// Whether `content` is what a power cut may leave of writes, in place, of the `versions` one
+// over the other: at every offset the byte of one of them (or a zero of a block not yet
+// written), and no longer than the longest.
+bool isMixOf(std::string_view content, const std::vector<const std::string*>& versions);
+
+std::string encodeChanges(const Changes& changes, std::uint32_t generation = 0);
 // The changes of a whole, valid journal of this build's layout (as `decode`, which reads the
-// layout of earlier builds).
-std::optional<Changes> decodeChanges(std::string_view bytes, std::string* why = nullptr);
+// layout of earlier builds), and its generation when asked.
+std::optional<Changes> decodeChanges(std::string_view bytes, std::string* why = nullptr,
+                                     std::uint32_t* generation = nullptr);
 
 // Longest name accepted (names are plain file names).
 constexpr std::size_t kMaxNameLength = 255;

@@ -1,6 +1,8 @@
 #include "SaveSetStore.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -20,11 +22,12 @@ using SaveJournal::Changes;
 using SaveJournal::Version;
 
 const char* const kSaveDir = "temp/";
-const char* const kJournalName = "temp/.journal";
+const char* const kJournalSlots[2] = {"temp/.journal", "temp/.journal.b"};
+const char* const kJournalName = kJournalSlots[0];
 const char* const kJournalWritingName = "temp/.journal.writing";
 const char* const kRecoverName = "recover.txt";
 const char* const kPropsName = "gettedProps.txt";
-// A plain copy being written is "." + its name + this, until it is renamed over the old one.
+// Earlier versions of this build wrote plain copies as "." + name + this, renamed over the old.
 const char* const kNewCopySuffix = ".new";
 
 KroFileUtiles* files() {
@@ -46,16 +49,35 @@ struct Plain {
     std::optional<std::string> bytes;
 };
 
+// The inode, size and change time of a plain file ("" for none).
+std::string stampOf(const std::string& name) {
+    struct stat info {};
+    if (::lstat(docPath(kSaveDir + name).c_str(), &info) != 0)
+        return "";
+    return std::to_string(info.st_ino) + ":" + std::to_string(info.st_size) + ":" +
+           std::to_string(info.st_mtim.tv_sec) + "." + std::to_string(info.st_mtim.tv_nsec);
+}
+
+// The generation of the journal in `slot`, when it has this build's layout.
+std::optional<std::uint32_t> generationIn(const char* slot) {
+    const int fd = ::open(docPath(slot).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    unsigned char head[12] = {};
+    const bool read = ::read(fd, head, sizeof head) == static_cast<ssize_t>(sizeof head);
+    ::close(fd);
+    if (!read || std::string_view(reinterpret_cast<const char*>(head), 8) != "EVSAVEJ2")
+        return std::nullopt;
+    return static_cast<std::uint32_t>(head[8]) | static_cast<std::uint32_t>(head[9]) << 8 |
+           static_cast<std::uint32_t>(head[10]) << 16 | static_cast<std::uint32_t>(head[11]) << 24;
+}
+
 Plain readPlain(const std::string& name) {
     const std::string path = docPath(kSaveDir + name);
     struct stat info {};
     if (::lstat(path.c_str(), &info) != 0)
         return {};
     return {true, files()->readDocText(kSaveDir + name)};
-}
-
-bool isPrefixOf(const std::string& part, const std::optional<std::string>& whole) {
-    return whole && part.size() < whole->size() && whole->compare(0, part.size(), part) == 0;
 }
 
 enum class Standing { Applied, Repair, Foreign };
@@ -68,13 +90,17 @@ Standing powerCutStanding(const Change& change, const Plain& plain) {
         return Standing::Repair;
     if (change.after.matches(plain.bytes))
         return Standing::Applied;
+    std::vector<const std::string*> written;
+    if (change.after.bytes)
+        written.push_back(&*change.after.bytes);
     for (const Version& before : change.before) {
-        // A version before the commit; or one written after its last sync, of which any first
-        // part may be all that reached the disk.
-        if (before.matches(plain.bytes) || (plain.bytes && isPrefixOf(*plain.bytes, before.bytes)))
+        if (before.matches(plain.bytes))
             return Standing::Repair;
+        if (before.bytes)
+            written.push_back(&*before.bytes);
     }
-    if (plain.bytes && isPrefixOf(*plain.bytes, change.after.bytes))
+    // Written after the last sync: any part of it may be all that reached the disk.
+    if (plain.bytes && SaveJournal::isMixOf(*plain.bytes, written))
         return Standing::Repair;
     return Standing::Foreign;
 }
@@ -104,18 +130,6 @@ std::vector<const Change*> writingOrder(const Changes& changes) {
     return ordered;
 }
 
-// Writes a plain copy as a new file renamed over the old one: a link at the name is replaced,
-// and a power cut leaves the old file, or the new one whole or cut short.
-bool replacePlain(const std::string& name, const std::string& bytes) {
-    FileOperations& ops = operations();
-    const std::string fresh = docPath(kSaveDir + ("." + name + kNewCopySuffix));
-    if (!ops.writeFile(fresh, bytes, false) || !ops.rename(fresh, docPath(kSaveDir + name))) {
-        ops.remove(fresh);
-        return false;
-    }
-    return true;
-}
-
 // Removes what unfinished writes of the save machinery left in "temp/".
 void removeUnfinishedWrites() {
     if (files()->isDocPresent(kJournalWritingName) &&
@@ -143,6 +157,9 @@ bool namesIn(const Changes& changes, const std::string& name) {
 std::string SaveSetStore::journalName() {
     return kJournalName;
 }
+std::vector<std::string> SaveSetStore::journalNames() {
+    return {kJournalSlots[0], kJournalSlots[1]};
+}
 std::string SaveSetStore::journalWritingName() {
     return kJournalWritingName;
 }
@@ -168,10 +185,6 @@ std::optional<std::string> SaveSetStore::unwrittenFile(const std::string& name) 
     return std::nullopt;
 }
 
-SaveJournal::Version SaveSetStore::Known::version(bool carry) const {
-    return bytes ? Version::of(*bytes, carry) : Version::absent();
-}
-
 const SaveSetStore::Known& SaveSetStore::known(const std::string& name) {
     auto found = onDisk_.find(name);
     if (found != onDisk_.end())
@@ -179,20 +192,66 @@ const SaveSetStore::Known& SaveSetStore::known(const std::string& name) {
     // Not written by this store: whatever is there was there before this process, so a power
     // cut now cannot take it back.
     Plain plain = readPlain(name);
-    return onDisk_[name] = Known{plain.bytes, true, {}};
+    return onDisk_[name] = Known{plain.bytes, true, {}, stampOf(name)};
 }
 
 void SaveSetStore::wrote(const std::string& name, std::optional<std::string> bytes) {
     Known& file = onDisk_[name];
-    // Until the folder is synced the name may still show what it held.
-    file.earlier.push_back(file.version(!file.synced));
+    // Until the folder (a creation or removal) or the file (its data) is synced, a power cut
+    // may bring back what the name held.
+    file.earlier.push_back({file.bytes, !file.bytes || !bytes});
     file.bytes = std::move(bytes);
     file.synced = !file.bytes;
+    file.stamp = stampOf(name);
+}
+
+void SaveSetStore::takeInOtherWrites() {
+    for (auto& [name, file] : onDisk_) {
+        std::string stamp = stampOf(name);
+        if (stamp == file.stamp)
+            continue;
+        // What this store wrote may still come back after a power cut; what is there now
+        // is the current version, perhaps not yet on the disk either.
+        const Plain plain = readPlain(name);
+        file.earlier.push_back({file.bytes, !file.bytes || !plain.bytes});
+        file.bytes = plain.bytes;
+        file.synced = false;
+        file.stamp = std::move(stamp);
+    }
+}
+
+void SaveSetStore::chooseJournalSlot() {
+    const std::optional<std::uint32_t> generations[2] = {generationIn(kJournalSlots[0]),
+                                                         generationIn(kJournalSlots[1])};
+    int newest = -1;
+    for (int slot = 0; slot < 2; ++slot) {
+        if (generations[slot] && (newest < 0 || *generations[slot] > *generations[newest]))
+            newest = slot;
+    }
+    if (newest < 0)
+        return;
+    // Never over the newest journal, whoever wrote it, and always above it.
+    nextSlot_ = 1 - newest;
+    nextGeneration_ = std::max(nextGeneration_, *generations[newest] + 1);
 }
 
 void SaveSetStore::foldersSynced() {
-    for (auto& entry : onDisk_)
-        entry.second.earlier.clear();
+    for (auto& entry : onDisk_) {
+        std::vector<Earlier>& earlier = entry.second.earlier;
+        earlier.erase(std::remove_if(earlier.begin(), earlier.end(),
+                                     [](const Earlier& version) { return version.byEntry; }),
+                      earlier.end());
+    }
+}
+
+const std::string* SaveSetStore::committedBytes(const std::string& name) const {
+    if (!committed_)
+        return nullptr;
+    for (const auto& entry : *committed_) {
+        if (entry.first == name)
+            return &entry.second;
+    }
+    return nullptr;
 }
 
 Changes SaveSetStore::changesTo(const Files& set) {
@@ -215,20 +274,27 @@ Changes SaveSetStore::changesTo(const Files& set) {
         if (!now.bytes && !after && now.earlier.empty())
             continue;
         Change change{name, {}, Version::absent()};
+        const bool unchanged = now.bytes && after && *now.bytes == *after;
         // Unchanged, synced and settled: a power cut cannot touch it, so its bytes stay home.
-        const bool settled =
-            now.synced && now.earlier.empty() && now.bytes && after && *now.bytes == *after;
+        const bool settled = unchanged && now.synced && now.earlier.empty();
         if (after)
             change.after = Version::of(*after, !settled);
-        std::vector<Version> before = now.earlier;
-        before.push_back(now.version(!now.synced));
-        for (Version& version : before) {
-            // Bytes the new version carries anyway need not go twice.
-            if (version.bytes && change.after.bytes && *version.bytes == *change.after.bytes)
-                version.bytes.reset();
+        std::vector<std::optional<std::string>> before;
+        for (const Earlier& version : now.earlier)
+            before.push_back(version.bytes);
+        before.push_back(now.bytes);
+        // A copy that waited for a sync (see writeLayout) may meanwhile hold the committed
+        // version: any start, in this process or another, writes it from the journal.
+        if (const std::string* waiting = committedBytes(name); waiting && *waiting != now.bytes)
+            before.push_back(*waiting);
+        for (const std::optional<std::string>& bytes : before) {
+            // The bytes of a version the file may still show in part go along (those of the
+            // new version itself only once), so that a torn file can be told from a foreign one.
+            const bool carry = bytes && !settled && !(unchanged && *bytes == *after);
+            Version version = bytes ? Version::of(*bytes, carry) : Version::absent();
             const bool listed = std::any_of(change.before.begin(), change.before.end(),
                                             [&](const Version& v) { return v == version; });
-            if (!listed && change.before.size() < SaveJournal::kMaxBeforeVersions)
+            if (!listed)
                 change.before.push_back(std::move(version));
         }
         changes.push_back(std::move(change));
@@ -238,25 +304,29 @@ Changes SaveSetStore::changesTo(const Files& set) {
 
 bool SaveSetStore::writeJournal(const Changes& changes) {
     FileOperations& ops = operations();
-    const std::string writing = docPath(kJournalWritingName);
+    const char* slot = kJournalSlots[nextSlot_];
+    const bool created = !files()->isDocPresent(slot);
+    // Written in place and synced: a power cut leaves it torn (read as no journal), and the
+    // other journal, synced by the commit before, stands.
     if (!ops.makeDirectories(docPath(kSaveDir)) ||
-        !ops.writeFile(writing, SaveJournal::encodeChanges(changes), true)) {
+        !ops.writeFile(docPath(slot), SaveJournal::encodeChanges(changes, nextGeneration_), true)) {
         engine::log("Error : SaveSetStore::commit --> the journal could not be written!");
-        ops.remove(writing);
+        ops.remove(docPath(slot));
         return false;
     }
-    if (!ops.rename(writing, docPath(kJournalName))) {
-        engine::log("Error : SaveSetStore::commit --> the journal could not be put in place!");
-        ops.remove(writing);
-        return false;
+    // A journal file made now lasts only once its folder is synced (the next commits
+    // overwrite it in place).
+    if (created) {
+        if (!ops.syncDirectory(docPath(kSaveDir))) {
+            engine::log(
+                "Error : SaveSetStore::commit --> the journal's folder could not be synced!");
+            ops.remove(docPath(slot));
+            return false;
+        }
+        foldersSynced();
     }
-    // Until the folder is synced, a power cut may bring the previous journal back: the new set
-    // is the save only after this. It also makes every earlier rename in "temp/" durable.
-    if (!ops.syncDirectory(docPath(kSaveDir))) {
-        engine::log("Error : SaveSetStore::commit --> the journal's folder could not be synced!");
-        return false;
-    }
-    foldersSynced();
+    nextSlot_ = 1 - nextSlot_;
+    ++nextGeneration_;
     return true;
 }
 
@@ -268,12 +338,19 @@ void SaveSetStore::writeLayout(const Changes& changes, std::vector<std::string>&
             continue;  // unchanged and synced
         const Known& now = known(name);
         const std::optional<std::string>& wanted = change->after.bytes;
-        if (now.bytes == wanted)
-            continue;
         const std::string path = docPath(kSaveDir + name);
         struct stat info {};
-        const bool done = wanted ? replacePlain(name, *wanted)
-                                 : (::lstat(path.c_str(), &info) != 0 || ops.remove(path));
+        const bool there = ::lstat(path.c_str(), &info) == 0;
+        if (now.bytes == wanted && (wanted || !there))
+            continue;
+        // A file written many times since its last sync would make every journal carry all
+        // those versions: its copy waits for the sync (the journal holds its bytes, and
+        // readers in this process take them from there).
+        if (wanted && now.earlier.size() >= kMaxEarlier)
+            continue;
+        // In place (a link at the name is replaced, never followed): a power cut leaves any
+        // mix of the old and the new bytes, which the journal recognises.
+        const bool done = wanted ? ops.writeFile(path, *wanted, false) : ops.remove(path);
         if (!done) {
             failed.push_back(name);
             onDisk_.erase(name);
@@ -298,6 +375,8 @@ SaveSetStore::CommitResult SaveSetStore::commit(const Files& set) {
             return result;
         }
     }
+    takeInOtherWrites();
+    chooseJournalSlot();
     const Changes changes = changesTo(set);
     if (!writeJournal(changes)) {
         result.failed.push_back(kJournalName);
@@ -310,11 +389,33 @@ SaveSetStore::CommitResult SaveSetStore::commit(const Files& set) {
 }
 
 bool SaveSetStore::syncWrittenFiles() {
+    if (!syncPlainCopies())
+        return false;
+    // Copies that waited for this (see writeLayout) are written now, and synced in turn.
+    if (!committed_)
+        return true;
+    bool waited = false;
+    for (const auto& [name, bytes] : *committed_) {
+        const Known& now = known(name);
+        if (now.bytes == bytes)
+            continue;
+        if (!operations().writeFile(docPath(kSaveDir + name), bytes, false)) {
+            onDisk_.erase(name);
+            return false;
+        }
+        wrote(name, bytes);
+        waited = true;
+    }
+    return !waited || syncPlainCopies();
+}
+
+bool SaveSetStore::syncPlainCopies() {
     FileOperations& ops = operations();
     std::vector<Known*> synced;
-    bool ok = true, pending = false;
+    bool ok = true, entries = false;
     for (auto& [name, file] : onDisk_) {
-        pending = pending || !file.earlier.empty();
+        for (const Earlier& version : file.earlier)
+            entries = entries || version.byEntry;
         if (file.synced || !file.bytes)
             continue;
         if (ops.syncFile(docPath(kSaveDir + name)))
@@ -322,21 +423,29 @@ bool SaveSetStore::syncWrittenFiles() {
         else
             ok = false;
     }
-    if (synced.empty() && !pending)
+    for (Known* file : synced) {
+        file->synced = true;
+        file->earlier.erase(std::remove_if(file->earlier.begin(), file->earlier.end(),
+                                           [](const Earlier& version) { return !version.byEntry; }),
+                            file->earlier.end());
+    }
+    if (!entries)
         return ok;
-    // The renames that put the copies in place must last as well.
+    // Creations and removals last once the folder is synced.
     if (!ops.syncDirectory(docPath(kSaveDir)))
         return false;
     foldersSynced();
-    for (Known* file : synced)
-        file->synced = true;
     return ok;
 }
 
 void SaveSetStore::dropJournal() {
     committed_.reset();
     onDisk_.clear();
-    operations().remove(docPath(kJournalName));
+    for (const char* slot : kJournalSlots) {
+        if (files()->isDocPresent(slot))
+            operations().remove(docPath(slot));
+    }
+    nextSlot_ = 0;
 }
 
 bool SaveSetStore::applyChanges(const Changes& changes) {
@@ -369,7 +478,7 @@ bool SaveSetStore::applyChanges(const Changes& changes) {
         // What is on disk is known only where it is the journal's version; the rest is
         // written (or removed) below.
         if (standingOf(*change, plain) == Standing::Applied)
-            onDisk_[change->name] = Known{plain.bytes, !carried, {}};
+            onDisk_[change->name] = Known{plain.bytes, !carried, {}, stampOf(change->name)};
         if (change->after.present)
             set.emplace_back(change->name, carried ? *change->after.bytes : *plain.bytes);
     }
@@ -390,7 +499,7 @@ bool SaveSetStore::applyWholeSet(const Files& set) {
         changes.push_back({name, {}, Version::of(bytes, true)});
         const Plain plain = readPlain(name);
         if (plain.bytes == bytes)
-            onDisk_[name] = Known{plain.bytes, false, {}};
+            onDisk_[name] = Known{plain.bytes, false, {}, stampOf(name)};
     }
     for (const std::string& name : GameLayerFactory::getConfigFileNames()) {
         if (!namesIn(changes, name))
@@ -405,29 +514,69 @@ bool SaveSetStore::applyWholeSet(const Files& set) {
     return failed.empty();
 }
 
+bool SaveSetStore::settleJournals() {
+    struct Read {
+        bool present = false;
+        std::optional<Changes> changes;
+        std::optional<Files> whole;
+        std::uint32_t generation = 0;
+        std::string why;
+    } read[2];
+    for (int slot = 0; slot < 2; ++slot) {
+        Read& journal = read[slot];
+        journal.present = files()->isDocPresent(kJournalSlots[slot]);
+        if (!journal.present)
+            continue;
+        const std::optional<std::string> bytes =
+            files()->readDocText(kJournalSlots[slot], kMaxJournalBytes);
+        if (!bytes) {
+            journal.why = "it cannot be read";
+            continue;
+        }
+        journal.changes = SaveJournal::decodeChanges(*bytes, &journal.why, &journal.generation);
+        // Earlier builds wrote whole-set journals, only ever under the first name.
+        if (!journal.changes && slot == 0)
+            journal.whole = SaveJournal::decode(*bytes);
+    }
+    for (int slot = 0; slot < 2; ++slot) {
+        const Read& journal = read[slot];
+        if (journal.present && !journal.changes && !journal.whole) {
+            // Journals are synced before anything relies on them, so this one was cut short
+            // by a power cut while written (the other one stands), or was never ours.
+            engine::log(
+                "Error : SaveSetStore::settle --> the save journal is not whole (%s: %s), ignored",
+                kJournalSlots[slot], journal.why.c_str());
+            operations().remove(docPath(kJournalSlots[slot]));
+        }
+    }
+    if (read[0].whole) {
+        // An earlier build saved after this one (it knows no other journal): its save stands.
+        if (read[1].present)
+            operations().remove(docPath(kJournalSlots[1]));
+        nextSlot_ = 1;
+        return applyWholeSet(*read[0].whole);
+    }
+    int newest = -1;
+    for (int slot = 0; slot < 2; ++slot) {
+        if (read[slot].changes && (newest < 0 || read[slot].generation > read[newest].generation))
+            newest = slot;
+    }
+    if (newest < 0) {
+        nextSlot_ = 0;
+        return true;
+    }
+    nextSlot_ = 1 - newest;
+    nextGeneration_ = read[newest].generation + 1;
+    return applyChanges(*read[newest].changes);
+}
+
 bool SaveSetStore::settle() {
     const bool stagedWhole = !StagedSaveSet::hasLeftovers() || StagedSaveSet::settle();
     removeUnfinishedWrites();
     committed_.reset();
     onDisk_.clear();
-    const std::optional<std::string> bytes = files()->readDocText(kJournalName, kMaxJournalBytes);
-    if (!bytes) {
-        if (files()->isDocPresent(kJournalName)) {
-            engine::log(
-                "Error : SaveSetStore::settle --> the save journal cannot be read, ignored");
-            dropJournal();
-        }
-        return stagedWhole;
-    }
-    std::string why;
-    if (std::optional<Changes> changes = SaveJournal::decodeChanges(*bytes, &why))
-        return applyChanges(*changes);
-    if (std::optional<Files> whole = SaveJournal::decode(*bytes))
-        return applyWholeSet(*whole);
-    // Journals are synced before they are renamed into place, so this one was not written
-    // by a commit: the files stand as they are.
-    engine::log("Error : SaveSetStore::settle --> the save journal is not whole (%s), ignored",
-                why.c_str());
-    dropJournal();
-    return stagedWhole;
+    const bool settled = settleJournals();
+    // With no journal (or one that stood down) the plain files are the save, whatever the
+    // staged settle did; a journal is newer than anything staged.
+    return settled && (committed_.has_value() || stagedWhole);
 }

@@ -108,8 +108,7 @@ TEST_F(AppDelegateTest, LeavingStopsPausesThenSavesInformationThenProgress) {
     EXPECT_EQ(audioCalls(), (std::vector<std::string>{"pauseMusic()"}));
     ASSERT_FALSE(g_events.empty());
     EXPECT_EQ(g_events.front(), "infor.txt.writing stopped");
-    // The recover file is written as a new copy renamed over the old one.
-    EXPECT_NE(std::find(g_events.begin() + 1, g_events.end(), ".recover.txt.new stopped"),
+    EXPECT_NE(std::find(g_events.begin() + 1, g_events.end(), "recover.txt stopped"),
               g_events.end());
     EXPECT_NE(env.readWritableFile("temp/recover.txt").find("\"baseWindTag\" : 1000003"),
               std::string::npos);

@@ -7,12 +7,14 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "GameRecover.h"
 #include "KroFileUtiles.h"
+#include "SaveJournal.h"
 #include "SaveSetStore.h"
 #include "StagedSaveSet.h"
 #include "common/game/game_test_env.h"
@@ -132,7 +134,8 @@ TEST_P(ForeignWriteTest, IsNeverOverridden) {
     const auto foreign = plainFiles();
     ASSERT_TRUE(GameRecover::settleInterruptedDump());
     EXPECT_EQ(plainFiles(), foreign);
-    EXPECT_FALSE(env.writableFileExists(SaveSetStore::journalName()));
+    for (const std::string& journal : SaveSetStore::journalNames())
+        EXPECT_FALSE(env.writableFileExists(journal));
     EXPECT_TRUE(env.log().contains("the journal is dropped"));
 }
 
@@ -165,12 +168,70 @@ INSTANTIATE_TEST_SUITE_P(
                  }}),
     [](const ::testing::TestParamInfo<PowerCut>& info) { return std::string(info.param.name); });
 
+// Saves back to back with no sync between: the journal stays bounded (a copy written too often
+// since its last sync waits for it), and every file still reaches its place, by the sync or by
+// the next start.
+TEST_F(SaveAuthorityTest, SavesBackToBackStayBoundedAndEveryCopyArrives) {
+    SaveSet changed = kSetA;
+    for (int save = 0; save < 6; ++save) {
+        for (auto& entry : changed)
+            entry.second += ' ';
+        ASSERT_TRUE(GameRecover::commitSaveSet(changed));
+        for (const std::string& journal : SaveSetStore::journalNames()) {
+            const auto changes = SaveJournal::decodeChanges(env.readWritableFile(journal));
+            for (const auto& change : changes.value_or(SaveJournal::Changes{}))
+                EXPECT_LE(change.before.size(), SaveSetStore::kMaxEarlier + 2) << change.name;
+        }
+        bool ok = false;
+        EXPECT_EQ(GameRecover::getRecover()->getGameWindFileData("window_start.txt", ok),
+                  changed[1].second);
+    }
+    const std::map<std::string, std::string> expected(changed.begin(), changed.end());
+    fs::copy(env.writableDir() + "/temp", env.writableDir() + "/kept", fs::copy_options::recursive);
+    ASSERT_TRUE(GameRecover::syncSavedFiles());
+    EXPECT_EQ(plainFiles(), expected);
+    // The same state, started anew instead of synced.
+    fs::remove_all(env.writableDir() + "/temp");
+    fs::rename(env.writableDir() + "/kept", env.writableDir() + "/temp");
+    ASSERT_TRUE(GameRecover::settleInterruptedDump());
+    EXPECT_EQ(plainFiles(), expected);
+}
+
+// A second game on the same folder (as the resume check of the monkey runs one) saves between
+// two saves of the first: neither save reads as foreign to the other, and the last one stands.
+TEST_F(SaveAuthorityTest, TwoGamesOnOneFolderTakeTurns) {
+    // Every save ends each file in its own number, so no version is a part of another.
+    SaveSet changed = kSetA;
+    int number = 0;
+    auto change = [&] {
+        ++number;
+        changed = kSetA;
+        for (auto& entry : changed)
+            entry.second += " " + std::to_string(number);
+        return changed;
+    };
+    for (int save = 0; save < 4; ++save)
+        ASSERT_TRUE(GameRecover::commitSaveSet(change()));
+    SaveSetStore other;
+    ASSERT_TRUE(other.settle());
+    ASSERT_TRUE(other.commit(change()).complete());
+    ASSERT_TRUE(GameRecover::commitSaveSet(change()));
+    SaveSetStore next;
+    ASSERT_TRUE(next.settle());
+    ASSERT_TRUE(next.committed());
+    using Set = std::map<std::string, std::string>;
+    EXPECT_EQ(Set(next.committed()->begin(), next.committed()->end()),
+              Set(changed.begin(), changed.end()));
+    EXPECT_FALSE(env.log().contains("the journal is dropped"));
+}
+
 // A save never writes through a link in "temp/": the link is replaced by the save's own file.
 TEST_F(SaveAuthorityTest, SavesAndTheStartReplaceLinksAndLeaveTheirTargetsAlone) {
     for (const std::string name : {"recover.txt", "window_start.txt", "gettedProps.txt"}) {
         SCOPED_TRACE(name);
         // The first save of a data folder.
-        fs::remove(env.writableDir() + "/temp/.journal");
+        for (const std::string& journal : SaveSetStore::journalNames())
+            fs::remove(env.writableDir() + "/" + journal);
         const std::string outside = linkOutside(name);
         ASSERT_TRUE(GameRecover::settleInterruptedDump());
         EXPECT_TRUE(GameRecover::commitSaveSet(kSetA));

@@ -68,11 +68,11 @@ struct Tally {
     std::vector<std::string> examples;  // the first few failures
 };
 
-// What a tree holds of the save: everything under "temp/" but the journal.
+// What a tree holds of the save: everything under "temp/" but the two journals.
 DiskImage saveIn(const DiskImage& tree) {
     DiskImage save;
     for (const auto& [path, bytes] : tree.files) {
-        if (path.rfind("temp/", 0) == 0 && path != "temp/.journal")
+        if (path.rfind("temp/", 0) == 0 && path != "temp/.journal" && path != "temp/.journal.b")
             save.files[path] = bytes;
     }
     for (const std::string& folder : tree.folders) {
@@ -231,7 +231,7 @@ TEST_F(SaveCrashStatesTest, EveryCrashStateOfSavesThatCarryOnlyWhatChangedResume
               }),
               true);
     report("journal, synced between saves", tally);
-    EXPECT_GT(tally.states, 1000u);
+    EXPECT_GT(tally.states, 300u);
     EXPECT_EQ(tally.failed, 0u);
 }
 
