@@ -14,18 +14,26 @@ constexpr std::uint32_t kPresent = 1;
 constexpr std::uint32_t kCarried = 2;
 constexpr std::string_view kTrailer = "EVEND";
 
-const std::array<std::uint32_t, 256>& crcTable() {
-    static const std::array<std::uint32_t, 256> table = [] {
-        std::array<std::uint32_t, 256> built{};
+// Eight tables, so that eight bytes are folded in at a time ("slicing by eight"): the same
+// checksum as one byte at a time, several times faster on whole save sets.
+using CrcTables = std::array<std::array<std::uint32_t, 256>, 8>;
+
+const CrcTables& crcTables() {
+    static const CrcTables tables = [] {
+        CrcTables built{};
         for (std::uint32_t n = 0; n < 256; ++n) {
             std::uint32_t c = n;
             for (int k = 0; k < 8; ++k)
                 c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            built[n] = c;
+            built[0][n] = c;
+        }
+        for (std::uint32_t n = 0; n < 256; ++n) {
+            for (std::size_t t = 1; t < 8; ++t)
+                built[t][n] = (built[t - 1][n] >> 8) ^ built[0][built[t - 1][n] & 0xFFu];
         }
         return built;
     }();
-    return table;
+    return tables;
 }
 
 void appendNumber(std::string& out, std::uint32_t value) {
@@ -119,10 +127,18 @@ std::optional<T> finish(Cursor& cursor, std::string_view bytes, T value, std::st
 }  // namespace
 
 unsigned int crc32(std::string_view bytes, unsigned int crc) {
-    const std::array<std::uint32_t, 256>& table = crcTable();
+    const CrcTables& t = crcTables();
     std::uint32_t c = crc ^ 0xFFFFFFFFu;
-    for (char byte : bytes)
-        c = table[(c ^ static_cast<unsigned char>(byte)) & 0xFFu] ^ (c >> 8);
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    std::size_t left = bytes.size();
+    for (; left >= 8; left -= 8, p += 8) {
+        const std::uint32_t low = c ^ (std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 |
+                                       std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24);
+        c = t[7][low & 0xFFu] ^ t[6][(low >> 8) & 0xFFu] ^ t[5][(low >> 16) & 0xFFu] ^
+            t[4][low >> 24] ^ t[3][p[4]] ^ t[2][p[5]] ^ t[1][p[6]] ^ t[0][p[7]];
+    }
+    for (; left > 0; --left, ++p)
+        c = t[0][(c ^ *p) & 0xFFu] ^ (c >> 8);
     return c ^ 0xFFFFFFFFu;
 }
 
@@ -179,11 +195,11 @@ std::optional<Entries> decode(std::string_view bytes, std::string* why) {
     return finish(cursor, bytes, std::move(entries), why);
 }
 
-Version Version::of(std::string_view content, bool carry) {
+Version Version::of(std::string_view content, bool carry, std::optional<std::uint32_t> crc) {
     Version version;
     version.present = true;
     version.size = static_cast<std::uint32_t>(content.size());
-    version.crc = crc32(content);
+    version.crc = crc ? *crc : crc32(content);
     if (carry)
         version.bytes = std::string(content);
     return version;

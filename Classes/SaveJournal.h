@@ -38,8 +38,10 @@ struct Version {
     std::optional<std::string> bytes;
 
     static Version absent() { return {}; }
-    // A present version; its bytes are kept when `carry`.
-    static Version of(std::string_view content, bool carry);
+    // A present version; its bytes are kept when `carry`. `crc`, when given, is the content's
+    // checksum already computed.
+    static Version of(std::string_view content, bool carry,
+                      std::optional<std::uint32_t> crc = std::nullopt);
     // Whether `content` (nothing: no file) is this version.
     bool matches(const std::optional<std::string>& content) const;
     bool sameFileAs(const Version& other) const {

@@ -192,14 +192,26 @@ const SaveSetStore::Known& SaveSetStore::known(const std::string& name) {
     // Not written by this store: whatever is there was there before this process, so a power
     // cut now cannot take it back.
     Plain plain = readPlain(name);
-    return onDisk_[name] = Known{plain.bytes, true, {}, stampOf(name)};
+    return holds(name, std::move(plain.bytes), true);
+}
+
+SaveSetStore::Known& SaveSetStore::holds(const std::string& name, std::optional<std::string> bytes,
+                                         bool synced, std::optional<std::uint32_t> crc) {
+    Known& file = onDisk_[name];
+    file.crc = bytes ? (crc ? *crc : SaveJournal::crc32(*bytes)) : 0;
+    file.bytes = std::move(bytes);
+    file.synced = synced;
+    file.earlier.clear();
+    file.stamp = stampOf(name);
+    return file;
 }
 
 void SaveSetStore::wrote(const std::string& name, std::optional<std::string> bytes) {
     Known& file = onDisk_[name];
     // Until the folder (a creation or removal) or the file (its data) is synced, a power cut
     // may bring back what the name held.
-    file.earlier.push_back({file.bytes, !file.bytes || !bytes});
+    file.earlier.push_back({file.bytes, file.crc, !file.bytes || !bytes});
+    file.crc = bytes ? SaveJournal::crc32(*bytes) : 0;
     file.bytes = std::move(bytes);
     file.synced = !file.bytes;
     file.stamp = stampOf(name);
@@ -213,7 +225,8 @@ void SaveSetStore::takeInOtherWrites() {
         // What this store wrote may still come back after a power cut; what is there now
         // is the current version, perhaps not yet on the disk either.
         const Plain plain = readPlain(name);
-        file.earlier.push_back({file.bytes, !file.bytes || !plain.bytes});
+        file.earlier.push_back({file.bytes, file.crc, !file.bytes || !plain.bytes});
+        file.crc = plain.bytes ? SaveJournal::crc32(*plain.bytes) : 0;
         file.bytes = plain.bytes;
         file.synced = false;
         file.stamp = std::move(stamp);
@@ -278,20 +291,20 @@ Changes SaveSetStore::changesTo(const Files& set) {
         // Unchanged, synced and settled: a power cut cannot touch it, so its bytes stay home.
         const bool settled = unchanged && now.synced && now.earlier.empty();
         if (after)
-            change.after = Version::of(*after, !settled);
-        std::vector<std::optional<std::string>> before;
-        for (const Earlier& version : now.earlier)
-            before.push_back(version.bytes);
-        before.push_back(now.bytes);
+            change.after = Version::of(
+                *after, !settled, unchanged ? std::optional<std::uint32_t>(now.crc) : std::nullopt);
+        std::vector<Earlier> before = now.earlier;
+        before.push_back({now.bytes, now.crc, false});
         // A copy that waited for a sync (see writeLayout) may meanwhile hold the committed
         // version: any start, in this process or another, writes it from the journal.
         if (const std::string* waiting = committedBytes(name); waiting && *waiting != now.bytes)
-            before.push_back(*waiting);
-        for (const std::optional<std::string>& bytes : before) {
+            before.push_back({*waiting, SaveJournal::crc32(*waiting), false});
+        for (const Earlier& earlier : before) {
+            const std::optional<std::string>& bytes = earlier.bytes;
             // The bytes of a version the file may still show in part go along (those of the
             // new version itself only once), so that a torn file can be told from a foreign one.
             const bool carry = bytes && !settled && !(unchanged && *bytes == *after);
-            Version version = bytes ? Version::of(*bytes, carry) : Version::absent();
+            Version version = bytes ? Version::of(*bytes, carry, earlier.crc) : Version::absent();
             const bool listed = std::any_of(change.before.begin(), change.before.end(),
                                             [&](const Version& v) { return v == version; });
             if (!listed)
@@ -478,7 +491,9 @@ bool SaveSetStore::applyChanges(const Changes& changes) {
         // What is on disk is known only where it is the journal's version; the rest is
         // written (or removed) below.
         if (standingOf(*change, plain) == Standing::Applied)
-            onDisk_[change->name] = Known{plain.bytes, !carried, {}, stampOf(change->name)};
+            holds(change->name, plain.bytes, !carried,
+                  change->after.present ? std::optional<std::uint32_t>(change->after.crc)
+                                        : std::nullopt);
         if (change->after.present)
             set.emplace_back(change->name, carried ? *change->after.bytes : *plain.bytes);
     }
@@ -499,7 +514,7 @@ bool SaveSetStore::applyWholeSet(const Files& set) {
         changes.push_back({name, {}, Version::of(bytes, true)});
         const Plain plain = readPlain(name);
         if (plain.bytes == bytes)
-            onDisk_[name] = Known{plain.bytes, false, {}, stampOf(name)};
+            holds(name, plain.bytes, false);
     }
     for (const std::string& name : GameLayerFactory::getConfigFileNames()) {
         if (!namesIn(changes, name))

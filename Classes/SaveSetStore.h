@@ -87,6 +87,7 @@ class SaveSetStore {
     // A version of a plain file that a power cut may still bring back.
     struct Earlier {
         std::optional<std::string> bytes;
+        std::uint32_t crc = 0;  // of the bytes
         // Left by a creation or a removal (lasts once the folder is synced); otherwise by a
         // write of data (lasts once the file is synced).
         bool byEntry = false;
@@ -94,7 +95,8 @@ class SaveSetStore {
     // What this store knows a plain file to hold; nothing for no file.
     struct Known {
         std::optional<std::string> bytes;
-        bool synced = false;  // its data is on the disk (found at start, or synced)
+        std::uint32_t crc = 0;  // of the bytes, computed once
+        bool synced = false;    // its data is on the disk (found at start, or synced)
         std::vector<Earlier> earlier;
         // The file's inode, size and change time when this store last wrote or read it: another
         // writer (a second process on the folder) shows as a different stamp.
@@ -105,6 +107,9 @@ class SaveSetStore {
     // The committed bytes of a file of the set; null when the set has none.
     const std::string* committedBytes(const std::string& name) const;
     const Known& known(const std::string& name);
+    // Records what a plain file holds now (its checksum `crc` when already known).
+    Known& holds(const std::string& name, std::optional<std::string> bytes, bool synced,
+                 std::optional<std::uint32_t> crc = std::nullopt);
     // Brings every plain file to the version `changes` writes; failures are added to `failed`.
     void writeLayout(const SaveJournal::Changes& changes, std::vector<std::string>& failed);
     // Settles a journal of this build's layout.

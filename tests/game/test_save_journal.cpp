@@ -26,6 +26,14 @@ TEST(SaveJournalTest, EntriesReadBackAsWritten) {
 TEST(SaveJournalTest, TheChecksumIsTheZipOne) {
     EXPECT_EQ(SaveJournal::crc32("123456789"), 0xCBF43926u);
     EXPECT_EQ(SaveJournal::crc32(""), 0u);
+    EXPECT_EQ(SaveJournal::crc32("The quick brown fox jumps over the lazy dog"), 0x414FA339u);
+    // Eight bytes at a time or one: the same checksum, continued across any split.
+    const std::string text(1000, 'x');
+    const unsigned int whole = SaveJournal::crc32(text);
+    for (std::size_t split : {1u, 7u, 8u, 9u, 501u})
+        EXPECT_EQ(SaveJournal::crc32(text.substr(split), SaveJournal::crc32(text.substr(0, split))),
+                  whole)
+            << split;
 }
 
 struct Damage {
