@@ -15,8 +15,11 @@ class FileOperations {
     // Makes `path` hold exactly `bytes`: a new file is created, an existing one is overwritten
     // in place and cut to the new length. With `sync` the data is pushed to the disk (fsync)
     // before the answer; without it the data may still be in the cache, and a power cut may
-    // leave any mix of the old and the new bytes.
+    // leave any mix of the old and the new bytes. A link at `path` is replaced by a file, never
+    // followed.
     virtual bool writeFile(const std::string& path, std::string_view bytes, bool sync) = 0;
+    // Pushes a file's data to the disk (fsync), without following a link.
+    virtual bool syncFile(const std::string& path) = 0;
     // Replaces `to` with `from` in one step.
     virtual bool rename(const std::string& from, const std::string& to) = 0;
     // Removes a file or an empty folder.

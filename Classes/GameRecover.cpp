@@ -81,6 +81,10 @@ bool GameRecover::settleInterruptedDump() {
     return getRecover()->store_.settle();
 }
 
+bool GameRecover::syncSavedFiles() {
+    return getRecover()->store_.syncWrittenFiles();
+}
+
 bool GameRecover::commitSaveSet(const std::vector<std::pair<std::string, std::string>>& set,
                                 std::vector<std::string>* failedNames) {
     const SaveSetStore::CommitResult result = getRecover()->store_.commit(set);
@@ -198,6 +202,7 @@ bool GameRecover::saveOneFile(const std::string& name, const std::string& text) 
         // Without a journal the plain files are the save; a staged commit still pending would
         // bring an older copy back over this one, so it is finished first.
         store_.settle();
+        store_.forget(name);
         return files()->writeToDocFile(kSaveDir + name, text, "w");
     }
     // The journal is the save: a file changed on its own goes in as part of the whole set,

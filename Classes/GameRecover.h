@@ -49,6 +49,9 @@ class GameRecover {
     // Finishes a commit that was interrupted. Runs before the recover file is read. False when
     // it could not be finished (the files may then belong to two sets).
     static bool settleInterruptedDump();
+    // Syncs the plain copies the last saves wrote, so that the next save carries only what
+    // changed; off the save's path (the saving thread runs it when idle).
+    static bool syncSavedFiles();
 
   private:
     // Reports a save that cannot be shown (the log line `why`, the assertion at `line`), turns it

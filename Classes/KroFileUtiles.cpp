@@ -1,6 +1,8 @@
 #include "KroFileUtiles.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -49,11 +51,6 @@ void logCloseFailed(const std::string& path) {
     engine::log("\n==KroFileUtiles--->writeDataToFile---->close file: %s failed !", path.c_str());
 }
 
-bool isRegularFile(std::FILE* file) {
-    struct stat info {};
-    return ::fstat(::fileno(file), &info) == 0 && S_ISREG(info.st_mode);
-}
-
 }  // namespace
 
 KroFileUtiles* KroFileUtiles::getKroFileUtiles() {
@@ -97,13 +94,15 @@ std::string KroFileUtiles::getDocFilePath(const std::string& name) const {
     return engine::FileUtils::getInstance()->getWritablePath() + "/" + name;
 }
 
-unsigned char* KroFileUtiles::readDocFile(std::string name, unsigned long* size) const {
-    return readFile(getDocFilePath(name), size);
+unsigned char* KroFileUtiles::readDocFile(std::string name, unsigned long* size,
+                                          std::size_t maxBytes) const {
+    return readFile(getDocFilePath(name), size, maxBytes);
 }
 
-std::optional<std::string> KroFileUtiles::readDocText(const std::string& name) const {
+std::optional<std::string> KroFileUtiles::readDocText(const std::string& name,
+                                                      std::size_t maxBytes) const {
     unsigned long size = 0;
-    unsigned char* data = readDocFile(name, &size);
+    unsigned char* data = readDocFile(name, &size, maxBytes);
     if (!data)
         return std::nullopt;
     std::string text(reinterpret_cast<const char*>(data), size);
@@ -222,31 +221,51 @@ bool KroFileUtiles::isFileExist(std::string path) const {
     return true;
 }
 
-unsigned char* KroFileUtiles::readFile(std::string path, unsigned long* size) const {
+unsigned char* KroFileUtiles::readFile(std::string path, unsigned long* size,
+                                       std::size_t maxBytes) const {
     if (!size) {
         GameAssert::raise("jni/../../Classes/KroFileUtiles", "readFile", 261);
         return nullptr;
     }
     *size = 0;
     engine::log("KroFileUtiles::readFile--->[%s]", path.c_str());
-    std::FILE* file = std::fopen(path.c_str(), "r");
+    // The game's own files are never links: one that is may point anywhere outside the data
+    // folder, so it is not followed.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat info {};
     // A directory opens for reading too, and its "size" is meaningless: refuse anything that is
     // not a regular file.
-    if (file && !isRegularFile(file)) {
-        std::fclose(file);
-        file = nullptr;
-    }
-    if (!file) {
+    if (fd >= 0 && (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))) {
+        ::close(fd);
         engine::log("\n==KroFileUtiles-->readFile----> open file faild ! [%s]", path.c_str());
         return nullptr;
     }
-    std::fseek(file, 0, SEEK_END);
-    const long length = std::ftell(file);
-    std::fseek(file, 0, SEEK_SET);
-    const unsigned long capacity = length > 0 ? static_cast<unsigned long>(length) : 0;
-    unsigned char* buffer = new unsigned char[capacity];
-    *size = capacity ? std::fread(buffer, 1, capacity, file) : 0;
-    std::fclose(file);
+    if (fd < 0) {
+        engine::log("\n==KroFileUtiles-->readFile----> open file faild ! [%s]", path.c_str());
+        return nullptr;
+    }
+    const auto length = static_cast<unsigned long long>(info.st_size);
+    if (length > maxBytes) {
+        // Checked before anything is allocated: a huge (or sparse) file is refused unread.
+        engine::log(
+            "Error : KroFileUtiles::readFile --> [%s] holds %llu bytes, more than the %zu a "
+            "file of the game may hold, not read",
+            path.c_str(), length, maxBytes);
+        ::close(fd);
+        return nullptr;
+    }
+    unsigned char* buffer = new unsigned char[length];
+    std::size_t done = 0;
+    while (done < length) {
+        const ssize_t got = ::read(fd, buffer + done, length - done);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        done += static_cast<std::size_t>(got);
+    }
+    ::close(fd);
+    *size = done;
     return buffer;
 }
 

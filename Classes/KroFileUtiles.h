@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -22,11 +23,18 @@ class KroFileUtiles {
 
     // The writable directory, "/" and the relative name.
     std::string getDocFilePath(const std::string& name) const;
-    unsigned char* readDocFile(std::string name, unsigned long* size) const;
+    // The most bytes a document of the game (a save file, the game information) may hold: every
+    // one the game writes is a few kilobytes. A larger file is refused (logged, read as
+    // unreadable) before anything is allocated.
+    static constexpr std::size_t kMaxDocumentBytes = 4u << 20;  // 4 MiB
+
+    unsigned char* readDocFile(std::string name, unsigned long* size,
+                               std::size_t maxBytes = kMaxDocumentBytes) const;
     // Whether anything, a file or a folder, is at the document's path.
     bool isDocPresent(const std::string& name) const { return pathExists(getDocFilePath(name)); }
     // The whole document as bytes; nothing when it cannot be read.
-    std::optional<std::string> readDocText(const std::string& name) const;
+    std::optional<std::string> readDocText(const std::string& name,
+                                           std::size_t maxBytes = kMaxDocumentBytes) const;
     // Creates the missing parent directories of the document first.
     bool writeToDocFile(std::string name, std::string content, std::string mode) const;
 
@@ -42,7 +50,9 @@ class KroFileUtiles {
     bool isFileExist(std::string path) const;
     // Whether anything, a file or a folder, is at the full path.
     static bool pathExists(const std::string& path);
-    unsigned char* readFile(std::string path, unsigned long* size) const;
+    // Reads a regular file, not through a link, of at most `maxBytes` bytes.
+    unsigned char* readFile(std::string path, unsigned long* size,
+                            std::size_t maxBytes = kMaxDocumentBytes) const;
 
     // Diagnostic walk through the file operations; the game never calls it.
     void test();

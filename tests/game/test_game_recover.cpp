@@ -302,8 +302,15 @@ class SaveSetTest : public ::testing::Test {
         return GameRecover::commitSaveSet(set) && GameRecover::settleInterruptedDump() &&
                currentFiles(env) == expectedFiles(set);
     }
+    // Switches to B and back to A, so that both journal files exist: from then on every
+    // switch takes the same steps (a journal file made anew costs a sync of its folder).
+    void makeBothJournals() {
+        EXPECT_TRUE(GameRecover::commitSaveSet(kSetB));
+        EXPECT_TRUE(startWith(kSetA));
+    }
     // Steps of one clean switch from A to B.
     int stepsOfACleanSwitch() {
+        makeBothJournals();
         int steps = 0;
         {
             testing_env::RecordingFileOperations recording;
@@ -388,22 +395,23 @@ class InterruptedSwitchTest : public SaveSetTest {
   protected:
     void SetUp() override {
         SaveSetTest::SetUp();
+        makeBothJournals();
         int committedAt = -1;
         {
             testing_env::RecordingFileOperations recording;
             ASSERT_TRUE(GameRecover::commitSaveSet(kSetB));
             for (int i = 0; i < recording.steps() && committedAt < 0; ++i) {
-                if (recording.operations()[i].kind ==
-                    testing_env::FileOperation::Kind::SyncDirectory)
+                if (recording.operations()[i].kind == testing_env::FileOperation::Kind::Sync)
                     committedAt = i;
             }
         }
         ASSERT_GE(committedAt, 0);
         ASSERT_TRUE(startWith(kSetA));
-        // Killed right after the journal's folder was synced.
+        // Killed right after the journal was synced.
         runKilledAt(committedAt + 1, [] { GameRecover::commitSaveSet(kSetB); });
         ASSERT_EQ(currentFiles(env), expectedFiles(kSetA));
-        ASSERT_TRUE(env.writableFileExists("temp/.journal"));
+        ASSERT_TRUE(env.writableFileExists("temp/.journal") &&
+                    env.writableFileExists("temp/.journal.b"));
     }
     int stepsOfTheApply() {
         testing_env::RecordingFileOperations recording;
@@ -685,8 +693,8 @@ TEST_F(DumpTest, EveryFileThatFailsIsLoggedAndTheCommittedSaveStillResumes) {
     GameRecover* recover = GameRecover::getRecover();
     {
         testing_env::RecordingFileOperations failing;
-        failing.failWritesTo("temp/window_hospital.txt");
-        failing.failWritesTo("temp/pop_Clock.txt");
+        failing.failWritesTo("window_hospital.txt");
+        failing.failWritesTo("pop_Clock.txt");
         EXPECT_FALSE(recover->dumpRecoverFile());
     }
     for (const char* name : {"window_hospital.txt", "pop_Clock.txt"}) {
@@ -722,16 +730,31 @@ TEST_F(DumpTest, ADumpSyncsAtMostThreeTimesAndRewritesOnlyWhatChanged) {
     env.runFrames(2);
     GameRecover* recover = GameRecover::getRecover();
     ASSERT_TRUE(recover->dumpRecoverFile());
+    // Once the copies the first dump wrote are synced, the next journal need not carry them.
+    ASSERT_TRUE(GameRecover::syncSavedFiles());
     factory->getGameWind(1000003)->getNPC(3)->nextState(false);
     testing_env::RecordingFileOperations recording;
     ASSERT_TRUE(recover->dumpRecoverFile());
-    EXPECT_LE(recording.syncCount(), 3);
+    // One sync (the journal's), and one of its folder when that journal file is new.
+    EXPECT_LE(recording.syncCount(), 2);
     std::vector<std::string> written;
     for (const auto& operation : recording.operations()) {
         if (operation.kind == testing_env::FileOperation::Kind::Write)
             written.push_back(fs::path(operation.path).filename().string());
     }
-    EXPECT_EQ(written, (std::vector<std::string>{".journal.writing", "window_start.txt"}));
+    ASSERT_EQ(written.size(), 2u);
+    EXPECT_EQ(written[0].rfind(".journal", 0), 0u) << written[0];
+    EXPECT_EQ(written[1], "window_start.txt");
+    // The journal names the whole set but carries the bytes of the changed window only.
+    const auto changes = SaveJournal::decodeChanges(env.readWritableFile("temp/" + written[0]));
+    ASSERT_TRUE(changes);
+    std::vector<std::string> carried;
+    for (const auto& change : *changes) {
+        if (change.after.bytes)
+            carried.push_back(change.name);
+    }
+    EXPECT_EQ(carried, std::vector<std::string>{"window_start.txt"});
+    EXPECT_GT(changes->size(), 3u);
 }
 
 // A resume that cannot be shown (nothing names a base window, the inventory cannot be read)

@@ -68,11 +68,11 @@ struct Tally {
     std::vector<std::string> examples;  // the first few failures
 };
 
-// What a tree holds of the save: everything under "temp/" but the journal.
+// What a tree holds of the save: everything under "temp/" but the two journals.
 DiskImage saveIn(const DiskImage& tree) {
     DiskImage save;
     for (const auto& [path, bytes] : tree.files) {
-        if (path.rfind("temp/", 0) == 0 && path != "temp/.journal")
+        if (path.rfind("temp/", 0) == 0 && path != "temp/.journal" && path != "temp/.journal.b")
             save.files[path] = bytes;
     }
     for (const std::string& folder : tree.folders) {
@@ -115,8 +115,10 @@ class SaveCrashStatesTest : public ::testing::Test {
             fs::remove_all(root, ignored);
     }
 
-    // Makes save 0, records saves 1 and 2, and checks every crash state of the two.
-    Tally check(const Save& save) {
+    // Makes save 0, records saves 1 and 2, and checks every crash state of the two. With
+    // `foreignWrites`, each state is also checked with the recover file then rewritten by another
+    // program (a tool that turns the save off): the start must leave that file as it is.
+    Tally check(const Save& save, bool foreignWrites = false) {
         fs::remove_all(root + "/temp");
         std::vector<DiskImage> saves;
         EXPECT_TRUE(save(0));
@@ -165,19 +167,32 @@ class SaveCrashStatesTest : public ::testing::Test {
                                      recover->needRecover() &&
                                      recover->getBaseWindTag() ==
                                          baseTagIn(saves[static_cast<std::size_t>(resumed)]);
-                if (written && settled && offered)
+                const bool foreignStands = !foreignWrites || foreignWriteStands(image);
+                if (written && settled && offered && foreignStands)
                     return;
                 ++tally.failed;
                 if (tally.examples.size() < 3) {
                     tally.examples.push_back(
                         "after " + std::to_string(done) + " steps" +
                         (done > 0 ? " (last: " + operations[done - 1].describe() + ")" : "") +
-                        (settled ? "" : ", settle failed") + "\n  cut:     " + image.describe() +
-                        "\n  settled: " + after.describe());
+                        (settled ? "" : ", settle failed") +
+                        (foreignStands ? "" : ", a newer write was overridden") +
+                        "\n  cut:     " + image.describe() + "\n  settled: " + after.describe());
                 }
             });
         }
         return tally;
+    }
+    // Whether a newer recover file written over the state `image` survives the start.
+    bool foreignWriteStands(DiskImage image) {
+        const std::string foreign = R"({"CurrentVersionCode":2,"needReCover":false})";
+        image.files["temp/recover.txt"] = foreign;
+        if (!image.write(root))
+            return false;
+        GameRecover::settleInterruptedDump();
+        const DiskImage after = DiskImage::read(root);
+        auto found = after.files.find("temp/recover.txt");
+        return found != after.files.end() && found->second == foreign;
     }
     // Saves kSetX, kSetA and kSetB through `commit`.
     static Save ofSets(const std::function<bool(const SaveSet&)>& commit) {
@@ -203,6 +218,20 @@ TEST_F(SaveCrashStatesTest, EveryCrashStateOfTheJournalSaveResumesWhole) {
         check(ofSets([](const SaveSet& set) { return GameRecover::commitSaveSet(set); }));
     report("journal", tally);
     EXPECT_GT(tally.states, 1000u);
+    EXPECT_EQ(tally.failed, 0u);
+}
+
+// Saves as the game's saving thread makes them: each followed by the sync of its plain copies,
+// so the next journal carries only what changed. Every state also keeps a newer write by
+// another program.
+TEST_F(SaveCrashStatesTest, EveryCrashStateOfSavesThatCarryOnlyWhatChangedResumesWhole) {
+    const Tally tally =
+        check(ofSets([](const SaveSet& set) {
+                  return GameRecover::commitSaveSet(set) && GameRecover::syncSavedFiles();
+              }),
+              true);
+    report("journal, synced between saves", tally);
+    EXPECT_GT(tally.states, 300u);
     EXPECT_EQ(tally.failed, 0u);
 }
 

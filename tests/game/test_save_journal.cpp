@@ -26,6 +26,14 @@ TEST(SaveJournalTest, EntriesReadBackAsWritten) {
 TEST(SaveJournalTest, TheChecksumIsTheZipOne) {
     EXPECT_EQ(SaveJournal::crc32("123456789"), 0xCBF43926u);
     EXPECT_EQ(SaveJournal::crc32(""), 0u);
+    EXPECT_EQ(SaveJournal::crc32("The quick brown fox jumps over the lazy dog"), 0x414FA339u);
+    // Eight bytes at a time or one: the same checksum, continued across any split.
+    const std::string text(1000, 'x');
+    const unsigned int whole = SaveJournal::crc32(text);
+    for (std::size_t split : {1u, 7u, 8u, 9u, 501u})
+        EXPECT_EQ(SaveJournal::crc32(text.substr(split), SaveJournal::crc32(text.substr(0, split))),
+                  whole)
+            << split;
 }
 
 struct Damage {
@@ -110,5 +118,48 @@ INSTANTIATE_TEST_SUITE_P(
                },
                "a name appears twice"}),
     [](const ::testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+using SaveJournal::Version;
+
+const SaveJournal::Changes kChanges = {
+    {"window_start.txt",
+     {Version::absent(), Version::of("old", false), Version::of("pending", true)},
+     Version::of("new bytes", true)},
+    {"pop_Clock.txt", {Version::of("same", false)}, Version::of("same", false)},
+    {"gettedProps.txt", {Version::of("gone", false)}, Version::absent()}};
+
+TEST(SaveJournalChangesTest, ReadBackAsWritten) {
+    std::string why;
+    const auto decoded = SaveJournal::decodeChanges(SaveJournal::encodeChanges(kChanges), &why);
+    ASSERT_TRUE(decoded) << why;
+    EXPECT_EQ(*decoded, kChanges);
+    // The layouts do not read as each other.
+    EXPECT_FALSE(SaveJournal::decode(SaveJournal::encodeChanges(kChanges)));
+    EXPECT_FALSE(SaveJournal::decodeChanges(SaveJournal::encode(kEntries)));
+}
+
+TEST(SaveJournalChangesTest, AVersionMatchesOnlyItsOwnContent) {
+    const Version kept = Version::of("content", false);
+    EXPECT_TRUE(kept.matches(std::string("content")));
+    EXPECT_FALSE(kept.matches(std::string("contenT")));
+    EXPECT_FALSE(kept.matches(std::nullopt));
+    EXPECT_TRUE(Version::absent().matches(std::nullopt));
+    EXPECT_FALSE(Version::absent().matches(std::string()));
+}
+
+TEST(SaveJournalChangesTest, EveryDamageReadsAsNoJournal) {
+    const std::string journal = SaveJournal::encodeChanges(kChanges);
+    // Every byte flipped and every cut (a sampled step keeps the test short) is refused.
+    for (std::size_t at = 0; at < journal.size(); at += 3) {
+        std::string flipped = journal;
+        flipped[at] ^= 0x10;
+        EXPECT_FALSE(SaveJournal::decodeChanges(flipped)) << "flip at " << at;
+        EXPECT_FALSE(SaveJournal::decodeChanges(journal.substr(0, at))) << "cut at " << at;
+    }
+}
 
 }  // namespace

@@ -67,6 +67,11 @@ bool RecordingFileOperations::writeFile(const std::string& path, std::string_vie
     return system().writeFile(path, bytes, true) || noteFailure();
 }
 
+bool RecordingFileOperations::syncFile(const std::string& path) {
+    return step({FileOperation::Kind::Sync, path, "", ""}) &&
+           (system().syncFile(path) || noteFailure());
+}
+
 bool RecordingFileOperations::rename(const std::string& from, const std::string& to) {
     return step({FileOperation::Kind::Rename, from, to, ""}) &&
            (system().rename(from, to) || noteFailure());

@@ -31,6 +31,7 @@ class RecordingFileOperations : public FileOperations {
     RecordingFileOperations& operator=(const RecordingFileOperations&) = delete;
 
     bool writeFile(const std::string& path, std::string_view bytes, bool sync) override;
+    bool syncFile(const std::string& path) override;
     bool rename(const std::string& from, const std::string& to) override;
     bool remove(const std::string& path) override;
     bool makeDirectories(const std::string& path) override;
