@@ -389,6 +389,11 @@ SaveSetStore::CommitResult SaveSetStore::commit(const Files& set) {
         }
     }
     takeInOtherWrites();
+    // A journal names at most kMaxBeforeVersions versions a file may still show; a file that
+    // has had more unsynced writes (ours capped by writeLayout, others' taken in above) is
+    // synced first, so that every journal written stays one a start can read.
+    if (needsSyncBeforeCommit() && !syncWrittenFiles())
+        engine::log("Waring SaveSetStore::commit --> the copies could not be synced first");
     chooseJournalSlot();
     const Changes changes = changesTo(set);
     if (!writeJournal(changes)) {
@@ -399,6 +404,16 @@ SaveSetStore::CommitResult SaveSetStore::commit(const Files& set) {
     committed_ = set;
     writeLayout(changes, result.failed);
     return result;
+}
+
+bool SaveSetStore::needsSyncBeforeCommit() const {
+    // The versions a change lists: the earlier ones, the current one and a copy waiting for
+    // a sync.
+    for (const auto& entry : onDisk_) {
+        if (entry.second.earlier.size() + 2 > SaveJournal::kMaxBeforeVersions)
+            return true;
+    }
+    return false;
 }
 
 bool SaveSetStore::syncWrittenFiles() {

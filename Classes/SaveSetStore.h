@@ -84,6 +84,9 @@ class SaveSetStore {
     static std::vector<std::string> saveSetNames();
 
   private:
+    // True when a file has had so many unsynced versions that the next journal could not
+    // list them all.
+    bool needsSyncBeforeCommit() const;
     // A version of a plain file that a power cut may still bring back.
     struct Earlier {
         std::optional<std::string> bytes;

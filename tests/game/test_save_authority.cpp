@@ -225,6 +225,37 @@ TEST_F(SaveAuthorityTest, TwoGamesOnOneFolderTakeTurns) {
     EXPECT_FALSE(env.log().contains("the journal is dropped"));
 }
 
+// Many turns of two games on one folder, as a long monkey run with its resume checks plays:
+// every journal either game writes stays one a start can read, and the last save stands.
+TEST_F(SaveAuthorityTest, ManyTurnsOfTwoGamesKeepEveryJournalReadable) {
+    SaveSet changed;
+    int number = 0;
+    auto change = [&] {
+        ++number;
+        changed = kSetA;
+        for (auto& entry : changed)
+            entry.second += " " + std::to_string(number);
+        return changed;
+    };
+    using Set = std::map<std::string, std::string>;
+    for (int turn = 0; turn < 2 * static_cast<int>(SaveJournal::kMaxBeforeVersions); ++turn) {
+        ASSERT_TRUE(GameRecover::commitSaveSet(change()));
+        SaveSetStore other;
+        ASSERT_TRUE(other.settle()) << "turn " << turn;
+        ASSERT_TRUE(other.committed()) << "turn " << turn;
+        EXPECT_EQ(Set(other.committed()->begin(), other.committed()->end()),
+                  Set(changed.begin(), changed.end()))
+            << "turn " << turn;
+        ASSERT_TRUE(other.commit(change()).complete());
+    }
+    SaveSetStore next;
+    ASSERT_TRUE(next.settle());
+    ASSERT_TRUE(next.committed());
+    EXPECT_EQ(Set(next.committed()->begin(), next.committed()->end()),
+              Set(changed.begin(), changed.end()));
+    EXPECT_FALSE(env.log().contains("is not whole"));
+}
+
 // A save never writes through a link in "temp/": the link is replaced by the save's own file.
 TEST_F(SaveAuthorityTest, SavesAndTheStartReplaceLinksAndLeaveTheirTargetsAlone) {
     for (const std::string name : {"recover.txt", "window_start.txt", "gettedProps.txt"}) {
