@@ -7,7 +7,9 @@
 #include "KroFileUtiles.h"
 #include "Music.h"
 #include "ResourcePathManager.h"
+#include "engine/director.h"
 #include "engine/log.h"
+#include "engine/notification_center.h"
 
 namespace {
 
@@ -182,6 +184,40 @@ void GameInforEditer::setClientId(int id) {
     }
     clientId_ = id;
     saveSessonInforList();
+}
+
+bool GameInforEditer::isMusicOn() const {
+    return !Music::sharedMusicPlayer()->isBackgroundMute();
+}
+
+void GameInforEditer::setMusicOn(bool on) {
+    Music::sharedMusicPlayer()->setBackgroundMute(!on);
+    saveSessonInforList();
+}
+
+bool GameInforEditer::isEffectsOn() const {
+    return !Music::sharedMusicPlayer()->isEffectiveMute();
+}
+
+void GameInforEditer::setEffectsOn(bool on) {
+    Music::sharedMusicPlayer()->setEffectiveMute(!on);
+    saveSessonInforList();
+}
+
+Locale GameInforEditer::getLanguage() const {
+    return isChinese(ResourcePathManager::getManager()->getLocale()) ? Locale_Chinese
+                                                                     : Locale_English;
+}
+
+void GameInforEditer::setLanguage(Locale locale) {
+    const Locale language = isChinese(locale) ? Locale_Chinese : Locale_English;
+    const bool changed = language != getLanguage();
+    ResourcePathManager::getManager()->setLocale(language);
+    saveSessonInforList();
+    if (changed) {
+        engine::Director::getInstance()->getNotificationCenter()->postNotification(
+            kLanguageChangedNotification);
+    }
 }
 
 void g_SetNeedComment(std::string url) {

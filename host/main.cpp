@@ -5,10 +5,13 @@
 // The executable plays the game when the game library is linked in; a build of the hosts
 // without the game (no Classes/ sources) still runs the demo application.
 #if __has_include("GameApplicationFactory.h")
+#include <SDL_keycode.h>
+
 #include "DesktopBridge.h"
 #include "Explorer.h"
 #include "GameApplicationFactory.h"
 #include "GameAssert.h"
+#include "GameDirector.h"
 #include "GameInvariants.h"
 #include "GameScriptCommands.h"
 #include "GameStateExpectations.h"
@@ -53,6 +56,8 @@ void configureGame(host::Host& host, std::unique_ptr<DesktopBridge>& bridge,
     invariants = std::make_unique<host::GameInvariants>();
     invariants->registerCommands(host.scriptCommands());
     host::OutlineOverlay::registerKeys(host.keyHandlers());
+    host.keyHandlers().add(SDLK_ESCAPE, "pause the game, or close the panel shown last",
+                           [] { GameDirector::getDirector()->onBackPressed(); });
     bridge = makeDesktopBridge(host.options().server);
     bridge->setBrowserEnabled(!host.options().headless);
     PlatformBridge::setCurrent(bridge.get());

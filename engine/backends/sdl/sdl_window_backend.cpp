@@ -84,6 +84,22 @@ bool SdlWindowBackend::showMessageBox(const std::string& text, const std::string
     return true;
 }
 
+bool SdlWindowBackend::isFullscreen() const {
+    return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+// The desktop's own resolution: no mode change, so switching is quick and the other windows
+// keep their places.
+bool SdlWindowBackend::setFullscreen(bool fullscreen) {
+    if (!window_)
+        return false;
+    if (SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        log("SdlWindowBackend::setFullscreen can not switch : %s", SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
 void SdlWindowBackend::endFrame() {
     if (renderer())
         SDL_RenderPresent(renderer());

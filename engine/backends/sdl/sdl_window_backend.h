@@ -23,6 +23,9 @@ class SdlWindowBackend : public SdlRendererBackend {
     bool isInteractive() const override { return true; }
     bool lacksDisplay() const override { return lacksDisplay_; }
     bool showMessageBox(const std::string& text, const std::string& title) override;
+    bool canBeFullscreen() const override { return window_ != nullptr; }
+    bool isFullscreen() const override;
+    bool setFullscreen(bool fullscreen) override;
 
   private:
     bool startVideo();

@@ -68,6 +68,11 @@ class RenderBackend {
     virtual bool showMessageBox(const std::string& /*text*/, const std::string& /*title*/) {
         return false;
     }
+    // Window backends that can cover the whole screen: whether they can, whether they do,
+    // and the switch (true when the window now is as asked).
+    virtual bool canBeFullscreen() const { return false; }
+    virtual bool isFullscreen() const { return false; }
+    virtual bool setFullscreen(bool /*fullscreen*/) { return false; }
 };
 
 // "sdl", "offscreen" or "null"; null pointer for an unknown name.
