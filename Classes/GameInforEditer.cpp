@@ -5,6 +5,7 @@
 #include "GameAssert.h"
 #include "JsonReading.h"
 #include "KroFileUtiles.h"
+#include "LanguageTexts.h"
 #include "Music.h"
 #include "ResourcePathManager.h"
 #include "engine/director.h"
@@ -215,6 +216,7 @@ void GameInforEditer::setLanguage(Locale locale) {
     ResourcePathManager::getManager()->setLocale(language);
     saveSessonInforList();
     if (changed) {
+        LanguageTexts::getTexts()->languageChanged();
         engine::Director::getInstance()->getNotificationCenter()->postNotification(
             kLanguageChangedNotification);
     }

@@ -5,6 +5,7 @@
 #include "GameAssert.h"
 #include "JsonReading.h"
 #include "KroFileUtiles.h"
+#include "LanguageTexts.h"
 #include "engine/log.h"
 
 namespace {
@@ -82,6 +83,28 @@ void PropsParser::reload() {
     const Json::Value describs = JsonReading::Fields(root).get("describs");
     init_image();
     init_describ(describs);
+    LanguageTexts::getTexts()->applyToProps(*this);
+}
+
+void PropsParser::overrideTexts(const Json::Value& describs) {
+    if (!describs.isArray())
+        return;
+    const std::pair<const char*, std::map<int, std::string>*> texts[] = {
+        {"desc", &describes_},
+        {"doubleClikedMsg", &doubleClickedMsgs_},
+        {"useItemClikedMsg", &useItemClickedMsgs_},
+        {"gettedMsg", &gettedMsgs_},
+    };
+    for (const Json::Value& element : describs) {
+        if (!element.isObject() || !element["enumName"].isString() ||
+            !isKnownEnumName(element["enumName"].asString()))
+            continue;
+        const int kind = valuesByName_.at(element["enumName"].asString());
+        for (const auto& [key, table] : texts) {
+            if (element[key].isString())
+                (*table)[kind] = element[key].asString();
+        }
+    }
 }
 
 void PropsParser::init() {

@@ -12,6 +12,8 @@ import json
 import os
 import sys
 
+import chinese_text
+
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 BASE_SIZE = (1024, 768)
@@ -627,6 +629,22 @@ STRINGS = [
     ("xianJiaShui", "Heating dry powder? Add hot water first."),
     ("masksFirst", "Not yet: find both masks first. The guard checks."),
     ("noWayBack", "Not back in there! The bus is coming: see the guard."),
+    # The settings and pause panels.
+    ("settingsTitle", "Settings"),
+    ("settingsMusicOn", "Music: on"),
+    ("settingsMusicOff", "Music: off"),
+    ("settingsEffectsOn", "Sound effects: on"),
+    ("settingsEffectsOff", "Sound effects: off"),
+    # Names the language the game speaks now, in that language.
+    ("settingsLanguage", "Language: English"),
+    ("settingsFullscreenOn", "Fullscreen: on"),
+    ("settingsFullscreenOff", "Fullscreen: off"),
+    ("panelBack", "Back"),
+    ("pauseTitle", "Paused"),
+    ("pauseContinue", "Continue"),
+    ("pauseSettings", "Settings"),
+    ("pauseMainMenu", "Main menu"),
+    ("pauseQuit", "Save and quit"),
 ]
 
 # ---------------------------------------------------------------------------------------------
@@ -669,6 +687,10 @@ def code_pictures():
         add(name + ".png", 260, 90, "#405070", caption, text_color="#ffffff")
         add(name + "_select.png", 260, 90, "#80b0ff", caption, text_color="#000000",
             border="#ffff33")
+    # The panels (settings, pause, credits): their words are labels, in either language.
+    add("panel_board.png", 560, 560, "#f4edd8", "", border="#2e2a3a")
+    add("panel_button.png", 400, 72, "#3f5a80", "")
+    add("panel_button_select.png", 400, 72, "#6f839f", "", border="#ffff33")
     add("main_progress_bar_bg.png", 1024, 768, "#102030", "Embervale - loading...",
         text_color="#ffffff")
     add("progress_bar.png", 600, 30, "#60c060", "")
@@ -826,6 +848,8 @@ def main():
     write_json(os.path.join(resources, "temp", "recover.txt"),
                {"CurrentVersionCode": 2, "needReCover": False, "baseWindTag": -1,
                 "popWindTag": -1, "chessBoardOpened": False, "useMaskNum": 0})
+    write_json(os.path.join(resources, "config", "text_zh.txt"),
+               chinese_text.table(WINDOW_FILES, windows, props["describs"], STRINGS))
     code_pictures()
     prop_pictures()
     manifest = {"pictures": list(PICS.entries.values()),

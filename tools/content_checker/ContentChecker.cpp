@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "JsonReading.h"
+#include "LanguageCheck.h"
 
 namespace content_checker {
 
@@ -137,6 +138,7 @@ std::vector<Problem> ContentChecker::check() {
     checkCodePictures();
     checkProps();
     checkStrings();
+    checkLanguages();
     return problems_;
 }
 
@@ -447,6 +449,21 @@ void ContentChecker::checkProps() {
         for (const char* key : kPropsSoundKeys)
             requireSound(kPropsFile, kind + " " + key, textOf(field(element, key)));
     }
+}
+
+void ContentChecker::checkLanguages() {
+    std::vector<std::pair<std::string, Json::Value>> windows;
+    for (const Window& window : windows_)
+        windows.emplace_back(window.file, window.root);
+    Json::Value props;
+    Json::Value strings;
+    // Unreadable files were reported by their own checks.
+    if (fs::exists(fs::path(root_) / kPropsFile))
+        readJson(kPropsFile, props);
+    if (fs::exists(fs::path(root_) / kStringsFile))
+        readJson(kStringsFile, strings);
+    for (Problem& problem : LanguageCheck(root_, std::move(windows), props, strings).check())
+        problems_.push_back(std::move(problem));
 }
 
 void ContentChecker::checkStrings() {

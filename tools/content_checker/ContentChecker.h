@@ -59,6 +59,7 @@ class ContentChecker {
     void checkCodePictures();
     void checkProps();
     void checkStrings();
+    void checkLanguages();
 
     void requirePicture(const std::string& file, const std::string& key, const std::string& name);
     void requireSound(const std::string& file, const std::string& key, const std::string& name);

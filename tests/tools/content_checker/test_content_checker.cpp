@@ -276,6 +276,51 @@ const FaultCase kFaults[] = {
          });
      },
      "config/strings.txt: needKey", "has none"},
+    {"EnglishTextWithoutChinese",
+     [](ContentTree& t) {
+         t.editWindow("pop_Clock.txt", [](Json::Value& w) {
+             hotspot(w, 3000004)["NPC_State"][0]["messagesVec"].append(Json::Value());
+             hotspot(w, 3000004)["NPC_State"][0]["messagesVec"][1]["msg"] = "A second line.";
+         });
+     },
+     "config/text_zh.txt: window 1100003 hotspot 3000004 state 5000026 msg 1",
+     "no Chinese for 'A second line.'"},
+    {"NotNeededMessageOnlyInChinese",
+     [](ContentTree& t) {
+         t.editWindow("pop_Clock.txt", [](Json::Value& w) {
+             hotspot(w, 3000004)["NPC_State"][0]["notNeedThisMsg"] = "";
+         });
+     },
+     "config/text_zh.txt: window 1100003 hotspot 3000004 state 5000026 notNeedThisMsg",
+     "stands for no English text"},
+    {"PropsTextWithoutChinese",
+     [](ContentTree& t) {
+         t.editJson("config/text_zh.txt", [](Json::Value& table) {
+             for (Json::Value& element : table["describs"])
+                 if (element["enumName"] == "Props_Key")
+                     element.removeMember("gettedMsg");
+         });
+     },
+     "config/text_zh.txt: Props_Key gettedMsg", "no Chinese for 'Got a key!'"},
+    {"StringWithoutChinese",
+     [](ContentTree& t) {
+         t.editJson("config/text_zh.txt", [](Json::Value& table) {
+             for (Json::Value& element : table["strings"])
+                 if (element["key"] == "pauseQuit")
+                     element["value"] = "";
+         });
+     },
+     "config/text_zh.txt: string pauseQuit", "no Chinese for 'Save and quit'"},
+    {"GlyphMissingFromTheFont",
+     [](ContentTree& t) {
+         // U+E000 is a private-use code point: no font has a glyph for it.
+         t.editJson("config/text_zh.txt", [](Json::Value& table) {
+             for (Json::Value& element : table["strings"])
+                 if (element["key"] == "needKey")
+                     element["value"] = "\xee\x80\x80";
+         });
+     },
+     "config/text_zh.txt: string needKey", "U+E000 is not in"},
 };
 
 INSTANTIATE_TEST_SUITE_P(OneFaultEach, ContentFault, ::testing::ValuesIn(kFaults),
