@@ -1,12 +1,19 @@
 #include "LanguageTexts.h"
 
+#include "GameDirector.h"
 #include "GameLayerFactory.h"
 #include "JsonReading.h"
 #include "KroFileUtiles.h"
 #include "KroStrings.h"
 #include "NPC.h"
 #include "PropsParser.h"
+#include "engine/director.h"
+#include "engine/file_utils.h"
+#include "engine/layer.h"
 #include "engine/log.h"
+#include "engine/sprite.h"
+#include "engine/texture.h"
+#include "engine/texture_cache.h"
 
 namespace {
 
@@ -161,4 +168,31 @@ void LanguageTexts::languageChanged() {
     KroStrings::init();
     PropsParser::getParser()->reload();
     applyToWindows(*GameLayerFactory::getFactory());
+    GameDirector* game = GameDirector::getDirector();
+    // The bars stay with the game while the main menu is shown.
+    for (engine::Node* root :
+         {static_cast<engine::Node*>(engine::Director::getInstance()->getRunningScene()),
+          static_cast<engine::Node*>(game->getToolLayer()),
+          static_cast<engine::Node*>(game->getCommunicateLayer())}) {
+        if (root)
+            redrawPictures(root);
+    }
+}
+
+void LanguageTexts::redrawPictures(engine::Node* node) {
+    if (auto* sprite = dynamic_cast<engine::Sprite*>(node); sprite && sprite->getTexture()) {
+        const std::string& source = sprite->getTexture()->getSourcePath();
+        const std::string root = engine::FileUtils::getInstance()->fullPathForFilename("");
+        if (!source.empty() && source.rfind(root, 0) == 0) {
+            const std::string path = source.substr(root.size());
+            const std::string wanted = ResourcePathManager::getManager()->getPathInLanguage(path);
+            if (wanted != path) {
+                if (engine::Texture2D* texture =
+                        engine::Director::getInstance()->getTextureCache()->addImage(wanted))
+                    sprite->setTexture(texture);
+            }
+        }
+    }
+    for (engine::Node* child : node->getChildren())
+        redrawPictures(child);
 }

@@ -8,6 +8,10 @@
 
 #include "ResourcePathManager.h"
 
+namespace engine {
+class Node;
+}
+
 class GameLayerFactory;
 class PropsParser;
 
@@ -51,9 +55,13 @@ class LanguageTexts {
     // they read their files.
     void applyToProps(PropsParser& parser);
     void applyToStrings();
-    // The player switched: every text catalogue takes the current language's words; the game
-    // state stays as it is.
+    // The player switched: every text catalogue takes the current language's words, and every
+    // picture on screen with words drawn in it its drawing in that language; the game state
+    // stays as it is.
     void languageChanged();
+    // Swaps the texture of every sprite below `node` that shows a picture with another
+    // language's drawing for the current language's.
+    static void redrawPictures(engine::Node* node);
 
   private:
     LanguageTexts() = default;

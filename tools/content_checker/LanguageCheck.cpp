@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <set>
 #include <sstream>
 
@@ -160,6 +161,7 @@ std::vector<Problem> LanguageCheck::check() {
     compare(english, chinese);
     checkGlyphs(english, "English texts");
     checkGlyphs(chinese, kChineseFile);
+    checkArt();
     return problems_;
 }
 
@@ -184,6 +186,43 @@ void LanguageCheck::compare(const Texts& english, const Texts& chinese) {
         if (owners.count(ownerOf(key)) && !english.count(key))
             problems_.push_back(
                 {kChineseFile, key, "'" + words + "' stands for no English text of the game"});
+    }
+}
+
+void LanguageCheck::checkArt() {
+    const std::filesystem::path art = std::filesystem::path(root_) / "art";
+    std::error_code ec;
+    if (!std::filesystem::is_directory(art, ec))
+        return;
+    static const std::regex textElement(R"re(<text([^>]*)>([^<]*)</text>)re");
+    static const std::regex letter("[A-Za-z]");
+    for (auto it = std::filesystem::recursive_directory_iterator(art, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+        if (it->path().extension() != ".svg")
+            continue;
+        std::ifstream in(it->path(), std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        const std::string svg = bytes.str();
+        const std::string file = it->path().lexically_relative(root_).generic_string();
+        int english = 0;
+        int chinese = 0;
+        for (auto match = std::sregex_iterator(svg.begin(), svg.end(), textElement);
+             match != std::sregex_iterator(); ++match) {
+            const std::string attributes = (*match)[1].str();
+            const std::string words = (*match)[2].str();
+            english += attributes.find("class=\"lang-en\"") != std::string::npos;
+            chinese += attributes.find("class=\"lang-zh\"") != std::string::npos;
+            if (attributes.find("class=\"lang-") == std::string::npos &&
+                std::regex_search(words, letter))
+                problems_.push_back({file, "text '" + words + "'",
+                                     "words drawn in one language only: give them the class "
+                                     "lang-en and a lang-zh sibling, or lang-none"});
+        }
+        if (english != chinese)
+            problems_.push_back({file, "text",
+                                 std::to_string(english) + " English and " +
+                                     std::to_string(chinese) + " Chinese words drawn"});
     }
 }
 

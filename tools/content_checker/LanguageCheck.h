@@ -16,7 +16,7 @@ namespace content_checker {
 // keys. Every text of one language must be there in the other (the same number of messages,
 // a not-needed message on both sides or on neither), nothing may stand in the table that the
 // files do not have, and every character of every text must be in the font the game draws
-// player texts with.
+// player texts with. The art's words come in both languages too.
 class LanguageCheck {
   public:
     static constexpr const char* kChineseFile = "config/text_zh.txt";
@@ -41,6 +41,10 @@ class LanguageCheck {
   private:
     static std::string ownerOf(const std::string& key);
     void compare(const Texts& english, const Texts& chinese);
+    // Words drawn in the art (the source tree's art/ folder): every text element with a letter
+    // is of the class lang-en, lang-zh or lang-none (the same in both: names, a snore), and
+    // each file has as many Chinese elements as English ones.
+    void checkArt();
     void checkGlyphs(const Texts& texts, const std::string& file);
 
     std::string root_;

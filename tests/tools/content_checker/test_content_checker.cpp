@@ -491,3 +491,25 @@ TEST(ContentDrawnBoards, APictureThatShowsNothingWhereItsBoardIsIsReported) {
               std::string::npos)
         << report;
 }
+
+namespace {
+
+// Words drawn in the art need both languages: a text element of neither language class, or a
+// file with more English words than Chinese ones, is reported; lang-none words are not.
+TEST(ContentLanguages, WordsDrawnInOneLanguageOnlyAreReported) {
+    ContentTree tree;
+    writeBytes(tree.root() / "art" / "normal" / "sign.svg",
+               "<svg><text class=\"lang-none\">EMBERVALE</text><text>EXIT</text>"
+               "<text class=\"lang-en\">HALL</text></svg>");
+    writeBytes(
+        tree.root() / "art" / "normal" / "door.svg",
+        "<svg><text class=\"lang-en\">WC</text>"
+        "<text class=\"lang-zh\" display=\"none\">\xe5\x8e\x95\xe6\x89\x80</text><text>5</text>"
+        "</svg>");
+    EXPECT_EQ(joined(tree.problems()),
+              "art/normal/sign.svg: text 'EXIT': words drawn in one language only: give them "
+              "the class lang-en and a lang-zh sibling, or lang-none\n"
+              "art/normal/sign.svg: text: 1 English and 0 Chinese words drawn\n");
+}
+
+}  // namespace
