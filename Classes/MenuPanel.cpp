@@ -91,6 +91,7 @@ bool MenuPanel::show() {
         engine::log("Waring MenuPanel::show : no running scene for the panel %s", name.c_str());
         return false;
     }
+    engine::log("MenuPanel::show %s", name.c_str());
     if (MenuPanel* previous = top())
         previous->setCovered(true);
     // Shown last, drawn on top: every panel shares the z-order, ties go by insertion.

@@ -20,6 +20,7 @@
 #include "ScriptParser.h"
 #include "SdlMessageBoxSink.h"
 #include "SessionRecording.h"
+#include "WindowSettings.h"
 #include "engine/audio.h"
 #include "engine/director.h"
 #include "engine/file_utils.h"
@@ -150,6 +151,33 @@ void Host::showMessageBoxes() {
     }
 }
 
+void Host::restoreWindow() {
+    engine::RenderBackend* backend = engine::Director::getInstance()->getBackend();
+    if (!isInteractive() || !backend || !backend->canBeFullscreen())
+        return;
+    const std::optional<WindowSettings> kept = WindowSettings::load(dataDir_);
+    if (!kept)
+        return;
+    if (!options_.windowSizeGiven)
+        backend->setShownSize(kept->size);
+    if (kept->fullscreen)
+        backend->setFullscreen(true);
+}
+
+void Host::keepWindow() {
+    engine::RenderBackend* backend = engine::Director::getInstance()->getBackend();
+    if (!isInteractive() || !backend || !backend->canBeFullscreen())
+        return;
+    WindowSettings settings = WindowSettings::load(dataDir_).value_or(WindowSettings{});
+    settings.fullscreen = backend->isFullscreen();
+    // Fullscreen covers the desktop: the size to come back to is the one kept before.
+    if (!settings.fullscreen)
+        settings.size = backend->shownSize();
+    std::string error;
+    if (!settings.save(dataDir_, error))
+        engine::log("Host Waring : the window's settings are not kept: %s", error.c_str());
+}
+
 void Host::shutDownEngine() {
     engine::Director* director = engine::Director::getInstance();
     director->reset();
@@ -251,6 +279,7 @@ int Host::runSession(const ApplicationFactory& makeApplication) {
     // After the recording's failure report: an assertion is on disk before its box waits for
     // the player.
     showMessageBoxes();
+    restoreWindow();
     const int verdict = launchAndRun(makeApplication, scripted ? &script : nullptr);
     shutDownEngine();
     recording_.reset();
@@ -294,6 +323,8 @@ int Host::launchAndRun(const ApplicationFactory& makeApplication, const Script* 
         if (loop.isQuitRequested())
             loop.enterBackground();
     }
+    // While the window is still there.
+    keepWindow();
     // The scenes go before the application that built them.
     engine::Director::getInstance()->reset();
     application.reset();

@@ -73,6 +73,10 @@ class RenderBackend {
     virtual bool canBeFullscreen() const { return false; }
     virtual bool isFullscreen() const { return false; }
     virtual bool setFullscreen(bool /*fullscreen*/) { return false; }
+    // Window backends: the window's size on the desktop (in screen points; the frame keeps its
+    // size and is scaled into it, bars filling the rest) and setting it. Zero without a window.
+    virtual Size shownSize() const { return {}; }
+    virtual bool setShownSize(const Size& /*size*/) { return false; }
 };
 
 // "sdl", "offscreen" or "null"; null pointer for an unknown name.
