@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "CommunicateLayer.h"
+#include "CreditsPanel.h"
 #include "GameAssert.h"
 #include "GameDirector.h"
 #include "GameInforEditer.h"
@@ -12,6 +13,7 @@
 #include "KroAlert.h"
 #include "KroShareKit.h"
 #include "KroStrings.h"
+#include "MenuPanel.h"
 #include "Music.h"
 #include "NPC.h"
 #include "PopupLayer.h"
@@ -39,6 +41,7 @@ GameLogic* g_replacedLogic = nullptr;
 
 // Windows.
 constexpr int kWindEnding = 1000009;
+const char* const kCreditsKey = "GameLogic::credits";
 constexpr int kWindGate = 1000010;
 constexpr int kWindConsulting = 1000007;
 constexpr int kWindPillow = 1100002;
@@ -439,6 +442,7 @@ void GameLogic::onGameWindowReady(PopupLayer* layer, GameWind* wind) {
         case kWindEnding:
             if (GameInforEditer::getGameInfor()->needComments())
                 showCommentsAlert(layer);
+            scheduleCredits(layer);
             break;
         case kWindPillow:
             placeProp(layer, Props_Mask, "PKG1_SCE_2_SL_1_mask.png", {370.f, 277.f});
@@ -1123,6 +1127,24 @@ bool GameLogic::lockerClicked(engine::Vec2 point) {
         showString("guiziOK");
     }
     return true;
+}
+
+// ---------------------------------------------------------------------------- the credits
+
+// The card comes once the ending's words had their moment and the rating request, when one is
+// shown, was answered; a layer that went away takes its timer with it.
+void GameLogic::scheduleCredits(PopupLayer* layer) {
+    layer->scheduleOnce(
+        kCreditsKey,
+        [this, layer](float) {
+            // Not over the rating request or a paused game: a little later then.
+            if ((ratingAlert && ratingAlert->getParent()) || MenuPanel::top()) {
+                scheduleCredits(layer);
+                return;
+            }
+            CreditsPanel::open();
+        },
+        CreditsPanel::kDelaySeconds);
 }
 
 // ---------------------------------------------------------------------------- rating request

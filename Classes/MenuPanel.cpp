@@ -19,6 +19,9 @@ namespace {
 const char* const kFont = "simhei";
 constexpr float kTitleSize = 40.f;
 constexpr float kButtonTextSize = 32.f;
+constexpr float kLineSize = 26.f;
+constexpr float kLineStep = 40.f;
+constexpr float kFirstLineGap = 130.f;
 constexpr float kTitleGap = 64.f;
 constexpr float kFirstButtonGap = 150.f;
 constexpr float kButtonStep = 84.f;
@@ -38,8 +41,12 @@ void fitLabel(engine::Label* label, float width) {
 }  // namespace
 
 MenuPanel::MenuPanel(std::string name, std::function<std::string()> title,
-                     std::vector<Button> buttons)
-    : KroAlert(true), name(std::move(name)), title(std::move(title)), buttons(std::move(buttons)) {
+                     std::vector<Button> buttons, std::vector<std::function<std::string()>> lines)
+    : KroAlert(true),
+      name(std::move(name)),
+      title(std::move(title)),
+      buttons(std::move(buttons)),
+      lines(std::move(lines)) {
     build();
 }
 
@@ -53,8 +60,21 @@ void MenuPanel::build() {
     titleLabel->setPosition(boardSize.width / 2.f, boardSize.height - kTitleGap);
     board->addChild(titleLabel);
 
-    engine::Menu* menu = engine::Menu::create();
     float y = boardSize.height - kFirstButtonGap;
+    if (!lines.empty()) {
+        float lineY = boardSize.height - kFirstLineGap;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            engine::Label* line = LableCreator::getCreator()->createByUTF8("", kFont, kLineSize);
+            line->setColor(engine::Color3B(46, 42, 58));
+            line->setPosition(boardSize.width / 2.f, lineY);
+            board->addChild(line);
+            lineLabels.push_back(line);
+            lineY -= kLineStep;
+        }
+        y = lineY - kButtonStep / 2.f;
+    }
+
+    engine::Menu* menu = engine::Menu::create();
     for (std::size_t i = 0; i < buttons.size(); ++i) {
         engine::MenuItemImage* item = engine::MenuItemImage::create(
             picture("panel_button.png"), picture("panel_button_select.png"),
@@ -78,6 +98,10 @@ void MenuPanel::refresh() {
     if (title) {
         titleLabel->setString(title());
         fitLabel(titleLabel, getContainer()->getContentSize().width - 2.f * kTextMargin);
+    }
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        lineLabels[i]->setString(lines[i] ? lines[i]() : std::string());
+        fitLabel(lineLabels[i], getContainer()->getContentSize().width - 2.f * kTextMargin);
     }
     for (std::size_t i = 0; i < buttons.size(); ++i) {
         labels[i]->setString(buttons[i].label ? buttons[i].label() : std::string());

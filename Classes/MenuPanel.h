@@ -12,10 +12,10 @@ class MenuItem;
 class MenuItemImage;
 }  // namespace engine
 
-// A modal board in the middle of the screen: a title and a column of buttons, each with a word
-// on it. The words are asked for again by refresh(), so a switch shows its new state and a
-// change of language its new words. Panels stack: the one shown last takes the touches and is
-// the one the back key closes.
+// A modal board in the middle of the screen: a title, a few lines of text and a column of
+// buttons, each with a word on it. The words are asked for again by refresh(), so a switch shows
+// its new state and a change of language its new words. Panels stack: the one shown last takes the
+// touches and is the one the back key closes.
 class MenuPanel : public KroAlert {
   public:
     // Above the bar's confirmations (128) and the message bar.
@@ -30,7 +30,8 @@ class MenuPanel : public KroAlert {
         std::function<void()> press;
     };
 
-    MenuPanel(std::string name, std::function<std::string()> title, std::vector<Button> buttons);
+    MenuPanel(std::string name, std::function<std::string()> title, std::vector<Button> buttons,
+              std::vector<std::function<std::string()>> lines = {});
     ~MenuPanel() override;
 
     // Shows the panel on the running scene over everything else; false without a scene.
@@ -65,7 +66,10 @@ class MenuPanel : public KroAlert {
     std::string name;
     std::function<std::string()> title;
     std::vector<Button> buttons;
+    // Lines of text between the title and the buttons.
+    std::vector<std::function<std::string()>> lines;
     engine::Label* titleLabel = nullptr;  // child of the board
+    std::vector<engine::Label*> lineLabels;
     std::vector<engine::MenuItemImage*> items;
     std::vector<engine::Label*> labels;  // children of the items
 };
