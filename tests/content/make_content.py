@@ -43,6 +43,23 @@ SIGNS = {
     "main_bg.png": (212, 96, 600, 150),
 }
 
+# Where a room's floor begins: the row of the background (from the top) where the wall meets
+# the floor. Whatever stands in the room (the hotspot pictures of STANDING) has its foot at
+# that row or below it, which the content checker holds, so nothing floats above the floor.
+FLOORS = {
+    "bg_ward.png": 545,
+    "bg_hall.png": 545,
+    "bg_registration.png": 528,
+    "bg_corridor.png": 545,
+}
+# The hotspot looks that stand on the floor (doors in the back wall, people, furniture).
+STANDING = {
+    "ward_door", "hall_to_ward", "hall_to_registration", "hall_to_corridor", "hall_patient",
+    "clerk_busy", "clerk_fee", "clerk_thanks", "clerk_done", "registration_boy",
+    "registration_to_hall", "registration_to_doctor", "corridor_to_hall", "corridor_to_washroom",
+    "corridor_to_courtyard", "corridor_locker",
+}
+
 
 class Pictures:
     def __init__(self):
@@ -52,6 +69,10 @@ class Pictures:
         entry = {"file": "normal/" + name, "width": width, "height": height}
         if name in SIGNS:
             entry["sign"] = list(SIGNS[name])
+        if name in FLOORS:
+            entry["floor"] = FLOORS[name]
+        if name.rsplit("_", 1)[0] in STANDING:
+            entry["stands"] = True
         old = self.entries.get(name)
         if old is not None and (old["width"], old["height"]) != (width, height):
             raise SystemExit("picture %s named with two sizes" % name)
@@ -177,7 +198,7 @@ def window(kind, tag, bg, caption, color, hotspots, music="", effect=""):
 
 def ward():
     bed = (60, 140, 380, 200)
-    door = (860, 250, 150, 400)
+    door = (860, 232, 150, 400)
     pillow = (80, 350, 170, 80)
     cabinet = (470, 140, 150, 190)
     clock = (500, 470, 120, 120)
@@ -205,9 +226,9 @@ def hall():
                   "#4a4a3a", [
         nav(2000401, (30, 200, 140, 380), "Back to ward 3. Your bed misses you.", "hall_to_ward",
             "To ward 3", DOOR, target=1000003),
-        nav(2000402, (220, 330, 180, 300), "The registration hall. Bring cash.",
+        nav(2000402, (220, 210, 180, 300), "The registration hall. Bring cash.",
             "hall_to_registration", "To registration", DOOR, target=1000005),
-        nav(2000403, (840, 260, 160, 380), "The corridor: washroom, courtyard, lots of junk.",
+        nav(2000403, (840, 232, 160, 380), "The corridor: washroom, courtyard, lots of junk.",
             "hall_to_corridor", "To the corridor", DOOR, target=1000006),
         nav(2000404, (440, 150, 200, 100), "Someone left a newspaper on the bench.",
             "hall_newspaper", "Newspaper on a bench", GREY, target=1100001,
@@ -312,7 +333,7 @@ def pillow_pop():
 
 
 def registration():
-    clerk = (380, 250, 260, 300)
+    clerk = (380, 204, 260, 300)
     return window("New_Base", 1000005, "bg_registration.png",
                   "Registration", "#3a5a4a", [
         hotspot(4000001, clerk, [
@@ -336,7 +357,7 @@ def registration():
         ]),
         nav(2000501, (20, 200, 120, 400), "Back to the hall.", "registration_to_hall",
             "To the hall", DOOR, target=1000004),
-        nav(2000502, (720, 250, 180, 400), "The consulting room. Smells of disinfectant.",
+        nav(2000502, (700, 232, 180, 400), "The consulting room. Smells of disinfectant.",
             "registration_to_doctor", "To the consulting room", DOOR, target=1000007),
     ], music="music_registration.wav", effect="pull door.wav")
 
@@ -437,15 +458,15 @@ def corridor():
         ]),
         nav(2000601, (20, 200, 120, 420), "Back to the hall.", "corridor_to_hall", "To the hall",
             DOOR, target=1000004),
-        nav(2000602, (170, 260, 150, 360), "The washroom. Hold your breath.",
+        nav(2000602, (170, 210, 150, 360), "The washroom. Hold your breath.",
             "corridor_to_washroom", "To the washroom", DOOR, target=1000008),
-        nav(2000603, (860, 260, 150, 380), "Out to the courtyard, where the workers rest.",
+        nav(2000603, (860, 232, 150, 380), "Out to the courtyard, where the workers rest.",
             "corridor_to_courtyard", "To the courtyard", DOOR, target=1000011),
         nav(2000604, (400, 460, 240, 180), "A grimy corridor window.", "corridor_window",
             "Window", COOL, target=1100008),
-        nav(2000605, (620, 150, 110, 150), "A trash can, overflowing. Dig in?",
+        nav(2000605, (590, 150, 110, 150), "A trash can, overflowing. Dig in?",
             "corridor_trash_can", "Trash can", GREEN, target=1100006),
-        nav(2000606, (680, 330, 150, 300), "A locker with a sliding-tile front.",
+        nav(2000606, (705, 210, 150, 300), "A locker with a sliding-tile front.",
             "corridor_locker", "Locker", WARM, target=1100007),
     ], music="music_corridor.wav", effect="open door.wav")
 
@@ -729,6 +750,12 @@ def prop_pictures():
         ("PKG1_prop_ring_get.png", "Ring"),
         ("PKG1_prop_banlangen_get.png", "Banlangen"),
         ("PKG1_prop_chicken_get.png", "Rooster"),
+        # Every kind its own picture: the second mask, the can with the remedy and with water,
+        # the ring from the rubbish.
+        ("PKG1_prop_mask_kuzi_get.png", "Second mask"),
+        ("PKG1_prop_wanglaoji_get_banlangen.png", "Can (remedy)"),
+        ("PKG1_prop_wanglaoji_get_water.png", "Can (remedy, water)"),
+        ("PKG1_prop_ring_rubbish_get.png", "Ring (rubbish)"),
     ]
     for name, caption in gets:
         PICS.add(name, 160, 160, "#f0e0b0", caption, text_color="#000000", border="#806030")

@@ -25,6 +25,8 @@ constexpr int kNoTarget = -1;
 constexpr int kLowestWindowTag = 1000000;
 // Below this share of drawn pixels a board hardly shows what the player is meant to tap.
 constexpr double kLeastDrawnShare = 0.1;
+// How far above the floor line a standing thing's foot may be: the width of the skirting.
+constexpr float kFloorTolerance = 12.f;
 
 const char* const kStateSoundKeys[] = {"npcActiveMusicFile", "npcSleepMusicFile", "musicFile",
                                        "npcClickedMusicFile"};
@@ -85,6 +87,12 @@ std::string describeRect(const engine::Rect& rect) {
     return out.str();
 }
 
+std::string describeNumber(float value) {
+    std::ostringstream out;
+    out << value;
+    return out.str();
+}
+
 std::string describeSize(const engine::Size& size) {
     std::ostringstream out;
     out << size.width << " x " << size.height;
@@ -132,6 +140,7 @@ std::vector<Problem> ContentChecker::check() {
         checkWindowAssets(window);
         checkBoards(window);
         checkSign(window);
+        checkStanding(window);
         checkDrawnBoards(window);
     }
     checkFixedPlacements();
@@ -321,6 +330,37 @@ void ContentChecker::checkBoards(const Window& window) {
             text << "board " << describeRect(board) << " reaches under the inventory bar (y < "
                  << barHeight << ")";
             report(window.file, key, text.str());
+        }
+    }
+}
+
+// Whatever stands in a room has its foot on the floor: the bottom of its picture at the row
+// where the background's floor begins or below it (a door in the back wall a few points above
+// is still in its wall), never higher, where it would float.
+void ContentChecker::checkStanding(const Window& window) {
+    const std::string background = textOf(field(window.root, "bg_file"));
+    const auto floorRow = assets_.floorRow(background);
+    const auto space = windowSpace(window);
+    if (!floorRow || !space)
+        return;
+    const float floorY = space->height - *floorRow;
+    for (const Json::Value& npc : hotspotsOf(window.root)) {
+        for (const Json::Value& state : statesOf(npc)) {
+            const bool ownPosition =
+                field(state, "pos_x").isNumeric() && field(state, "pos_y").isNumeric();
+            const float centreY = floatOf(field(ownPosition ? state : npc, "pos_y"));
+            for (const char* pictureKey : {"fileName", "sleepFileName"}) {
+                const std::string picture = textOf(field(state, pictureKey));
+                const auto size = assets_.pictureSize(picture);
+                if (!assets_.stands(picture) || !size)
+                    continue;
+                const float foot = centreY - size->height / 2.f;
+                if (foot > floorY + kFloorTolerance)
+                    report(window.file, stateKey(npc, state) + " " + pictureKey,
+                           picture + " stands at y " + describeNumber(foot) +
+                               ", above the floor of " + background + " (y " +
+                               describeNumber(floorY) + " and below)");
+            }
         }
     }
 }

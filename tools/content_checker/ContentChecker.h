@@ -54,6 +54,7 @@ class ContentChecker {
     void checkWindowAssets(const Window& window);
     void checkBoards(const Window& window);
     void checkSign(const Window& window);
+    void checkStanding(const Window& window);
     void checkDrawnBoards(const Window& window);
     void checkFixedPlacements();
     void checkCodePictures();

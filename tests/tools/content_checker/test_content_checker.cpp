@@ -513,3 +513,25 @@ TEST(ContentLanguages, WordsDrawnInOneLanguageOnlyAreReported) {
 }
 
 }  // namespace
+
+namespace {
+
+// What stands in a room stands on its floor: lifted 90 points, the old patient floats above
+// the hall's floor (from 223, that is 768 - 545) in every state and picture. Only a manifest says
+// where floors are, so the source tree is checked.
+TEST(ContentFloors, AStandingThingAboveTheFloorIsReported) {
+    ContentTree tree;
+    EXPECT_EQ(joined(tree.problems()), "");
+    tree.editWindow("window_hospital.txt", [](Json::Value& w) {
+        hotspot(w, 4100009)["myBoarder_y"] = 240;
+        hotspot(w, 4100009)["pos_y"] = 390;
+    });
+    const std::vector<std::string> problems = tree.problems();
+    ASSERT_EQ(problems.size(), 6u) << joined(problems);
+    EXPECT_EQ(problems[0],
+              "config/window_hospital.txt: hotspot 4100009 state 7009091 fileName: "
+              "hall_patient_on.png stands at y 240, above the floor of bg_hall.png (y 223 and "
+              "below)");
+}
+
+}  // namespace
