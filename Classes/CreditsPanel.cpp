@@ -1,10 +1,8 @@
 #include "CreditsPanel.h"
 
 #include "GameDirector.h"
-#include "GameInforEditer.h"
 #include "GameRecover.h"
 #include "KroStrings.h"
-#include "engine/director.h"
 
 namespace {
 
@@ -32,18 +30,11 @@ std::vector<MenuPanel::Button> CreditsPanel::makeButtons() {
              GameDirector::getDirector()->makeNewAndJump(true);
          }},
         // As closing the window: saved, so the next start comes back to this card.
-        {"quit", [] { return KroStrings::getValue("pauseQuit"); },
-         [] {
-             GameInforEditer::getGameInfor()->saveSessonInforList();
-             GameRecover::getRecover()->dumpRecoverFile();
-             engine::Director::getInstance()->end();
-         }},
+        {"quit", [] { return KroStrings::getValue("pauseQuit"); }, saveAndQuit},
     };
 }
 
 CreditsPanel* CreditsPanel::open() {
     auto* panel = new CreditsPanel();
-    const bool shown = panel->show();
-    panel->release();
-    return shown ? panel : nullptr;
+    return showNew(panel) ? panel : nullptr;
 }

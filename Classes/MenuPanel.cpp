@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "GameInforEditer.h"
+#include "GameRecover.h"
 #include "LableCreator.h"
 #include "Music.h"
 #include "ResourcePathManager.h"
@@ -215,6 +216,18 @@ MenuPanel* MenuPanel::top() {
         if (auto* panel = dynamic_cast<MenuPanel*>(child))
             found = panel;
     return found;
+}
+
+void MenuPanel::saveAndQuit() {
+    GameInforEditer::getGameInfor()->saveSessonInforList();
+    GameRecover::getRecover()->dumpRecoverFile();
+    engine::Director::getInstance()->end();
+}
+
+bool MenuPanel::showNew(MenuPanel* panel) {
+    const bool shown = panel->show();
+    panel->release();
+    return shown;
 }
 
 bool MenuPanel::closeTop() {

@@ -51,7 +51,14 @@ class MenuPanel : public KroAlert {
     static MenuPanel* top();
     // Closes the panel shown last; false when none is shown.
     static bool closeTop();
+    // Saves the game information and the game, as closing the window does, and ends.
+    static void saveAndQuit();
 
+  protected:
+    // Shows a panel just made (its creator's reference is given up); false without a scene.
+    static bool showNew(MenuPanel* panel);
+
+  public:
     void onEnter() override;
     void onExit() override;
 

@@ -1,11 +1,9 @@
 #include "PausePanel.h"
 
 #include "GameDirector.h"
-#include "GameInforEditer.h"
 #include "GameRecover.h"
 #include "KroStrings.h"
 #include "SettingsPanel.h"
-#include "engine/director.h"
 
 PausePanel::PausePanel()
     : MenuPanel(
@@ -21,18 +19,11 @@ std::vector<MenuPanel::Button> PausePanel::makeButtons() {
              GameRecover::getRecover()->dumpRecoverFile();
              GameDirector::getDirector()->mainPage();
          }},
-        {"quit", [] { return KroStrings::getValue("pauseQuit"); },
-         [] {
-             GameInforEditer::getGameInfor()->saveSessonInforList();
-             GameRecover::getRecover()->dumpRecoverFile();
-             engine::Director::getInstance()->end();
-         }},
+        {"quit", [] { return KroStrings::getValue("pauseQuit"); }, saveAndQuit},
     };
 }
 
 PausePanel* PausePanel::open() {
     auto* panel = new PausePanel();
-    const bool shown = panel->show();
-    panel->release();
-    return shown ? panel : nullptr;
+    return showNew(panel) ? panel : nullptr;
 }

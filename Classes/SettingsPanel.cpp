@@ -58,7 +58,5 @@ std::vector<MenuPanel::Button> SettingsPanel::makeButtons() {
 
 SettingsPanel* SettingsPanel::open() {
     auto* panel = new SettingsPanel();
-    const bool shown = panel->show();
-    panel->release();
-    return shown ? panel : nullptr;
+    return showNew(panel) ? panel : nullptr;
 }

@@ -21,6 +21,7 @@
 #include "OutlineOverlay.h"
 #include "PlatformBridge.h"
 #include "TexturePreLoad.h"
+#include "engine/application.h"
 #include "engine/director.h"
 #include "engine/layer.h"
 
@@ -87,6 +88,10 @@ bool runsOnItsOwn(int argc, char** argv, int& verdict) {
     const host::HostOptionParser::Result parsed = parser.parse(argc, argv);
     if (!parsed.ok() || parsed.options.showHelp)
         return false;
+    // The explorer and its hints read the story in English, the language of the allow-list
+    // and of the hint table, whatever the machine's language.
+    if (parsed.options.explore || parsed.options.hint)
+        engine::Application::setCurrentLanguage(engine::LanguageType::English);
     if (parsed.options.explore) {
         verdict = host::explorer::runExplorer(parsed.options, runGame, std::cout, std::cerr);
         return true;

@@ -20,7 +20,9 @@ resumes it; the game's assertions show as message boxes.
       message bar (the game logs every hint it shows).
 
   quit_saves.py window_keys EMBERVALE RESOURCES WORK CLOSE_REQUEST
-      The window's keys and shape: Esc pauses the game, F11 makes the window fullscreen and
+      The window's keys and shape: Esc pauses the game, the pause panel's settings switch the
+      music off and the language to Chinese (written at once, taken up by the next process),
+      F11 makes the window fullscreen and
       Alt+Enter windowed again (as the game logs: Xvfb has no window manager to resize it); a window resized to half the size still takes a click on the
       bed where the bed is drawn; the size and fullscreen are kept in window.json and the next
       window opens so.
@@ -303,6 +305,17 @@ def window_keys(embervale, resources, work, close_request):
                                           env=env, check=True)
         key("Escape")
         wait_for(lambda: "MenuPanel::show pause" in read(log), 30, "the pause panel")
+        # The panel's buttons in the 1024 x 768 window: Settings, then Music and Language.
+        click = lambda x, y: subprocess.run(["xdotool", "mousemove", "--window", window_id,
+                                             str(x), str(y), "click", "1"], env=env, check=True)
+        click(512, 338)
+        wait_for(lambda: "MenuPanel::show settings" in read(log), 30, "the settings panel")
+        infor = os.path.join(data, "infor", "infor.txt")
+        click(512, 254)
+        wait_for(lambda: '"backgroundSoundOpen" : false' in read(infor), 30, "the music off")
+        click(512, 422)
+        wait_for(lambda: '"lastSettedLocale" : 1' in read(infor), 30, "Chinese")
+        key("Escape")
         key("Escape")
         # Xvfb runs no window manager, which is what resizes a fullscreen window on X11: the
         # game logs the switch, and the state it keeps is checked below.
@@ -336,6 +349,8 @@ def window_keys(embervale, resources, work, close_request):
         subprocess.run([close_request, "Embervale"], env=env, check=True)
         game.wait(timeout=60)
         game = None
+        if "ResourcePathManager::setLocale = [_zh]" not in read(log):
+            fail("the new process did not take up the Chinese chosen before")
         kept = kept_window(data)
         if kept != {"width": 512, "height": 384, "fullscreen": True}:
             fail("window.json after a fullscreen session: %r" % (kept,))
