@@ -189,7 +189,7 @@ ZH = {
     "Save and quit": "保存并退出",
     "Thanks for playing!": "感谢游玩！",
     "Embervale, a hospital escape": "《Embervale：医院大逃亡》",
-    "Story, puzzles, art and code: the Embervale team": "剧情、谜题、美术和程序：Embervale 团队",
+    "Story, art and code: the Embervale team": "剧情、美术和程序：Embervale 团队",
     "Fonts: DejaVu Sans, WenQuanYi Micro Hei": "字体：DejaVu Sans、文泉驿微米黑",
     "Built with SDL, librsvg, jsoncpp and Box2D": "使用 SDL、librsvg、jsoncpp 和 Box2D 制作",
     "Play again": "再玩一次",

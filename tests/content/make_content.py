@@ -669,7 +669,7 @@ STRINGS = [
     # The credits card at the ending.
     ("creditsTitle", "Thanks for playing!"),
     ("creditsLine1", "Embervale, a hospital escape"),
-    ("creditsLine2", "Story, puzzles, art and code: the Embervale team"),
+    ("creditsLine2", "Story, art and code: the Embervale team"),
     ("creditsLine3", "Fonts: DejaVu Sans, WenQuanYi Micro Hei"),
     ("creditsLine4", "Built with SDL, librsvg, jsoncpp and Box2D"),
     ("creditsPlayAgain", "Play again"),

@@ -161,6 +161,8 @@ std::vector<Problem> LanguageCheck::check() {
     compare(english, chinese);
     checkGlyphs(english, "English texts");
     checkGlyphs(chinese, kChineseFile);
+    checkPanelFit(english, "config/strings.txt");
+    checkPanelFit(chinese, kChineseFile);
     checkArt();
     return problems_;
 }
@@ -224,6 +226,54 @@ void LanguageCheck::checkArt() {
                                  std::to_string(english) + " English and " +
                                      std::to_string(chinese) + " Chinese words drawn"});
     }
+}
+
+namespace {
+
+struct PanelPlace {
+    const char* keyStart;  // of the string keys drawn there
+    float fontSize;
+    float width;  // what the panel leaves for the words
+};
+
+// As the panels draw them: a 560 wide board and 400 wide buttons, words kept 24 points from
+// the edges. The titles' keys come first: the first place whose start a key has is its place.
+const PanelPlace kPanelPlaces[] = {
+    {"string settingsTitle", 40.f, 512.f}, {"string pauseTitle", 40.f, 512.f},
+    {"string creditsTitle", 40.f, 512.f},  {"string creditsLine", 26.f, 512.f},
+    {"string settings", 32.f, 352.f},      {"string pause", 32.f, 352.f},
+    {"string panel", 32.f, 352.f},         {"string creditsPlayAgain", 32.f, 352.f},
+};
+
+}  // namespace
+
+void LanguageCheck::checkPanelFit(const Texts& texts, const std::string& file) {
+    const std::string fontFile = engine::FontRegistry::fontFileFor(kPlayerTextFont);
+    if (TTF_WasInit() <= 0 && TTF_Init() != 0)
+        return;  // checkGlyphs has reported the font
+    std::map<float, TTF_Font*> fonts;
+    for (const auto& [key, words] : texts) {
+        for (const PanelPlace& place : kPanelPlaces) {
+            if (key.rfind(place.keyStart, 0) != 0)
+                continue;
+            TTF_Font*& font = fonts[place.fontSize];
+            if (!font)
+                font = TTF_OpenFont(fontFile.c_str(), static_cast<int>(place.fontSize));
+            int width = 0;
+            int height = 0;
+            if (font && TTF_SizeUTF8(font, words.c_str(), &width, &height) == 0 &&
+                static_cast<float>(width) > place.width) {
+                problems_.push_back({file, key,
+                                     "'" + words + "' is " + std::to_string(width) +
+                                         " points wide, its place on the panel " +
+                                         std::to_string(static_cast<int>(place.width))});
+            }
+            break;
+        }
+    }
+    for (const auto& [size, font] : fonts)
+        if (font)
+            TTF_CloseFont(font);
 }
 
 void LanguageCheck::checkGlyphs(const Texts& texts, const std::string& file) {

@@ -46,6 +46,9 @@ class LanguageCheck {
     // each file has as many Chinese elements as English ones.
     void checkArt();
     void checkGlyphs(const Texts& texts, const std::string& file);
+    // The panels' words (settings, pause, credits) in their places: a button's word within
+    // the button, a title or line within the board, at the size the panel draws them.
+    void checkPanelFit(const Texts& texts, const std::string& file);
 
     std::string root_;
     std::vector<std::pair<std::string, Json::Value>> windows_;

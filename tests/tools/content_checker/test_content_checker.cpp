@@ -311,6 +311,18 @@ const FaultCase kFaults[] = {
          });
      },
      "config/text_zh.txt: string pauseQuit", "no Chinese for 'Save and quit'"},
+    {"ButtonWordsWiderThanTheButton",
+     [](ContentTree& t) {
+         t.editJson("config/text_zh.txt", [](Json::Value& table) {
+             for (Json::Value& element : table["strings"])
+                 if (element["key"] == "pauseContinue")
+                     element["value"] =
+                         "\xe7\xbb\xa7\xe7\xbb\xad\xe7\xbb\xa7\xe7\xbb\xad"
+                         "\xe7\xbb\xa7\xe7\xbb\xad\xe7\xbb\xa7\xe7\xbb\xad"
+                         "\xe7\xbb\xa7\xe7\xbb\xad\xe7\xbb\xa7\xe7\xbb\xad";
+         });
+     },
+     "config/text_zh.txt: string pauseContinue", "its place on the panel 352"},
     {"GlyphMissingFromTheFont",
      [](ContentTree& t) {
          // U+E000 is a private-use code point: no font has a glyph for it.
