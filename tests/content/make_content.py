@@ -261,7 +261,8 @@ def talker(tag, board, stem, caption, hue, first_tag, lines, hot=False,
 def ending():
     return window("New_Base", 1000009, "bg_ending.png",
                   "The end", "#205040", [
-        nav(2000901, (262, 250, 500, 300),
+        # On the road, its wheels on the far lane.
+        nav(2000901, (262, 140, 500, 300),
             "The bus rattles off. You escaped! Thanks for playing.", "ending_bus", "Bus leaving", GOLD, hot=True),
     ], music="music_ending.wav", effect="motor.wav")
 
@@ -573,7 +574,8 @@ def gate():
         ]),
         nav(2001001, (20, 200, 120, 420), "Back to the hall.", "gate_to_hall", "To the hall",
             DOOR, target=1000004),
-        nav(2001002, (680, 240, 180, 260),
+        # Inside the gate, clear of its right pillar.
+        nav(2001002, (605, 240, 180, 260),
             "Steamed buns! Your fever says: later.", "gate_bun_stall",
             "Steamed-bun stall", WARM, not_needed="'Buns, one yuan!' Keep the fare for the bus."),
     ], music="music_gate.wav", effect="bus.wav")
