@@ -7,7 +7,9 @@
 #include "GameScene.h"
 #include "KroLayer.h"
 #include "MainLayer.h"
+#include "MenuPanel.h"
 #include "NPC.h"
+#include "PausePanel.h"
 #include "PictureResidency.h"
 #include "PopupLayer.h"
 #include "ResourcePathManager.h"
@@ -162,6 +164,21 @@ void GameDirector::mainPage() {
 
 bool GameDirector::isInMainPage() const {
     return scene && scene->getChildByTag(kMainMenuTag) != nullptr;
+}
+
+bool GameDirector::onBackPressed() {
+    if (MenuPanel::closeTop())
+        return true;
+    engine::Scene* running = engine::Director::getInstance()->getRunningScene();
+    // The bag's Exit and Restart questions: back answers no.
+    if (running && running->getChildByTag(ToolLayer::kAlertTag)) {
+        running->removeChildByTag(ToolLayer::kAlertTag, true);
+        return true;
+    }
+    // Only a room of the game on screen pauses: not the menu, not a scene still on its way.
+    if (isInMainPage() || !baseLayer || running != scene)
+        return false;
+    return PausePanel::open() != nullptr;
 }
 
 void GameDirector::action() {

@@ -42,6 +42,10 @@ class GameDirector {
     void dissmissPop();
     void mainPage();
     bool isInMainPage() const;
+    // The back key (Esc on the desktop, back on Android): closes the panel or confirmation
+    // shown last, else pauses a game in progress. False when it had nothing to do (the main
+    // menu, the loading screen), so the platform may do its own (leave the application).
+    bool onBackPressed();
     void action();
     void makeNewAndJump(bool fromStart);
     void clearAllBufferData();

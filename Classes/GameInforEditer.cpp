@@ -5,9 +5,12 @@
 #include "GameAssert.h"
 #include "JsonReading.h"
 #include "KroFileUtiles.h"
+#include "LanguageTexts.h"
 #include "Music.h"
 #include "ResourcePathManager.h"
+#include "engine/director.h"
 #include "engine/log.h"
+#include "engine/notification_center.h"
 
 namespace {
 
@@ -182,6 +185,41 @@ void GameInforEditer::setClientId(int id) {
     }
     clientId_ = id;
     saveSessonInforList();
+}
+
+bool GameInforEditer::isMusicOn() const {
+    return !Music::sharedMusicPlayer()->isBackgroundMute();
+}
+
+void GameInforEditer::setMusicOn(bool on) {
+    Music::sharedMusicPlayer()->setBackgroundMute(!on);
+    saveSessonInforList();
+}
+
+bool GameInforEditer::isEffectsOn() const {
+    return !Music::sharedMusicPlayer()->isEffectiveMute();
+}
+
+void GameInforEditer::setEffectsOn(bool on) {
+    Music::sharedMusicPlayer()->setEffectiveMute(!on);
+    saveSessonInforList();
+}
+
+Locale GameInforEditer::getLanguage() const {
+    return isChinese(ResourcePathManager::getManager()->getLocale()) ? Locale_Chinese
+                                                                     : Locale_English;
+}
+
+void GameInforEditer::setLanguage(Locale locale) {
+    const Locale language = isChinese(locale) ? Locale_Chinese : Locale_English;
+    const bool changed = language != getLanguage();
+    ResourcePathManager::getManager()->setLocale(language);
+    saveSessonInforList();
+    if (changed) {
+        LanguageTexts::getTexts()->languageChanged();
+        engine::Director::getInstance()->getNotificationCenter()->postNotification(
+            kLanguageChangedNotification);
+    }
 }
 
 void g_SetNeedComment(std::string url) {

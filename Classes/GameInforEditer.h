@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "ResourcePathManager.h"
+
 class KroFileUtiles;
 
 // Settings that belong to the installation rather than to a game in progress, kept in
@@ -29,6 +31,19 @@ class GameInforEditer {
     void setClientId(int id);
 
     int getInitLocale() const { return initLocale_; }
+
+    // The player's switches, kept in the same file members as always. Each change applies at
+    // once and is saved, so it survives a restart without waiting for the next background.
+    bool isMusicOn() const;
+    void setMusicOn(bool on);
+    bool isEffectsOn() const;
+    void setEffectsOn(bool on);
+    // English or Chinese (any other value counts as English). Observers of
+    // kLanguageChangedNotification redo their words when it changes.
+    static constexpr const char* kLanguageChangedNotification = "GameInforEditer::languageChanged";
+    static bool isChinese(Locale locale) { return locale == Locale_Chinese; }
+    Locale getLanguage() const;
+    void setLanguage(Locale locale);
 
   private:
     GameInforEditer();

@@ -6,6 +6,7 @@
 #include "GameRecover.h"
 #include "JsonReading.h"
 #include "KroFileUtiles.h"
+#include "LanguageTexts.h"
 #include "ResourcePathManager.h"
 #include "engine/log.h"
 
@@ -113,6 +114,8 @@ void GameLayerFactory::buildGameWindData() {
     }
     validateGameWindTagUnique();
     bindPendingStates();
+    // The words of the current language, whichever language the files (a save) were written in.
+    LanguageTexts::getTexts()->applyToWindows(*this);
 }
 
 void GameLayerFactory::destroyAllGameWinds() {

@@ -6,6 +6,7 @@
 
 #include "CommunicateLayer.h"
 #include "ContentTags.h"
+#include "CreditsPanel.h"
 #include "GameAssert.h"
 #include "GameDirector.h"
 #include "GameInforEditer.h"
@@ -13,6 +14,7 @@
 #include "KroAlert.h"
 #include "KroShareKit.h"
 #include "KroStrings.h"
+#include "MenuPanel.h"
 #include "Music.h"
 #include "NPC.h"
 #include "PopupLayer.h"
@@ -40,6 +42,8 @@ GameLogic* g_replacedLogic = nullptr;
 
 using namespace ContentTags;
 static_assert(kStartingScramble.size() == Chessboard::kTileCount);
+
+const char* const kCreditsKey = "GameLogic::credits";
 
 // A rubbish piece of the trash can: picture and point on the can's background.
 struct TrashPiece {
@@ -381,6 +385,7 @@ void GameLogic::onGameWindowReady(PopupLayer* layer, GameWind* wind) {
         case kWindEnding:
             if (GameInforEditer::getGameInfor()->needComments())
                 showCommentsAlert(layer);
+            scheduleCredits(layer);
             break;
         case kWindPillow:
             placeProp(layer, Props_Mask, "PKG1_SCE_2_SL_1_mask.png", {370.f, 277.f});
@@ -1065,6 +1070,24 @@ bool GameLogic::lockerClicked(engine::Vec2 point) {
         showString("guiziOK");
     }
     return true;
+}
+
+// ---------------------------------------------------------------------------- the credits
+
+// The card comes once the ending's words had their moment and the rating request, when one is
+// shown, was answered; a layer that went away takes its timer with it.
+void GameLogic::scheduleCredits(PopupLayer* layer) {
+    layer->scheduleOnce(
+        kCreditsKey,
+        [this, layer](float) {
+            // Not over the rating request or a paused game: a little later then.
+            if ((ratingAlert && ratingAlert->getParent()) || MenuPanel::top()) {
+                scheduleCredits(layer);
+                return;
+            }
+            CreditsPanel::open();
+        },
+        CreditsPanel::kDelaySeconds);
 }
 
 // ---------------------------------------------------------------------------- rating request

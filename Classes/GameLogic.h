@@ -126,6 +126,8 @@ class GameLogic : public engine::Ref {
 
     // The rating request over the layer, and its buttons' handler.
     void showCommentsAlert(PopupLayer* layer);
+    // The credits card over the ending, a moment after it showed.
+    void scheduleCredits(PopupLayer* layer);
     void alertItemCliked(engine::MenuItem* sender);
 
     static int getUsedMaskNum();

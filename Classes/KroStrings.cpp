@@ -3,6 +3,7 @@
 #include "GameAssert.h"
 #include "JsonReading.h"
 #include "KroFileUtiles.h"
+#include "LanguageTexts.h"
 #include "engine/log.h"
 
 std::map<std::string, std::string> KroStrings::data;
@@ -51,8 +52,18 @@ bool KroStrings::init() {
             data.emplace(key, value);
         }
     }
+    LanguageTexts::getTexts()->applyToStrings();
     engine::log("KroStrings::init success !");
     return true;
+}
+
+void KroStrings::overrideValues(const Json::Value& strings) {
+    if (!strings.isArray())
+        return;
+    for (const Json::Value& element : strings) {
+        if (element.isObject() && element["key"].isString() && element["value"].isString())
+            data[element["key"].asString()] = element["value"].asString();
+    }
 }
 
 std::string KroStrings::getValue(std::string key) {

@@ -5,6 +5,7 @@
 #include "GameDirector.h"
 #include "GameRecover.h"
 #include "ResourcePathManager.h"
+#include "SettingsPanel.h"
 #include "engine/menu.h"
 #include "engine/sprite.h"
 
@@ -56,7 +57,7 @@ MainLayer::MainLayer() {
                                  makeButton(
                                      "main_set.png", "main_set_select.png",
                                      [this](engine::MenuItem* item) { settingItemClicked(item); },
-                                     engine::Vec2(225, 86), false),
+                                     engine::Vec2(225, 86), true),
                                  makeButton(
                                      "main_share.png", "main_share_select.png",
                                      [this](engine::MenuItem* item) { shareItemClicked(item); },
@@ -77,5 +78,7 @@ void MainLayer::contiueItemClicked(engine::MenuItem* /*sender*/) {
         recover->recover(false);
 }
 
-void MainLayer::settingItemClicked(engine::MenuItem* /*sender*/) {}
+void MainLayer::settingItemClicked(engine::MenuItem* /*sender*/) {
+    SettingsPanel::open();
+}
 void MainLayer::shareItemClicked(engine::MenuItem* /*sender*/) {}

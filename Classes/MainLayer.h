@@ -7,8 +7,8 @@ class MenuItem;
 class Sprite;
 }  // namespace engine
 
-// The main menu: a background picture and a menu with a play button and, when a saved game
-// exists, a continue button. The setting and share buttons are built but never offered.
+// The main menu: a background picture and a menu with a play button, a continue button when a
+// saved game exists, and the settings button. The share button is built but never offered.
 class MainLayer : public KroLayer {
   public:
     // A new menu handed to the autorelease pool, for a caller that adds it to a scene.

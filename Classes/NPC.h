@@ -49,6 +49,8 @@ class NPC_State {
     // The first message, or "" when there is none.
     std::string getMsg() const;
     std::vector<std::string> getMsgVec() const { return messages_; }
+    // The words in another language (the state's meaning stays).
+    void setMsgVec(std::vector<std::string> messages) { messages_ = std::move(messages); }
 
     std::string getFileName() const { return fileName_; }
     std::string getSleepFileName() const { return sleepFileName_; }

@@ -5,6 +5,7 @@
 #include "GameAssert.h"
 #include "JsonReading.h"
 #include "KroFileUtiles.h"
+#include "LanguageTexts.h"
 #include "engine/log.h"
 
 namespace {
@@ -21,7 +22,7 @@ struct KindRow {
 // Every kind with its picture, in value order.
 const KindRow kKinds[] = {
     {Props_Mask, "Props_Mask", "PKG1_prop_mask_get.png"},
-    {Props_Mask_KuZi, "Props_Mask_KuZi", "PKG1_prop_mask_get.png"},
+    {Props_Mask_KuZi, "Props_Mask_KuZi", "PKG1_prop_mask_kuzi_get.png"},
     {Props_RMB_5, "Props_RMB_5", "PKG1_prop_RMB_5_get.png"},
     {Props_RMB_10, "Props_RMB_10", "PKG1_prop_RMB_10_get.png"},
     {Props_Screwdriver, "Props_Screwdriver", "PKG1_prop_screwdriver_get.png"},
@@ -29,13 +30,14 @@ const KindRow kKinds[] = {
     {Props_Key, "Props_Key", "PKG1_prop_key_get.png"},
     {Props_Wanglaoji, "Props_Wanglaoji", "PKG1_prop_wanglaoji_get_ACT1.png"},
     {Props_Wanglaoji_Empty, "Props_Wanglaoji_Empty", "PKG1_prop_wanglaoji_get_ACT2.png"},
-    {Props_Wanglaoji_Banlangen, "Props_Wanglaoji_Banlangen", "PKG1_prop_wanglaoji_get_ACT2.png"},
-    {Props_Wanglaoji_Ban_Water, "Props_Wanglaoji_Ban_Water", "PKG1_prop_wanglaoji_get_ACT2.png"},
+    {Props_Wanglaoji_Banlangen, "Props_Wanglaoji_Banlangen",
+     "PKG1_prop_wanglaoji_get_banlangen.png"},
+    {Props_Wanglaoji_Ban_Water, "Props_Wanglaoji_Ban_Water", "PKG1_prop_wanglaoji_get_water.png"},
     {Props_Wanglaoji_Smk, "Props_Wanglaoji_Smk", "PKG1_prop_wanglaoji_get_ACT3.png"},
     {Props_Wanglaoji_Ring_Pull, "Props_Wanglaoji_Ring_Pull", "PKG1_prop_pull_tab_get.png"},
     {Props_Paper, "Props_Paper", "PKG1_prop_bumf_get.png"},
     {Props_Ring_WC, "Props_Ring_WC", "PKG1_prop_ring_get.png"},
-    {Props_Ring_Rubbish, "Props_Ring_Rubbish", "PKG1_prop_ring_get.png"},
+    {Props_Ring_Rubbish, "Props_Ring_Rubbish", "PKG1_prop_ring_rubbish_get.png"},
     {Props_Banlangen, "Props_Banlangen", "PKG1_prop_banlangen_get.png"},
     {Props_Chicken, "Props_Chicken", "PKG1_prop_chicken_get.png"},
 };
@@ -88,6 +90,28 @@ void PropsParser::reload() {
     const Json::Value describs = JsonReading::Fields(root).get("describs");
     init_image();
     init_describ(describs);
+    LanguageTexts::getTexts()->applyToProps(*this);
+}
+
+void PropsParser::overrideTexts(const Json::Value& describs) {
+    if (!describs.isArray())
+        return;
+    const std::pair<const char*, std::map<int, std::string>*> texts[] = {
+        {"desc", &describes_},
+        {"doubleClikedMsg", &doubleClickedMsgs_},
+        {"useItemClikedMsg", &useItemClickedMsgs_},
+        {"gettedMsg", &gettedMsgs_},
+    };
+    for (const Json::Value& element : describs) {
+        if (!element.isObject() || !element["enumName"].isString() ||
+            !isKnownEnumName(element["enumName"].asString()))
+            continue;
+        const int kind = valuesByName_.at(element["enumName"].asString());
+        for (const auto& [key, table] : texts) {
+            if (element[key].isString())
+                (*table)[kind] = element[key].asString();
+        }
+    }
 }
 
 void PropsParser::init() {

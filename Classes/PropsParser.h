@@ -47,6 +47,9 @@ class PropsParser {
     // Reads "config/props.txt" again: its texts and sounds replace those read before. An
     // unreadable file raises the assertion and changes nothing.
     void reload();
+    // Texts in another language over those read: for each element of `describs` (the props
+    // file's form) of a known kind, the texts it has replace the kind's; sounds stay.
+    void overrideTexts(const Json::Value& describs);
 
     std::string getImageFileName(PropsType type) const;
     // "Unkown-Cliked Msg!" when the kind has no entry.

@@ -2,6 +2,7 @@
 
 #include "GameAssert.h"
 #include "engine/application.h"
+#include "engine/file_utils.h"
 #include "engine/log.h"
 
 namespace {
@@ -65,8 +66,35 @@ std::string ResourcePathManager::localeSuffix(Locale locale) {
     return kLocaleSuffixes[index];
 }
 
+// Pictures with words drawn in them come in a Chinese drawing too, "normal/zh/NAME.png"; in
+// Chinese the game shows that one where the content has it.
 std::string ResourcePathManager::getPath(std::string name) {
-    return getPath(std::move(name), Locale_None);
+    std::string path = getPath(std::move(name), Locale_None);
+    if (locale_ != Locale_Chinese || path.rfind(resolutionDirectory_, 0) != 0)
+        return path;
+    std::string chinese = path;
+    chinese.insert(resolutionDirectory_.size(), kChineseDrawings);
+    return hasResource(chinese) ? chinese : path;
+}
+
+std::string ResourcePathManager::getPathInLanguage(const std::string& path) {
+    const std::string chinese = resolutionDirectory_ + kChineseDrawings;
+    if (path.rfind(chinese, 0) == 0)
+        return getPath(path.substr(chinese.size()));
+    if (path.rfind(resolutionDirectory_, 0) == 0)
+        return getPath(path.substr(resolutionDirectory_.size()));
+    return path;
+}
+
+bool ResourcePathManager::hasResource(const std::string& path) {
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    const std::string full = files->fullPathForFilename(path);
+    const auto known = resourceExists_.find(full);
+    if (known != resourceExists_.end())
+        return known->second;
+    const bool exists = files->isFileExist(full);
+    resourceExists_.emplace(full, exists);
+    return exists;
 }
 
 std::string ResourcePathManager::getPath_locale(std::string name) {

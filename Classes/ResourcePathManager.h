@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 
 // The game languages. The values are stored in the game information file and index the
@@ -19,6 +20,9 @@ class ResourcePathManager {
 
     // The path without a language suffix: the form the game uses for nearly every picture.
     std::string getPath(std::string name);
+    // A picture's path ("normal/NAME.png" or "normal/zh/NAME.png") for the current language:
+    // the path getPath gives for the same name.
+    std::string getPathInLanguage(const std::string& path);
     // The path for the current locale.
     std::string getPath_locale(std::string name);
     // prefix + resolution directory + picture prefix + base + locale suffix + resolution
@@ -53,6 +57,9 @@ class ResourcePathManager {
 
   private:
     ResourcePathManager();
+    // Whether the content has the file (asked of the disk once per path).
+    bool hasResource(const std::string& path);
+    static constexpr const char* kChineseDrawings = "zh/";
 
     Locale locale_ = Locale_None;
     bool retina_ = false;
@@ -60,4 +67,5 @@ class ResourcePathManager {
     std::string picNamePrefix_;
     std::string resolutionSuffix_;
     std::string resolutionDirectory_ = "normal/";
+    std::map<std::string, bool> resourceExists_;
 };

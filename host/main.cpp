@@ -5,11 +5,15 @@
 // The executable plays the game when the game library is linked in; a build of the hosts
 // without the game (no Classes/ sources) still runs the demo application.
 #if __has_include("GameApplicationFactory.h")
+#include <SDL_keycode.h>
+
 #include "GameApplicationFactory.h"
 #include "GameAssert.h"
+#include "GameDirector.h"
 #include "LoadingLayer.h"
 #include "PlatformBridge.h"
 #include "TexturePreLoad.h"
+#include "engine/application.h"
 #include "engine/director.h"
 #include "engine/layer.h"
 #include "host/explorer/Explorer.h"
@@ -53,6 +57,8 @@ void configureGame(host::Host& host, std::unique_ptr<DesktopBridge>& bridge,
     invariants = std::make_unique<host::GameInvariants>();
     invariants->registerCommands(host.scriptCommands());
     host::OutlineOverlay::registerKeys(host.keyHandlers());
+    host.keyHandlers().add(SDLK_ESCAPE, "pause the game, or close the panel shown last",
+                           [] { GameDirector::getDirector()->onBackPressed(); });
     bridge = makeDesktopBridge(host.options().server);
     bridge->setBrowserEnabled(!host.options().headless);
     PlatformBridge::setCurrent(bridge.get());
@@ -83,6 +89,10 @@ bool runsOnItsOwn(int argc, char** argv, int& verdict) {
     const host::HostOptionParser::Result parsed = parser.parse(argc, argv);
     if (!parsed.ok())
         return false;
+    // The explorer and its hints read the story in English, the language of the allow-list
+    // and of the hint table, whatever the machine's language.
+    if (parsed.options.mode == host::RunMode::Explore || parsed.options.mode == host::RunMode::Hint)
+        engine::Application::setCurrentLanguage(engine::LanguageType::English);
     if (parsed.options.mode == host::RunMode::Explore) {
         verdict = host::explorer::runExplorer(parsed.options, runGame, std::cout, std::cerr);
         return true;

@@ -20,6 +20,7 @@
 #include "host/core/HostLoop.h"
 #include "host/core/QuitSignals.h"
 #include "host/core/SdlMessageBoxSink.h"
+#include "host/core/WindowSettings.h"
 #include "host/monkey/Monkey.h"
 #include "host/script/GenericScriptCommands.h"
 #include "host/script/ScriptDriver.h"
@@ -152,6 +153,33 @@ void Host::showMessageBoxes() {
     }
 }
 
+void Host::restoreWindow() {
+    engine::RenderBackend* backend = engine::Director::getInstance()->getBackend();
+    if (!isInteractive() || !backend || !backend->canBeFullscreen())
+        return;
+    const std::optional<WindowSettings> kept = WindowSettings::load(dataDir_);
+    if (!kept)
+        return;
+    if (!options_.windowSizeGiven)
+        backend->setShownSize(kept->size);
+    if (kept->fullscreen)
+        backend->setFullscreen(true);
+}
+
+void Host::keepWindow() {
+    engine::RenderBackend* backend = engine::Director::getInstance()->getBackend();
+    if (!isInteractive() || !backend || !backend->canBeFullscreen())
+        return;
+    WindowSettings settings = WindowSettings::load(dataDir_).value_or(WindowSettings{});
+    settings.fullscreen = backend->isFullscreen();
+    // Fullscreen covers the desktop: the size to come back to is the one kept before.
+    if (!settings.fullscreen)
+        settings.size = backend->shownSize();
+    std::string error;
+    if (!settings.save(dataDir_, error))
+        engine::log("Host Waring : the window's settings are not kept: %s", error.c_str());
+}
+
 void Host::shutDownEngine() {
     engine::Director* director = engine::Director::getInstance();
     director->reset();
@@ -255,6 +283,7 @@ int Host::runSession(const ApplicationFactory& makeApplication) {
     // After the recording's failure report: an assertion is on disk before its box waits for
     // the player.
     showMessageBoxes();
+    restoreWindow();
     const int verdict = launchAndRun(makeApplication, scripted ? &script : nullptr);
     shutDownEngine();
     recording_.reset();
@@ -298,6 +327,8 @@ int Host::launchAndRun(const ApplicationFactory& makeApplication, const Script* 
         if (loop.isQuitRequested())
             loop.enterBackground();
     }
+    // While the window is still there.
+    keepWindow();
     // The scenes go before the application that built them.
     engine::Director::getInstance()->reset();
     application.reset();

@@ -93,6 +93,9 @@ class Host {
     int launchAndRun(const ApplicationFactory& makeApplication, const Script* script);
     void runInteractive(HostLoop& loop);
     void shutDownEngine();
+    // The window opens as the player left it (size, fullscreen) and is kept so at the end.
+    void restoreWindow();
+    void keepWindow();
 
     HostOptions options_;
     std::ostream& out_;

@@ -44,11 +44,12 @@ std::string automationDocPath() {
 std::string hostHelpDetails(const KeyHandlerRegistry& keys, const std::string& defaultDataDir) {
     std::ostringstream out;
     const auto keyLines = keysByDescription(keys);
-    if (!keyLines.empty()) {
-        out << "\nKeys in the window:\n";
-        for (const auto& [names, description] : keyLines)
-            out << "  " << padded(names, 28) << ' ' << description << '\n';
-    }
+    out << "\nKeys in the window:\n";
+    // The window's own, whatever plays in it.
+    out << "  " << padded("F11, Alt+Enter", 28) << " fullscreen on and off (the window keeps\n"
+        << "  " << padded("", 28) << " its size and fullscreen for the next start)\n";
+    for (const auto& [names, description] : keyLines)
+        out << "  " << padded(names, 28) << ' ' << description << '\n';
     out << "\nData folder (saves and settings): " << defaultDataDir << "\n"
         << "  (the default; --data-dir DIR chooses another)\n"
         << "  recordings/ holds the window's last five sessions as scripts, reports/ a report\n"

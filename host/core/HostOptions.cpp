@@ -24,6 +24,7 @@ std::string applySize(HostOptions& options, const std::string& value) {
                std::to_string(kMaxWindowSide) + " each (e.g. 1280x800), got '" + value + "'";
     }
     options.windowSize = size;
+    options.windowSizeGiven = true;
     return {};
 }
 

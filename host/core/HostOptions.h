@@ -27,6 +27,8 @@ struct HostOptions {
     // Empty: the host's default ("sdl" for the window, "offscreen" when headless).
     std::string renderer;
     engine::Size windowSize{1024.f, 768.f};
+    // --size was given: the window opens at that size, not at the one it was left at.
+    bool windowSizeGiven = false;
     std::string scriptPath;
     // Empty: the assembled content directory the build knows about.
     std::string resourcesDir;

@@ -10,10 +10,12 @@
 
 #include "CommunicateLayer.h"
 #include "GameDirector.h"
+#include "GameInforEditer.h"
 #include "GameLayerFactory.h"
 #include "GameLogic.h"
 #include "GameScene.h"
 #include "KroAlert.h"
+#include "MenuPanel.h"
 #include "NPC.h"
 #include "PopupLayer.h"
 #include "PropsParser.h"
@@ -479,14 +481,14 @@ engine::Node* mainMenu() {
     return scene ? scene->getChildByTag(GameDirector::kMainMenuTag) : nullptr;
 }
 
-// The main menu's buttons are play, continue, then the ones never offered, in that order.
+// The main menu's buttons are play, continue, settings and share, in that order.
 StepResult pressMainMenu(ScriptContext& context, const std::string& which) {
     engine::Node* menu = mainMenu();
     if (!menu)
         return StepResult::fail("the main menu on screen", "none");
     std::vector<engine::MenuItem*> buttons;
     collectMenuItems(menu, buttons);
-    const std::size_t index = which == "play" ? 0 : 1;
+    const std::size_t index = which == "play" ? 0 : which == "continue" ? 1 : 2;
     if (index >= buttons.size())
         return StepResult::fail("a " + which + " button on the main menu", "none");
     engine::MenuItem* button = usableButton(buttons[index]);
@@ -495,6 +497,32 @@ StepResult pressMainMenu(ScriptContext& context, const std::string& which) {
                                 "it hidden (no saved game to continue)");
     }
     return context.tapWorld(centreInWorld(button));
+}
+
+std::string panelName(const MenuPanel* panel) {
+    return panel ? "the " + panel->getName() + " panel" : std::string("no panel");
+}
+
+// A tap on a button of the panel shown last, where it stands on screen.
+StepResult pressPanelButton(ScriptContext& context, const std::string& name) {
+    MenuPanel* panel = MenuPanel::top();
+    if (!panel)
+        return StepResult::fail("a panel on screen", "none");
+    engine::MenuItem* button = usableButton(panel->getButton(name));
+    if (!button)
+        return StepResult::fail("a " + name + " button on " + panelName(panel), "none");
+    // The panel levels its menu with its own touch priority one frame after it showed.
+    context.runFrames(1);
+    return context.tapWorld(centreInWorld(button));
+}
+
+StepResult expectPanel(const std::string& name) {
+    const MenuPanel* panel = MenuPanel::top();
+    const bool none = name == "none";
+    if ((none && !panel) || (panel && panel->getName() == name))
+        return StepResult::ok();
+    return StepResult::fail(none ? std::string("no panel") : "the " + name + " panel",
+                            panelName(panel));
 }
 
 StepResult answerRating(ScriptContext& context, const std::string& which) {
@@ -663,9 +691,20 @@ std::vector<ScriptCommand> touchCommands() {
              return dragItemToItem(context, args.integer(0), args.integer(2));
          }},
         {"menu", "menu home | menu restart [yes|no] | menu exit [yes|no]", parseMenu, pressMenu},
-        {"main-menu", "main-menu play|continue", oneChoiceOf({"play", "continue"}),
+        {"main-menu", "main-menu play|continue|settings",
+         oneChoiceOf({"play", "continue", "settings"}),
          [](ScriptContext& context, const ScriptArgs& args) {
              return pressMainMenu(context, args.text(0));
+         }},
+        {"back", "back", argumentsOf({}),
+         [](ScriptContext& context, const ScriptArgs&) {
+             GameDirector::getDirector()->onBackPressed();
+             context.stepWait();
+             return StepResult::ok();
+         }},
+        {"panel", "panel BUTTON", argumentsOf({ArgKind::Word}),
+         [](ScriptContext& context, const ScriptArgs& args) {
+             return pressPanelButton(context, args.text(0));
          }},
         {"alert", "alert yes|never", oneChoiceOf({"yes", "never"}),
          [](ScriptContext& context, const ScriptArgs& args) {
@@ -710,6 +749,27 @@ std::vector<ScriptCommand> expectationCommands() {
                  return StepResult::ok();
              return StepResult::fail("a message containing '" + args.text(0) + "'",
                                      shown.empty() ? std::string("no message") : "'" + shown + "'");
+         }},
+        {"expect-panel", "expect-panel NAME|none", argumentsOf({ArgKind::Word}),
+         [](ScriptContext&, const ScriptArgs& args) { return expectPanel(args.text(0)); }},
+        {"expect-label", "expect-label BUTTON TEXT", argumentsOf({ArgKind::Word, ArgKind::Text}),
+         [](ScriptContext&, const ScriptArgs& args) {
+             const MenuPanel* panel = MenuPanel::top();
+             if (!panel || !panel->getButton(args.text(0)))
+                 return StepResult::fail("a " + args.text(0) + " button", panelName(panel));
+             const std::string shown = panel->getLabel(args.text(0));
+             if (shown == args.text(1))
+                 return StepResult::ok();
+             return StepResult::fail("'" + args.text(1) + "'", "'" + shown + "'");
+         }},
+        {"expect-language", "expect-language en|zh", oneChoiceOf({"en", "zh"}),
+         [](ScriptContext&, const ScriptArgs& args) {
+             const bool chinese =
+                 GameInforEditer::isChinese(GameInforEditer::getGameInfor()->getLanguage());
+             const std::string found = chinese ? "zh" : "en";
+             if (found == args.text(0))
+                 return StepResult::ok();
+             return StepResult::fail("language " + args.text(0), "language " + found);
          }},
         {"expect-used-masks", "expect-used-masks N", argumentsOf({integer}),
          [](ScriptContext&, const ScriptArgs& args) {

@@ -108,7 +108,9 @@ PROP_PICTURES = [
     "PKG1_prop_screwdriver_get.png", "PKG1_prop_lighter_get.png", "PKG1_prop_key_get.png",
     "PKG1_prop_wanglaoji_get_ACT1.png", "PKG1_prop_wanglaoji_get_ACT2.png",
     "PKG1_prop_wanglaoji_get_ACT3.png", "PKG1_prop_pull_tab_get.png", "PKG1_prop_bumf_get.png",
-    "PKG1_prop_ring_get.png", "PKG1_prop_banlangen_get.png", "PKG1_prop_chicken_get.png"]
+    "PKG1_prop_ring_get.png", "PKG1_prop_banlangen_get.png", "PKG1_prop_chicken_get.png",
+    "PKG1_prop_mask_kuzi_get.png", "PKG1_prop_wanglaoji_get_banlangen.png",
+    "PKG1_prop_wanglaoji_get_water.png", "PKG1_prop_ring_rubbish_get.png"]
 STRING_KEYS = ["needKey", "guiziNotOK", "guiziOK", "addWater", "banlangen_first",
                "addBanlangen", "canDrink", "xianJiaShui", "masksFirst", "noWayBack"]
 

@@ -12,6 +12,8 @@ import json
 import os
 import sys
 
+import chinese_text
+
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 BASE_SIZE = (1024, 768)
@@ -33,12 +35,29 @@ SIGNS = {
     "bg_hall.png": (604, 140, 228, 64),
     "bg_registration.png": (390, 112, 250, 64),
     "bg_consulting.png": (690, 130, 300, 64),
-    "bg_corridor.png": (330, 94, 300, 32),
+    "bg_corridor.png": (330, 94, 300, 60),
     "bg_washroom.png": (190, 104, 260, 64),
     "bg_courtyard.png": (390, 120, 280, 64),
     "bg_gate.png": (350, 104, 320, 64),
     "bg_ending.png": (352, 104, 320, 72),
     "main_bg.png": (212, 96, 600, 150),
+}
+
+# Where a room's floor begins: the row of the background (from the top) where the wall meets
+# the floor. Whatever stands in the room (the hotspot pictures of STANDING) has its foot at
+# that row or below it, which the content checker holds, so nothing floats above the floor.
+FLOORS = {
+    "bg_ward.png": 545,
+    "bg_hall.png": 545,
+    "bg_registration.png": 528,
+    "bg_corridor.png": 545,
+}
+# The hotspot looks that stand on the floor (doors in the back wall, people, furniture).
+STANDING = {
+    "ward_door", "hall_to_ward", "hall_to_registration", "hall_to_corridor", "hall_patient",
+    "clerk_busy", "clerk_fee", "clerk_thanks", "clerk_done", "registration_boy",
+    "registration_to_hall", "registration_to_doctor", "corridor_to_hall", "corridor_to_washroom",
+    "corridor_to_courtyard", "corridor_locker",
 }
 
 
@@ -50,6 +69,10 @@ class Pictures:
         entry = {"file": "normal/" + name, "width": width, "height": height}
         if name in SIGNS:
             entry["sign"] = list(SIGNS[name])
+        if name in FLOORS:
+            entry["floor"] = FLOORS[name]
+        if name.rsplit("_", 1)[0] in STANDING:
+            entry["stands"] = True
         old = self.entries.get(name)
         if old is not None and (old["width"], old["height"]) != (width, height):
             raise SystemExit("picture %s named with two sizes" % name)
@@ -193,7 +216,7 @@ def window(kind, tag, bg, caption, color, hotspots, music="", effect="", name=No
 
 def ward():
     bed = (60, 140, 380, 200)
-    door = (860, 250, 150, 400)
+    door = (860, 232, 150, 400)
     pillow = (80, 350, 170, 80)
     cabinet = (470, 140, 150, 190)
     clock = (500, 470, 120, 120)
@@ -221,9 +244,9 @@ def hall():
                   "#4a4a3a", name="the main hall", hotspots=[
         nav(2000401, (30, 200, 140, 380), "Back to ward 3. Your bed misses you.", "hall_to_ward",
             "To ward 3", DOOR, target=1000003),
-        nav(2000402, (220, 330, 180, 300), "The registration hall. Bring cash.",
+        nav(2000402, (220, 210, 180, 300), "The registration hall. Bring cash.",
             "hall_to_registration", "To registration", DOOR, target=1000005),
-        nav(2000403, (840, 260, 160, 380), "The corridor: washroom, courtyard, lots of junk.",
+        nav(2000403, (840, 232, 160, 380), "The corridor: washroom, courtyard, lots of junk.",
             "hall_to_corridor", "To the corridor", DOOR, target=1000006),
         nav(2000404, (440, 150, 200, 100), "Someone left a newspaper on the bench.",
             "hall_newspaper", "Newspaper on a bench", GREY, target=1100001,
@@ -256,7 +279,8 @@ def talker(tag, board, stem, caption, hue, first_tag, lines, hot=False,
 def ending():
     return window("New_Base", 1000009, "bg_ending.png",
                   "The end", "#205040", name="the ending", hotspots=[
-        nav(2000901, (262, 250, 500, 300),
+        # On the road, its wheels on the far lane.
+        nav(2000901, (262, 140, 500, 300),
             "The bus rattles off. You escaped! Thanks for playing.", "ending_bus", "Bus leaving", GOLD, hot=True),
     ], music="music_ending.wav", effect="motor.wav")
 
@@ -328,7 +352,7 @@ def pillow_pop():
 
 
 def registration():
-    clerk = (380, 250, 260, 300)
+    clerk = (380, 204, 260, 300)
     return window("New_Base", 1000005, "bg_registration.png",
                   "Registration", "#3a5a4a", name="the registration room", hotspots=[
         hotspot(4000001, clerk, [
@@ -352,7 +376,7 @@ def registration():
         ]),
         nav(2000501, (20, 200, 120, 400), "Back to the hall.", "registration_to_hall",
             "To the hall", DOOR, target=1000004),
-        nav(2000502, (720, 250, 180, 400), "The consulting room. Smells of disinfectant.",
+        nav(2000502, (700, 232, 180, 400), "The consulting room. Smells of disinfectant.",
             "registration_to_doctor", "To the consulting room", DOOR, target=1000007,
             name="the doctor's door"),
     ], music="music_registration.wav", effect="pull door.wav")
@@ -456,16 +480,16 @@ def corridor():
         ], name="the old lady", person=True),
         nav(2000601, (20, 200, 120, 420), "Back to the hall.", "corridor_to_hall", "To the hall",
             DOOR, target=1000004),
-        nav(2000602, (170, 260, 150, 360), "The washroom. Hold your breath.",
+        nav(2000602, (170, 210, 150, 360), "The washroom. Hold your breath.",
             "corridor_to_washroom", "To the washroom", DOOR, target=1000008,
             name="the door to the WC"),
-        nav(2000603, (860, 260, 150, 380), "Out to the courtyard, where the workers rest.",
+        nav(2000603, (860, 232, 150, 380), "Out to the courtyard, where the workers rest.",
             "corridor_to_courtyard", "To the courtyard", DOOR, target=1000011),
-        nav(2000604, (400, 460, 240, 180), "A grimy corridor window.", "corridor_window",
+        nav(2000604, (400, 420, 240, 180), "A grimy corridor window.", "corridor_window",
             "Window", COOL, target=1100008),
-        nav(2000605, (620, 150, 110, 150), "A trash can, overflowing. Dig in?",
+        nav(2000605, (590, 150, 110, 150), "A trash can, overflowing. Dig in?",
             "corridor_trash_can", "Trash can", GREEN, target=1100006),
-        nav(2000606, (680, 330, 150, 300), "A locker with a sliding-tile front.",
+        nav(2000606, (705, 210, 150, 300), "A locker with a sliding-tile front.",
             "corridor_locker", "Locker", WARM, target=1100007),
     ], music="music_corridor.wav", effect="open door.wav")
 
@@ -572,7 +596,8 @@ def gate():
         ], name="the gate guard", person=True),
         nav(2001001, (20, 200, 120, 420), "Back to the hall.", "gate_to_hall", "To the hall",
             DOOR, target=1000004),
-        nav(2001002, (680, 240, 180, 260),
+        # Inside the gate, clear of its right pillar.
+        nav(2001002, (605, 240, 180, 260),
             "Steamed buns! Your fever says: later.", "gate_bun_stall",
             "Steamed-bun stall", WARM, not_needed="'Buns, one yuan!' Keep the fare for the bus."),
     ], music="music_gate.wav", effect="bus.wav")
@@ -671,6 +696,29 @@ STRINGS = [
     ("xianJiaShui", "Heating dry powder? Add hot water first."),
     ("masksFirst", "Not yet: find both masks first. The guard checks."),
     ("noWayBack", "Not back in there! The bus is coming: see the guard."),
+    # The settings and pause panels.
+    ("settingsTitle", "Settings"),
+    ("settingsMusicOn", "Music: on"),
+    ("settingsMusicOff", "Music: off"),
+    ("settingsEffectsOn", "Sound effects: on"),
+    ("settingsEffectsOff", "Sound effects: off"),
+    # Names the language the game speaks now, in that language.
+    ("settingsLanguage", "Language: English"),
+    ("settingsFullscreenOn", "Fullscreen: on"),
+    ("settingsFullscreenOff", "Fullscreen: off"),
+    ("panelBack", "Back"),
+    ("pauseTitle", "Paused"),
+    ("pauseContinue", "Continue"),
+    ("pauseSettings", "Settings"),
+    ("pauseMainMenu", "Main menu"),
+    ("pauseQuit", "Save and quit"),
+    # The credits card at the ending.
+    ("creditsTitle", "Thanks for playing!"),
+    ("creditsLine1", "Embervale, a hospital escape"),
+    ("creditsLine2", "Story, art and code: the Embervale team"),
+    ("creditsLine3", "Fonts: DejaVu Sans, WenQuanYi Micro Hei"),
+    ("creditsLine4", "Built with SDL, librsvg, jsoncpp and Box2D"),
+    ("creditsPlayAgain", "Play again"),
 ]
 
 # ---------------------------------------------------------------------------------------------
@@ -713,6 +761,10 @@ def code_pictures():
         add(name + ".png", 260, 90, "#405070", caption, text_color="#ffffff")
         add(name + "_select.png", 260, 90, "#80b0ff", caption, text_color="#000000",
             border="#ffff33")
+    # The panels (settings, pause, credits): their words are labels, in either language.
+    add("panel_board.png", 560, 560, "#f4edd8", "", border="#2e2a3a")
+    add("panel_button.png", 400, 72, "#3f5a80", "")
+    add("panel_button_select.png", 400, 72, "#6f839f", "", border="#ffff33")
     add("main_progress_bar_bg.png", 1024, 768, "#102030", "Embervale - loading...",
         text_color="#ffffff")
     add("progress_bar.png", 600, 30, "#60c060", "")
@@ -744,6 +796,12 @@ def prop_pictures():
         ("PKG1_prop_ring_get.png", "Ring"),
         ("PKG1_prop_banlangen_get.png", "Banlangen"),
         ("PKG1_prop_chicken_get.png", "Rooster"),
+        # Every kind its own picture: the second mask, the can with the remedy and with water,
+        # the ring from the rubbish.
+        ("PKG1_prop_mask_kuzi_get.png", "Second mask"),
+        ("PKG1_prop_wanglaoji_get_banlangen.png", "Can (remedy)"),
+        ("PKG1_prop_wanglaoji_get_water.png", "Can (remedy, water)"),
+        ("PKG1_prop_ring_rubbish_get.png", "Ring (rubbish)"),
     ]
     for name, caption in gets:
         PICS.add(name, 160, 160, "#f0e0b0", caption, text_color="#000000", border="#806030")
@@ -870,6 +928,8 @@ def main():
     write_json(os.path.join(resources, "temp", "recover.txt"),
                {"CurrentVersionCode": 2, "needReCover": False, "baseWindTag": -1,
                 "popWindTag": -1, "chessBoardOpened": False, "useMaskNum": 0})
+    write_json(os.path.join(resources, "config", "text_zh.txt"),
+               chinese_text.table(WINDOW_FILES, windows, props["describs"], STRINGS))
     code_pictures()
     prop_pictures()
     manifest = {"pictures": list(PICS.entries.values()),

@@ -25,6 +25,14 @@ resumes it; the game's assertions show as message boxes.
       The window host at the start: the key H must show the hint of the shipped table in the
       message bar (the game logs every hint it shows).
 
+  quit_saves.py window_keys EMBERVALE RESOURCES WORK CLOSE_REQUEST
+      The window's keys and shape: Esc pauses the game, the pause panel's settings switch the
+      music off and the language to Chinese (written at once, taken up by the next process),
+      F11 makes the window fullscreen and
+      Alt+Enter windowed again (as the game logs: Xvfb has no window manager to resize it); a window resized to half the size still takes a click on the
+      bed where the bed is drawn; the size and fullscreen are kept in window.json and the next
+      window opens so.
+
 Exit 0 when everything held, 1 on a failure (with the reason), 77 when a tool is missing.
 """
 import os
@@ -359,6 +367,97 @@ def hint_key(embervale, resources, work, close_request):
         xvfb.wait()
 
 
+def window_geometry(env, window_id):
+    info = subprocess.run(["xwininfo", "-id", window_id], env=env, capture_output=True,
+                          text=True).stdout
+    size = {}
+    for line in info.splitlines():
+        key, _, value = line.strip().partition(":")
+        if key in ("Width", "Height"):
+            size[key] = int(value)
+    return size.get("Width"), size.get("Height")
+
+
+def kept_window(data):
+    import json
+    try:
+        with open(os.path.join(data, "window.json")) as f:
+            return json.load(f)
+    except (OSError, ValueError):
+        return None
+
+
+def window_keys(embervale, resources, work, close_request):
+    require_display_tools()
+    xvfb, display = start_virtual_display()
+    game = None
+    try:
+        env = display_env(display)
+        data = os.path.join(work, "data")
+        log = os.path.join(work, "game.log")
+        game, window_id = start_window_game(embervale, resources, data, log, env)
+        subprocess.run(["xdotool", "windowfocus", "--sync", window_id], env=env)
+        key = lambda name: subprocess.run(["xdotool", "key", "--window", window_id, name],
+                                          env=env, check=True)
+        key("Escape")
+        wait_for(lambda: "MenuPanel::show pause" in read(log), 30, "the pause panel")
+        # The panel's buttons in the 1024 x 768 window: Settings, then Music and Language.
+        click = lambda x, y: subprocess.run(["xdotool", "mousemove", "--window", window_id,
+                                             str(x), str(y), "click", "1"], env=env, check=True)
+        click(512, 338)
+        wait_for(lambda: "MenuPanel::show settings" in read(log), 30, "the settings panel")
+        infor = os.path.join(data, "infor", "infor.txt")
+        click(512, 254)
+        wait_for(lambda: '"backgroundSoundOpen" : false' in read(infor), 30, "the music off")
+        click(512, 422)
+        wait_for(lambda: '"lastSettedLocale" : 1' in read(infor), 30, "Chinese")
+        key("Escape")
+        key("Escape")
+        # Xvfb runs no window manager, which is what resizes a fullscreen window on X11: the
+        # game logs the switch, and the state it keeps is checked below.
+        key("F11")
+        wait_for(lambda: "setFullscreen on" in read(log), 30, "fullscreen on F11")
+        key("alt+Return")
+        wait_for(lambda: "setFullscreen off" in read(log), 30, "windowed on Alt+Enter")
+        subprocess.run(["xdotool", "windowsize", window_id, "512", "384"], env=env, check=True)
+        wait_for(lambda: window_geometry(env, window_id) == (512, 384), 30, "the smaller window")
+        x, y = BED_IN_WINDOW
+        ready = read(log).count(GAME_READY)
+        subprocess.run(["xdotool", "mousemove", "--window", window_id, str(x // 2), str(y // 2),
+                        "click", "1"], env=env, check=True)
+        wait_for(lambda: read(log).count(GAME_READY) > ready, 30,
+                 "the bed's close-up from a click in the half-size window")
+        subprocess.run([close_request, "Embervale"], env=env, check=True)
+        game.wait(timeout=60)
+        game = None
+        kept = kept_window(data)
+        if kept != {"width": 512, "height": 384, "fullscreen": False}:
+            fail("window.json after a windowed session: %r" % (kept,))
+
+        log = os.path.join(work, "second.log")
+        game, window_id = start_window_game(embervale, resources, data, log, env)
+        wait_for(lambda: window_geometry(env, window_id) == (512, 384), 30,
+                 "the window at the size it was left at")
+        subprocess.run(["xdotool", "windowfocus", "--sync", window_id], env=env)
+        switched = read(log).count("setFullscreen on")
+        subprocess.run(["xdotool", "key", "--window", window_id, "F11"], env=env, check=True)
+        wait_for(lambda: read(log).count("setFullscreen on") > switched, 30, "fullscreen")
+        subprocess.run([close_request, "Embervale"], env=env, check=True)
+        game.wait(timeout=60)
+        game = None
+        if "ResourcePathManager::setLocale = [_zh]" not in read(log):
+            fail("the new process did not take up the Chinese chosen before")
+        kept = kept_window(data)
+        if kept != {"width": 512, "height": 384, "fullscreen": True}:
+            fail("window.json after a fullscreen session: %r" % (kept,))
+        print("window keys: pause, fullscreen both ways, resized clicks, kept size and state")
+    finally:
+        if game is not None:
+            game.kill()
+        xvfb.terminate()
+        xvfb.wait()
+
+
 def main():
     mode = sys.argv[1] if len(sys.argv) > 1 else ""
     if mode == "signals" and len(sys.argv) == 5:
@@ -369,6 +468,8 @@ def main():
         window(sys.argv[2], sys.argv[3], fresh(sys.argv[4]), sys.argv[5])
     elif mode == "hint_key" and len(sys.argv) == 6:
         hint_key(sys.argv[2], sys.argv[3], fresh(sys.argv[4]), sys.argv[5])
+    elif mode == "window_keys" and len(sys.argv) == 6:
+        window_keys(sys.argv[2], sys.argv[3], fresh(sys.argv[4]), sys.argv[5])
     elif mode == "assert_box" and len(sys.argv) == 6:
         assert_box(sys.argv[2], sys.argv[3], fresh(sys.argv[4]), sys.argv[5])
     else:

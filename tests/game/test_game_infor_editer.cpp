@@ -12,6 +12,8 @@
 #include "common/game/game_test_env.h"
 #include "common/game/recording_file_operations.h"
 #include "engine/application.h"
+#include "engine/director.h"
+#include "engine/notification_center.h"
 
 namespace {
 
@@ -267,6 +269,41 @@ TEST(GameInforEditerTest, AnUnchangedFileIsNotWrittenAgain) {
     EXPECT_GT(recording.steps(), 0);
     EXPECT_EQ(savedInfor(env)["backgroundSoundOpen"].asBool(),
               !Music::sharedMusicPlayer()->isBackgroundMute());
+}
+
+}  // namespace
+
+namespace {
+
+// The player's switches reach the sound player and the file at once, in the file's own
+// members, and a language change is announced once, only when the language changes.
+TEST(GameInforEditerTest, TheSwitchesApplyAtOnceAndAreWrittenInTheFilesMembers) {
+    testing_env::GameTestEnv env("infor");
+    GameInforEditer* infor = GameInforEditer::getGameInfor();
+    int announced = 0;
+    engine::Ref observer;
+    engine::Director::getInstance()->getNotificationCenter()->addObserver(
+        &observer, GameInforEditer::kLanguageChangedNotification,
+        [&announced](engine::Ref*) { ++announced; });
+
+    infor->setMusicOn(true);
+    infor->setEffectsOn(false);
+    EXPECT_FALSE(Music::sharedMusicPlayer()->isBackgroundMute());
+    EXPECT_TRUE(Music::sharedMusicPlayer()->isEffectiveMute());
+    infor->setLanguage(Locale_English);
+    infor->setLanguage(Locale_Other);  // any other language is English: no change
+    EXPECT_EQ(announced, 1);
+    Json::Value saved = savedInfor(env);
+    EXPECT_TRUE(saved["backgroundSoundOpen"].asBool());
+    EXPECT_FALSE(saved["effctiveSoundOpen"].asBool());
+    EXPECT_EQ(saved["lastSettedLocale"].asInt(), Locale_English);
+    EXPECT_EQ(saved["clientId"].asInt(), 77);
+
+    infor->setLanguage(Locale_Chinese);
+    EXPECT_EQ(announced, 2);
+    EXPECT_EQ(infor->getLanguage(), Locale_Chinese);
+    EXPECT_EQ(savedInfor(env)["lastSettedLocale"].asInt(), Locale_Chinese);
+    engine::Director::getInstance()->getNotificationCenter()->removeAllObservers(&observer);
 }
 
 }  // namespace

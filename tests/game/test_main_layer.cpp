@@ -46,7 +46,7 @@ struct OfferCase {
 
 class MainLayerOfferTest : public MainLayerTest, public ::testing::WithParamInterface<OfferCase> {};
 
-TEST_P(MainLayerOfferTest, OnlyPlayAndASavedGameAreOffered) {
+TEST_P(MainLayerOfferTest, PlaySettingsAndASavedGameAreOffered) {
     if (GetParam().saved)
         writeSave();
     MainLayer* layer = show();
@@ -61,7 +61,7 @@ TEST_P(MainLayerOfferTest, OnlyPlayAndASavedGameAreOffered) {
     };
     const Expected expected[] = {{kPlay, true},
                                  {kContinue, GetParam().saved},
-                                 {engine::Vec2(225, 86), false},
+                                 {engine::Vec2(225, 86), true},
                                  {engine::Vec2(812, 86), false}};
     for (std::size_t i = 0; i < items.size(); ++i) {
         auto* item = dynamic_cast<engine::MenuItem*>(items[i]);

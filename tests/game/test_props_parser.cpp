@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <set>
 #include <string>
 
 #include "PropsParser.h"
@@ -24,10 +25,13 @@ TEST(PropsParserTest, KindsHaveFixedValuesNamesAndPictures) {
     for (int value = 0; value < kPropsTypeNone; ++value)
         EXPECT_EQ(parser->getEnumValueByName(parser->getEnumNameByValue(value)), value);
     EXPECT_EQ(parser->getImageFileName(Props_Wanglaoji_Banlangen),
-              "PKG1_prop_wanglaoji_get_ACT2.png");
+              "PKG1_prop_wanglaoji_get_banlangen.png");
     EXPECT_EQ(parser->getImageFileName(Props_Paper), "PKG1_prop_bumf_get.png");
-    EXPECT_EQ(parser->getImageFileName(Props_Ring_Rubbish),
-              parser->getImageFileName(Props_Ring_WC));
+    // Every kind has a picture of its own, so a player tells the bag's items apart.
+    std::set<std::string> pictures;
+    for (int value = 0; value < kPropsTypeNone; ++value)
+        pictures.insert(parser->getImageFileName(static_cast<PropsType>(value)));
+    EXPECT_EQ(pictures.size(), static_cast<std::size_t>(kPropsTypeNone));
 }
 
 TEST(PropsParserTest, TextsAndSoundsComeFromTheFile) {

@@ -6,6 +6,9 @@ file(GLOB game_headers RELATIVE "${SOURCE_DIR}/Classes" "${SOURCE_DIR}/Classes/*
 if(NOT game_headers)
   message(FATAL_ERROR "no game headers found under ${SOURCE_DIR}/Classes")
 endif()
+# The guarded JSON reader lives beside the game but is a library of its own
+# (embervale_json_reading) that knows nothing of it; the tools read their files with it too.
+list(REMOVE_ITEM game_headers "JsonReading.h")
 set(found "")
 foreach(part core script session monkey)
   file(GLOB sources "${SOURCE_DIR}/host/${part}/*.h" "${SOURCE_DIR}/host/${part}/*.cpp")

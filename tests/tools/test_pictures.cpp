@@ -140,3 +140,33 @@ TEST(AssetgenPicture, BuildGeneratesTheFixturePicturesAtTheirSizes) {
     }
     EXPECT_EQ(loadImage(root / "dot.png").at(10, 10), kRed) << "the shared symbol is drawn";
 }
+
+// The Chinese layer of a shared symbol: the picture shows the English one, its Chinese drawing
+// beside it ("zh/p.png") the Chinese one; a picture of a symbol without layers has no Chinese
+// drawing.
+TEST(AssetgenPicture, APictureWithAChineseLayerIsDrawnInBothLanguages) {
+    const ScratchDir dir;
+    assettest::writeText(
+        dir / "art/shared/lib.svg",
+        std::string(kSvgHead) + R"(width="10" height="10"><defs>)" +
+            R"(<symbol id="sign" viewBox="0 0 10 10">)" +
+            R"(<rect class="lang-en" width="10" height="10" fill="#ff0000"/>)" +
+            R"(<rect class="lang-zh" display="none" width="10" height="10" fill="#0000ff"/>)" +
+            R"(</symbol><symbol id="plain" viewBox="0 0 10 10">)" +
+            R"(<rect width="10" height="10" fill="#ff0000"/></symbol></defs></svg>)");
+    assettest::writeText(
+        dir / "art/q.svg",
+        std::string(kSvgHead) + R"(width="10" height="10">)" +
+            R"(<use xlink:href="shared/lib.svg#plain" width="10" height="10"/></svg>)");
+    const std::string both = entry(10, 10) + R"(, {"file": "q.png", "width": 10, "height": 10})";
+    const Drawn drawn =
+        drawOne(dir, both, R"(width="10" height="10")",
+                R"(<use xlink:href="shared/lib.svg#sign" width="10" height="10"/>)");
+    ASSERT_TRUE(drawn.error.empty()) << drawn.error;
+    EXPECT_EQ(drawn.image.at(5, 5), kRed);
+    EXPECT_EQ(loadImage(dir / "out" / "zh" / "p.png").at(5, 5), kBlue);
+    EXPECT_EQ(loadImage(dir / "out" / "q.png").at(5, 5), kRed);
+    EXPECT_FALSE(std::filesystem::exists(dir / "out" / "zh" / "q.png"));
+    // The copy the Chinese drawings came from does not stay in the content.
+    EXPECT_FALSE(std::filesystem::exists(dir / "out" / ".art-zh"));
+}

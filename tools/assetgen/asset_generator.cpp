@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "language_layers.h"
 #include "sound_synthesizer.h"
 #include "svg_rasterizer.h"
 #include "wav_writer.h"
@@ -222,15 +223,30 @@ GenerationReport AssetGenerator::run(const std::string& manifestPath,
     const SvgRasterizer rasterizer;
     const unsigned threads =
         options_.threads ? options_.threads : std::max(1u, std::thread::hardware_concurrency());
+    // The Chinese copy of the art, for the pictures with words in both languages.
+    const fs::path chineseArt = root / ".art-zh";
+    report.error = LanguageLayers::mirrorChinese(artDir, chineseArt);
+    if (!report.error.empty())
+        return report;
     report.error = runInParallel(manifest.pictures.size(), threads, [&](std::size_t i) {
         const PictureSpec& picture = manifest.pictures[i];
         const fs::path svg = svgOf(artDir, picture.file);
         std::error_code ec;
         const auto edited = fs::last_write_time(svg, ec);
-        return produce(
-            picture.file, ec ? threshold : std::max(threshold, edited),
-            [&](const fs::path& out) { return writePicture(rasterizer, svg, picture, out); });
+        const auto staleBefore = ec ? threshold : std::max(threshold, edited);
+        std::string error = produce(picture.file, staleBefore, [&](const fs::path& out) {
+            return writePicture(rasterizer, svg, picture, out);
+        });
+        if (!error.empty() || !LanguageLayers::hasChineseLayer(svg))
+            return error;
+        const fs::path chineseSvg = svgOf(chineseArt, picture.file);
+        return produce(LanguageLayers::chineseFile(picture.file), staleBefore,
+                       [&](const fs::path& out) {
+                           return writePicture(rasterizer, chineseSvg, picture, out);
+                       });
     });
+    std::error_code ignored;
+    fs::remove_all(chineseArt, ignored);
     for (const SoundSpec& sound : manifest.sounds) {
         if (!report.error.empty()) {
             break;

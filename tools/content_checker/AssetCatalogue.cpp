@@ -63,6 +63,8 @@ bool AssetCatalogue::load(const std::string& root, std::string& error) {
     pictures_.clear();
     sounds_.clear();
     signs_.clear();
+    floors_.clear();
+    standing_.clear();
     const fs::path manifest = fs::path(root) / "manifest.json";
     std::error_code ec;
     fromManifest_ = fs::is_regular_file(manifest, ec);
@@ -96,6 +98,10 @@ bool AssetCatalogue::loadManifest(const std::string& path, std::string& error) {
             sign[2].isNumeric() && sign[3].isNumeric())
             signs_.emplace(name, engine::Rect(sign[0].asFloat(), sign[1].asFloat(),
                                               sign[2].asFloat(), sign[3].asFloat()));
+        if (entry["floor"].isNumeric())
+            floors_.emplace(name, entry["floor"].asFloat());
+        if (entry["stands"].isBool() && entry["stands"].asBool())
+            standing_.insert(name);
     }
     for (const Json::Value& entry : root["sounds"]) {
         const std::string name = stripFolder(fileOf(entry), kSoundFolder);
@@ -132,6 +138,11 @@ bool AssetCatalogue::hasSound(const std::string& name) const {
 std::optional<engine::Size> AssetCatalogue::pictureSize(const std::string& name) const {
     const auto found = pictures_.find(name);
     return found == pictures_.end() ? std::nullopt : found->second;
+}
+
+std::optional<float> AssetCatalogue::floorRow(const std::string& name) const {
+    const auto found = floors_.find(name);
+    return found == floors_.end() ? std::nullopt : std::optional<float>(found->second);
 }
 
 std::optional<engine::Rect> AssetCatalogue::signBox(const std::string& name) const {

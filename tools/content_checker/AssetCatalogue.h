@@ -27,6 +27,10 @@ class AssetCatalogue {
     // Where the picture shows a sign, in its own pixels from the top left; only a manifest
     // says so.
     std::optional<engine::Rect> signBox(const std::string& name) const;
+    // The row (from the top) where a room's background shows the wall meeting the floor, and
+    // whether a picture shows something standing on a floor; only a manifest says so.
+    std::optional<float> floorRow(const std::string& name) const;
+    bool stands(const std::string& name) const { return standing_.count(name) > 0; }
 
     // Every picture by name, with its size when it is known.
     const std::map<std::string, std::optional<engine::Size>>& pictures() const { return pictures_; }
@@ -45,6 +49,8 @@ class AssetCatalogue {
     std::map<std::string, std::optional<engine::Size>> pictures_;
     std::set<std::string> sounds_;
     std::map<std::string, engine::Rect> signs_;
+    std::map<std::string, float> floors_;
+    std::set<std::string> standing_;
 };
 
 }  // namespace content_checker

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "JsonReading.h"
+#include "LanguageCheck.h"
 #include "engine/texture.h"
 
 namespace content_checker {
@@ -25,6 +26,8 @@ constexpr int kNoTarget = -1;
 constexpr int kLowestWindowTag = 1000000;
 // Below this share of drawn pixels a board hardly shows what the player is meant to tap.
 constexpr double kLeastDrawnShare = 0.1;
+// How far above the floor line a standing thing's foot may be: the width of the skirting.
+constexpr float kFloorTolerance = 12.f;
 
 const char* const kStateSoundKeys[] = {"npcActiveMusicFile", "npcSleepMusicFile", "musicFile",
                                        "npcClickedMusicFile"};
@@ -85,6 +88,12 @@ std::string describeRect(const engine::Rect& rect) {
     return out.str();
 }
 
+std::string describeNumber(float value) {
+    std::ostringstream out;
+    out << value;
+    return out.str();
+}
+
 std::string describeSize(const engine::Size& size) {
     std::ostringstream out;
     out << size.width << " x " << size.height;
@@ -132,6 +141,7 @@ std::vector<Problem> ContentChecker::check() {
         checkWindowAssets(window);
         checkBoards(window);
         checkSign(window);
+        checkStanding(window);
         checkDrawnBoards(window);
         checkNames(window);
     }
@@ -140,6 +150,7 @@ std::vector<Problem> ContentChecker::check() {
     checkPictureFiles();
     checkProps();
     checkStrings();
+    checkLanguages();
     return problems_;
 }
 
@@ -326,6 +337,37 @@ void ContentChecker::checkBoards(const Window& window) {
     }
 }
 
+// Whatever stands in a room has its foot on the floor: the bottom of its picture at the row
+// where the background's floor begins or below it (a door in the back wall a few points above
+// is still in its wall), never higher, where it would float.
+void ContentChecker::checkStanding(const Window& window) {
+    const std::string background = textOf(field(window.root, "bg_file"));
+    const auto floorRow = assets_.floorRow(background);
+    const auto space = windowSpace(window);
+    if (!floorRow || !space)
+        return;
+    const float floorY = space->height - *floorRow;
+    for (const Json::Value& npc : hotspotsOf(window.root)) {
+        for (const Json::Value& state : statesOf(npc)) {
+            const bool ownPosition =
+                field(state, "pos_x").isNumeric() && field(state, "pos_y").isNumeric();
+            const float centreY = floatOf(field(ownPosition ? state : npc, "pos_y"));
+            for (const char* pictureKey : {"fileName", "sleepFileName"}) {
+                const std::string picture = textOf(field(state, pictureKey));
+                const auto size = assets_.pictureSize(picture);
+                if (!assets_.stands(picture) || !size)
+                    continue;
+                const float foot = centreY - size->height / 2.f;
+                if (foot > floorY + kFloorTolerance)
+                    report(window.file, stateKey(npc, state) + " " + pictureKey,
+                           picture + " stands at y " + describeNumber(foot) +
+                               ", above the floor of " + background + " (y " +
+                               describeNumber(floorY) + " and below)");
+            }
+        }
+    }
+}
+
 void ContentChecker::checkSign(const Window& window) {
     const std::string background = textOf(field(window.root, "bg_file"));
     const auto sign = assets_.signBox(background);
@@ -486,6 +528,21 @@ void ContentChecker::checkProps() {
         for (const char* key : kPropsSoundKeys)
             requireSound(kPropsFile, kind + " " + key, textOf(field(element, key)));
     }
+}
+
+void ContentChecker::checkLanguages() {
+    std::vector<std::pair<std::string, Json::Value>> windows;
+    for (const Window& window : windows_)
+        windows.emplace_back(window.file, window.root);
+    Json::Value props;
+    Json::Value strings;
+    // Unreadable files were reported by their own checks.
+    if (fs::exists(fs::path(root_) / kPropsFile))
+        readJson(kPropsFile, props);
+    if (fs::exists(fs::path(root_) / kStringsFile))
+        readJson(kStringsFile, strings);
+    for (Problem& problem : LanguageCheck(root_, std::move(windows), props, strings).check())
+        problems_.push_back(std::move(problem));
 }
 
 void ContentChecker::checkStrings() {

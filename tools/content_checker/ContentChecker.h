@@ -54,6 +54,7 @@ class ContentChecker {
     void checkWindowAssets(const Window& window);
     void checkBoards(const Window& window);
     void checkSign(const Window& window);
+    void checkStanding(const Window& window);
     void checkDrawnBoards(const Window& window);
     void checkFixedPlacements();
     void checkNames(const Window& window);
@@ -64,6 +65,7 @@ class ContentChecker {
     void checkPictureFiles();
     void checkProps();
     void checkStrings();
+    void checkLanguages();
 
     void requirePicture(const std::string& file, const std::string& key, const std::string& name);
     void requireSound(const std::string& file, const std::string& key, const std::string& name);

@@ -143,6 +143,8 @@ std::vector<std::string> buildCodePictures() {
         "PKG1_prop_wanglaoji_get_ACT1.png", "PKG1_prop_wanglaoji_get_ACT2.png",
         "PKG1_prop_wanglaoji_get_ACT3.png", "PKG1_prop_pull_tab_get.png", "PKG1_prop_bumf_get.png",
         "PKG1_prop_ring_get.png", "PKG1_prop_banlangen_get.png", "PKG1_prop_chicken_get.png",
+        "PKG1_prop_mask_kuzi_get.png", "PKG1_prop_wanglaoji_get_banlangen.png",
+        "PKG1_prop_wanglaoji_get_water.png", "PKG1_prop_ring_rubbish_get.png",
         // Bars, boards, menus and the loading screen.
         "BG_overlap.png", "click.png", "dialog_frame.png", ContentContract::kInventoryBarPicture,
         "packsack.png", "packsack_select.png", "prop_board.png", "prop_board_available.png",

@@ -57,7 +57,7 @@ bool SdlWindowBackend::init(const Size& windowPoints, float scale, const std::st
     if (window_)
         SDL_DestroyWindow(window_);
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                               height, SDL_WINDOW_SHOWN);
+                               height, SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
     if (!window_) {
         log("SdlWindowBackend::init can not open a window : %s", SDL_GetError());
         return false;
@@ -70,6 +70,36 @@ bool SdlWindowBackend::init(const Size& windowPoints, float scale, const std::st
         return false;
     }
     adoptRenderer(renderer, windowPoints, pixelsPerPoint);
+    // The frame is drawn at the size asked for whatever the window's size: SDL scales it to
+    // fit (whole, centred) and gives mouse positions in the frame's pixels.
+    SDL_RenderSetLogicalSize(renderer, width, height);
+    return true;
+}
+
+Size SdlWindowBackend::shownSize() const {
+    if (!window_)
+        return {};
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window_, &width, &height);
+    return Size(static_cast<float>(width), static_cast<float>(height));
+}
+
+bool SdlWindowBackend::setShownSize(const Size& size) {
+    if (!window_ || size.width < 1.f || size.height < 1.f)
+        return false;
+    SDL_SetWindowSize(window_, static_cast<int>(std::lround(size.width)),
+                      static_cast<int>(std::lround(size.height)));
+    return true;
+}
+
+bool SdlWindowBackend::handleWindowKey(const SDL_KeyboardEvent& event) {
+    const bool altEnter = (event.keysym.sym == SDLK_RETURN || event.keysym.sym == SDLK_KP_ENTER) &&
+                          (event.keysym.mod & KMOD_ALT) != 0;
+    if (event.keysym.sym != SDLK_F11 && !altEnter)
+        return false;
+    if (!event.repeat)
+        setFullscreen(!isFullscreen());
     return true;
 }
 
@@ -82,6 +112,23 @@ bool SdlWindowBackend::showMessageBox(const std::string& text, const std::string
         log("SdlWindowBackend::showMessageBox can not show a message box : %s", SDL_GetError());
         return false;
     }
+    return true;
+}
+
+bool SdlWindowBackend::isFullscreen() const {
+    return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+// The desktop's own resolution: no mode change, so switching is quick and the other windows
+// keep their places.
+bool SdlWindowBackend::setFullscreen(bool fullscreen) {
+    if (!window_)
+        return false;
+    if (SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        log("SdlWindowBackend::setFullscreen can not switch : %s", SDL_GetError());
+        return false;
+    }
+    log("SdlWindowBackend::setFullscreen %s", fullscreen ? "on" : "off");
     return true;
 }
 
@@ -132,7 +179,8 @@ void SdlWindowBackend::handleEvent(const SDL_Event& event, PlatformEventSink& si
             handleFinger(event.tfinger, sink);
             break;
         case SDL_KEYDOWN:
-            sink.onKey(event.key.keysym.sym);
+            if (!handleWindowKey(event.key))
+                sink.onKey(event.key.keysym.sym);
             break;
         default:
             break;
@@ -220,8 +268,13 @@ int SdlWindowBackend::touchIdFor(SDL_FingerID finger) {
 }
 
 void SdlWindowBackend::handleFinger(const SDL_TouchFingerEvent& event, PlatformEventSink& sink) {
-    // Finger positions are fractions of the window.
-    const Vec2 point(event.x * windowPoints().width, event.y * windowPoints().height);
+    // Finger positions are fractions of the window, which shows the frame scaled and centred.
+    const Size shown = shownSize();
+    float x = event.x * shown.width;
+    float y = event.y * shown.height;
+    if (renderer())
+        SDL_RenderWindowToLogical(renderer(), static_cast<int>(x), static_cast<int>(y), &x, &y);
+    const Vec2 point(x / pixelScale(), y / pixelScale());
     if (event.type == SDL_FINGERDOWN) {
         sink.onTouch(TouchPhase::Began, touchIdFor(event.fingerId), point);
         return;

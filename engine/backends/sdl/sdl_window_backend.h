@@ -7,6 +7,8 @@
 namespace engine {
 
 // A real SDL window with the accelerated renderer when there is one, else the software one.
+// The window can be resized and made fullscreen: the frame keeps the size it was opened with
+// and is scaled to fit the window whole, with bars where the shapes differ.
 // Mouse and finger events become touches in view coordinates (points, origin top-left);
 // focus loss and minimising send the application to the background, focus and restoring
 // bring it back. SDL's headless video drivers (offscreen, dummy) show no window: they are
@@ -24,11 +26,18 @@ class SdlWindowBackend : public SdlRendererBackend {
     bool isInteractive() const override { return true; }
     bool lacksDisplay() const override { return lacksDisplay_; }
     bool showMessageBox(const std::string& text, const std::string& title) override;
+    bool canBeFullscreen() const override { return window_ != nullptr; }
+    bool isFullscreen() const override;
+    bool setFullscreen(bool fullscreen) override;
+    Size shownSize() const override;
+    bool setShownSize(const Size& size) override;
 
   private:
     bool startVideo();
     void handleEvent(const SDL_Event& event, PlatformEventSink& sink);
     void handleWindowEvent(const SDL_WindowEvent& event, PlatformEventSink& sink);
+    // F11 and Alt+Enter switch fullscreen, as in any desktop window; true when it was one.
+    bool handleWindowKey(const SDL_KeyboardEvent& event);
     void handleMouse(const SDL_Event& event, PlatformEventSink& sink);
     void handleFinger(const SDL_TouchFingerEvent& event, PlatformEventSink& sink);
     void enterBackground(PlatformEventSink& sink);

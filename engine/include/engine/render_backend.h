@@ -74,6 +74,15 @@ class RenderBackend {
     virtual bool showMessageBox(const std::string& /*text*/, const std::string& /*title*/) {
         return false;
     }
+    // Window backends that can cover the whole screen: whether they can, whether they do,
+    // and the switch (true when the window now is as asked).
+    virtual bool canBeFullscreen() const { return false; }
+    virtual bool isFullscreen() const { return false; }
+    virtual bool setFullscreen(bool /*fullscreen*/) { return false; }
+    // Window backends: the window's size on the desktop (in screen points; the frame keeps its
+    // size and is scaled into it, bars filling the rest) and setting it. Zero without a window.
+    virtual Size shownSize() const { return {}; }
+    virtual bool setShownSize(const Size& /*size*/) { return false; }
 };
 
 // "sdl", "offscreen" or "null"; null pointer for an unknown name.

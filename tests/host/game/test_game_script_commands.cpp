@@ -128,7 +128,7 @@ TEST_F(GameScriptCommandsTest, MalformedLinesNameWhatIsWrong) {
         {"menu home yes", "expected 1 argument, found 2"},
         {"menu exit maybe", "expected yes or no, found 'maybe'"},
         {"menu settings", "expected home, restart or exit"},
-        {"main-menu share", "expected play or continue"},
+        {"main-menu share", "expected play, continue or settings"},
         {"alert later", "expected yes or never"},
         {"expect-pop nothing", "expected a window tag or none"},
         {"expect-item Props_Mask two", "argument 2"},

@@ -295,6 +295,63 @@ const FaultCase kFaults[] = {
          });
      },
      "config/props.txt: Props_Key name", "player-facing name"},
+    {"EnglishTextWithoutChinese",
+     [](ContentTree& t) {
+         t.editWindow("pop_Clock.txt", [](Json::Value& w) {
+             hotspot(w, 3000004)["NPC_State"][0]["messagesVec"].append(Json::Value());
+             hotspot(w, 3000004)["NPC_State"][0]["messagesVec"][1]["msg"] = "A second line.";
+         });
+     },
+     "config/text_zh.txt: window 1100003 hotspot 3000004 state 5000026 msg 1",
+     "no Chinese for 'A second line.'"},
+    {"NotNeededMessageOnlyInChinese",
+     [](ContentTree& t) {
+         t.editWindow("pop_Clock.txt", [](Json::Value& w) {
+             hotspot(w, 3000004)["NPC_State"][0]["notNeedThisMsg"] = "";
+         });
+     },
+     "config/text_zh.txt: window 1100003 hotspot 3000004 state 5000026 notNeedThisMsg",
+     "stands for no English text"},
+    {"PropsTextWithoutChinese",
+     [](ContentTree& t) {
+         t.editJson("config/text_zh.txt", [](Json::Value& table) {
+             for (Json::Value& element : table["describs"])
+                 if (element["enumName"] == "Props_Key")
+                     element.removeMember("gettedMsg");
+         });
+     },
+     "config/text_zh.txt: Props_Key gettedMsg", "no Chinese for 'Got a key!'"},
+    {"StringWithoutChinese",
+     [](ContentTree& t) {
+         t.editJson("config/text_zh.txt", [](Json::Value& table) {
+             for (Json::Value& element : table["strings"])
+                 if (element["key"] == "pauseQuit")
+                     element["value"] = "";
+         });
+     },
+     "config/text_zh.txt: string pauseQuit", "no Chinese for 'Save and quit'"},
+    {"ButtonWordsWiderThanTheButton",
+     [](ContentTree& t) {
+         t.editJson("config/text_zh.txt", [](Json::Value& table) {
+             for (Json::Value& element : table["strings"])
+                 if (element["key"] == "pauseContinue")
+                     element["value"] =
+                         "\xe7\xbb\xa7\xe7\xbb\xad\xe7\xbb\xa7\xe7\xbb\xad"
+                         "\xe7\xbb\xa7\xe7\xbb\xad\xe7\xbb\xa7\xe7\xbb\xad"
+                         "\xe7\xbb\xa7\xe7\xbb\xad\xe7\xbb\xa7\xe7\xbb\xad";
+         });
+     },
+     "config/text_zh.txt: string pauseContinue", "its place on the panel 352"},
+    {"GlyphMissingFromTheFont",
+     [](ContentTree& t) {
+         // U+E000 is a private-use code point: no font has a glyph for it.
+         t.editJson("config/text_zh.txt", [](Json::Value& table) {
+             for (Json::Value& element : table["strings"])
+                 if (element["key"] == "needKey")
+                     element["value"] = "\xee\x80\x80";
+         });
+     },
+     "config/text_zh.txt: string needKey", "U+E000 is not in"},
 };
 
 INSTANTIATE_TEST_SUITE_P(OneFaultEach, ContentFault, ::testing::ValuesIn(kFaults),
@@ -483,3 +540,47 @@ TEST(ContentDrawnBoards, APictureThatShowsNothingWhereItsBoardIsIsReported) {
               std::string::npos)
         << report;
 }
+
+namespace {
+
+// Words drawn in the art need both languages: a text element of neither language class, or a
+// file with more English words than Chinese ones, is reported; lang-none words are not.
+TEST(ContentLanguages, WordsDrawnInOneLanguageOnlyAreReported) {
+    ContentTree tree;
+    writeBytes(tree.root() / "art" / "normal" / "sign.svg",
+               "<svg><text class=\"lang-none\">EMBERVALE</text><text>EXIT</text>"
+               "<text class=\"lang-en\">HALL</text></svg>");
+    writeBytes(
+        tree.root() / "art" / "normal" / "door.svg",
+        "<svg><text class=\"lang-en\">WC</text>"
+        "<text class=\"lang-zh\" display=\"none\">\xe5\x8e\x95\xe6\x89\x80</text><text>5</text>"
+        "</svg>");
+    EXPECT_EQ(joined(tree.problems()),
+              "art/normal/sign.svg: text 'EXIT': words drawn in one language only: give them "
+              "the class lang-en and a lang-zh sibling, or lang-none\n"
+              "art/normal/sign.svg: text: 1 English and 0 Chinese words drawn\n");
+}
+
+}  // namespace
+
+namespace {
+
+// What stands in a room stands on its floor: lifted 90 points, the old patient floats above
+// the hall's floor (from 223, that is 768 - 545) in every state and picture. Only a manifest says
+// where floors are, so the source tree is checked.
+TEST(ContentFloors, AStandingThingAboveTheFloorIsReported) {
+    ContentTree tree;
+    EXPECT_EQ(joined(tree.problems()), "");
+    tree.editWindow("window_hospital.txt", [](Json::Value& w) {
+        hotspot(w, 4100009)["myBoarder_y"] = 240;
+        hotspot(w, 4100009)["pos_y"] = 390;
+    });
+    const std::vector<std::string> problems = tree.problems();
+    ASSERT_EQ(problems.size(), 6u) << joined(problems);
+    EXPECT_EQ(problems[0],
+              "config/window_hospital.txt: hotspot 4100009 state 7009091 fileName: "
+              "hall_patient_on.png stands at y 240, above the floor of bg_hall.png (y 223 and "
+              "below)");
+}
+
+}  // namespace
