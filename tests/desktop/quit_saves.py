@@ -9,6 +9,9 @@ resumes it; the game's assertions show as message boxes.
       The game plays in a real window on a virtual display (Xvfb): the bed is clicked with
       xdotool, then the window gets the window manager's close request (CLOSE_REQUEST is the
       helper that sends it); the process must exit 0 and a second process resume the close-up.
+  quit_saves.py window_destroyed EMBERVALE RESOURCES WORK CLOSE_REQUEST
+      The same, but the window is destroyed from outside (`xdotool windowclose`) instead of
+      asked to close: that too is a quit that saves and exits 0.
 
   quit_saves.py assert_box EMBERVALE RESOURCES WORK CLOSE_REQUEST
       The window host on content with a window file missing: the game's assertion must show
@@ -207,7 +210,7 @@ def assert_box(embervale, resources, work, close_request):
         xvfb.wait()
 
 
-def window(embervale, resources, work, close_request):
+def window(embervale, resources, work, close_request, destroy=False):
     require_display_tools()
     xvfb, display = start_virtual_display()
     game = None
@@ -220,16 +223,20 @@ def window(embervale, resources, work, close_request):
         subprocess.run(["xdotool", "mousemove", "--window", window_id, str(x), str(y), "click",
                         "1"], env=env, check=True)
         wait_for(lambda: read(log).count(GAME_READY) >= 2, 30, "the bed's close-up")
-        subprocess.run([close_request, "Embervale"], env=env, check=True)
+        if destroy:
+            subprocess.run(["xdotool", "windowclose", window_id], env=env, check=True)
+        else:
+            subprocess.run([close_request, "Embervale"], env=env, check=True)
         code = game.wait(timeout=60)
         output = game.stdout.read()
         game = None
+        how = "destroying" if destroy else "closing"
         if code != 0:
-            fail(f"closing the window ended with {code}: {output}")
+            fail(f"{how} the window ended with {code}: {output}")
         if SAVED not in read(log):
-            fail("closing the window did not save the game")
+            fail(f"{how} the window did not save the game")
         check_resumed(embervale, resources, data, work, with_mask=False)
-        print("window close: saved and resumed")
+        print(f"window {how}: saved and resumed")
     finally:
         if game is not None:
             game.kill()
@@ -269,6 +276,8 @@ def main():
         signals(sys.argv[2], sys.argv[3], fresh(sys.argv[4]))
     elif mode == "window" and len(sys.argv) == 6:
         window(sys.argv[2], sys.argv[3], fresh(sys.argv[4]), sys.argv[5])
+    elif mode == "window_destroyed" and len(sys.argv) == 6:
+        window(sys.argv[2], sys.argv[3], fresh(sys.argv[4]), sys.argv[5], destroy=True)
     elif mode == "hint_key" and len(sys.argv) == 6:
         hint_key(sys.argv[2], sys.argv[3], fresh(sys.argv[4]), sys.argv[5])
     elif mode == "assert_box" and len(sys.argv) == 6:
