@@ -8,6 +8,7 @@
 
 #include "ContentCheck.h"
 #include "DataDirectory.h"
+#include "DataFolderLock.h"
 #include "FileLogSink.h"
 #include "GenericScriptCommands.h"
 #include "HostHelp.h"
@@ -97,13 +98,31 @@ std::string Host::prepareFiles() {
     engine::FileUtils::getInstance()->setResourceRoot(resources);
     resourcesDir_ = resources;
 
-    const std::string data = absolutePath(
-        options_.dataDir.empty() ? DataDirectory::defaultPathFromEnvironment() : options_.dataDir);
+    dataDir_ = absolutePath(options_.dataDir.empty() ? DataDirectory::defaultPathFromEnvironment()
+                                                     : options_.dataDir);
+    // A folder that is there already is locked before a window opens, so a second game on it
+    // is refused without flashing one.
+    if (fs::is_directory(dataDir_, ec))
+        return lockDataFolder();
+    return {};
+}
+
+std::string Host::lockDataFolder() {
+    if (dataFolderLock_)
+        return {};
     std::string error;
-    if (!DataDirectory::prepare(data, error))
+    dataFolderLock_ = DataFolderLock::take(dataDir_, error);
+    return dataFolderLock_ ? std::string() : error;
+}
+
+// After the engine started: a run refused for want of a display leaves no folder behind.
+std::string Host::prepareDataFolder() {
+    std::string error;
+    if (!DataDirectory::prepare(dataDir_, error))
         return error;
-    engine::FileUtils::getInstance()->setWritablePath(data);
-    dataDir_ = data;
+    if (error = lockDataFolder(); !error.empty())
+        return error;
+    engine::FileUtils::getInstance()->setWritablePath(dataDir_);
     return {};
 }
 
@@ -241,6 +260,11 @@ int Host::runSession(const ApplicationFactory& makeApplication) {
         err_ << "embervale: " << error << '\n';
         shutDownEngine();
         return exitCode;
+    }
+    if (std::string error = prepareDataFolder(); !error.empty()) {
+        err_ << "embervale: " << error << '\n';
+        shutDownEngine();
+        return kExitUsage;
     }
     // Before the application starts, so the report's saves are those the session began with.
     if (std::string error = startRecording(); !error.empty()) {

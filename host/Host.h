@@ -15,6 +15,7 @@
 
 namespace host {
 
+class DataFolderLock;
 class HostLoop;
 class SdlMessageBoxSink;
 class SessionRecording;
@@ -81,6 +82,8 @@ class Host {
     std::string rendererName() const;
     // Returns an error text, empty on success.
     std::string prepareFiles();
+    std::string prepareDataFolder();
+    std::string lockDataFolder();
     // On failure also sets the exit code (kExitUsage when there is no display).
     std::string prepareEngine(int& exitCode);
     void showMessageBoxes();
@@ -111,6 +114,8 @@ class Host {
     std::string resourcesDir_;
     std::string dataDir_;
     std::unique_ptr<SessionRecording> recording_;
+    // Held for the whole run, released when the host goes.
+    std::unique_ptr<DataFolderLock> dataFolderLock_;
 };
 
 }  // namespace host

@@ -169,7 +169,7 @@ HostOptionParser::HostOptionParser() {
                    o.replayReportDir = v;
                    return requireValue("--replay-report", v);
                }});
-    addOption({"--help", "", "show this help", [](HostOptions& o, const std::string&) {
+    addOption({"--help", "", "show this help (also -h)", [](HostOptions& o, const std::string&) {
                    o.showHelp = true;
                    return std::string();
                }});
@@ -197,6 +197,9 @@ HostOptionParser::Result HostOptionParser::parse(const std::vector<std::string>&
             name = name.substr(0, eq);
             inlineValue = true;
         }
+        // The short form every command line tool answers.
+        if (name == "-h")
+            name = "--help";
         const Option* option = find(name);
         if (!option) {
             result.error = "unknown option '" + args[i] + "'";

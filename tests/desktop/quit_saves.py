@@ -22,6 +22,11 @@ resumes it; the game's assertions show as message boxes.
       The window host at the start: the key H must show the hint of the shipped table in the
       message bar (the game logs every hint it shows).
 
+  quit_saves.py data_folder_lock EMBERVALE RESOURCES WORK
+      One game per data folder: while a headless game waits on a folder, a second start on it
+      exits 2 naming the first one's process id, and --check-content and --help still run; after
+      the first is killed with SIGKILL, its stale lock is taken over by the next start.
+
 Exit 0 when everything held, 1 on a failure (with the reason), 77 when a tool is missing.
 """
 import os
@@ -115,6 +120,42 @@ def signals(embervale, resources, work):
             fail(f"{sig.name}: the game was not saved")
         check_resumed(embervale, resources, data, round_dir, with_mask=True)
         print(f"{sig.name}: saved and resumed")
+
+
+def data_folder_lock(embervale, resources, work):
+    data = os.path.join(work, "data")
+    waiting = write_script(work, "wait.txt", ["wait 12", "state", "wait 100000"])
+    short = write_script(work, "short.txt", ["wait 12", f"expect-window {WARD}"])
+    base = [embervale, "--headless", "--quiet", "--data-dir", data, "--resources", resources]
+    first = subprocess.Popen(base + ["--script", waiting], stdout=subprocess.PIPE, text=True)
+    try:
+        for line in first.stdout:
+            if line.startswith("{"):
+                break
+        else:
+            fail(f"the first game ended before its wait (exit {first.wait()})")
+        second = subprocess.run(base + ["--script", short], capture_output=True, text=True,
+                                timeout=120)
+        if second.returncode != 2 or f"process {first.pid}" not in second.stderr:
+            fail(f"a second game on the folder: exit {second.returncode}, '{second.stderr}'")
+        for tool in (["--check-content", "--resources", resources], ["--help"]):
+            run = subprocess.run([embervale, "--data-dir", data] + tool, capture_output=True,
+                                 text=True, timeout=120)
+            if run.returncode != 0:
+                fail(f"{tool[0]} needs no lock but ended with {run.returncode}: {run.stderr}")
+        first.kill()
+        first.wait(timeout=60)
+        with open(os.path.join(data, "embervale.lock")) as f:
+            if f.read().strip() != str(first.pid):
+                fail("the lock file does not name the game that held it")
+        after = subprocess.run(base + ["--script", short], capture_output=True, text=True,
+                               timeout=120)
+        if after.returncode != 0:
+            fail(f"the stale lock was not taken over: exit {after.returncode}, {after.stderr}")
+        print(f"data folder lock: refused while {first.pid} played, taken over after its kill")
+    finally:
+        if first.poll() is None:
+            first.kill()
 
 
 def start_virtual_display():
@@ -276,6 +317,8 @@ def main():
         signals(sys.argv[2], sys.argv[3], fresh(sys.argv[4]))
     elif mode == "window" and len(sys.argv) == 6:
         window(sys.argv[2], sys.argv[3], fresh(sys.argv[4]), sys.argv[5])
+    elif mode == "data_folder_lock" and len(sys.argv) == 5:
+        data_folder_lock(sys.argv[2], sys.argv[3], fresh(sys.argv[4]))
     elif mode == "window_destroyed" and len(sys.argv) == 6:
         window(sys.argv[2], sys.argv[3], fresh(sys.argv[4]), sys.argv[5], destroy=True)
     elif mode == "hint_key" and len(sys.argv) == 6:

@@ -56,9 +56,11 @@ TEST(HostOptionParser, MonkeyTakesASeedAndAnEventCount) {
 }
 
 TEST(HostOptionParser, HelpWinsOverAnOtherwiseInvalidCombination) {
-    const auto result = HostOptionParser().parse({"--renderer", "null", "--help"});
-    ASSERT_TRUE(result.ok()) << result.error;
-    EXPECT_TRUE(result.options.showHelp);
+    for (const char* help : {"--help", "-h"}) {
+        const auto result = HostOptionParser().parse({"--renderer", "null", help});
+        ASSERT_TRUE(result.ok()) << help << ": " << result.error;
+        EXPECT_TRUE(result.options.showHelp) << help;
+    }
 }
 
 struct BadCommandLine {
