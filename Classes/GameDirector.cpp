@@ -189,8 +189,9 @@ void GameDirector::clearAllBufferData() {
         toolLayer->removeFromParent(true);
         toolLayer.reset();
     }
+    // Lines still waiting belong to the game that is over.
     if (communicateLayer)
-        communicateLayer->setText("", true, false);
+        communicateLayer->reset();
     toolLayer = ToolLayer::createLayer();
     scene = nullptr;
     sceneRef.reset();

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "DataFolderLock.h"
 #include "GameDirector.h"
 #include "GameScriptCommands.h"
 #include "JsonReading.h"
@@ -88,17 +89,35 @@ std::string rendererName() {
     return backend && backend->name() == "null" ? "null" : "offscreen";
 }
 
-// Runs this program on the same files, resuming the save; the state it printed, or null.
+// A copy of this game's data folder for the resuming process: the folder itself is locked by
+// this one, which goes on playing on it (one game per data folder).
+fs::path copyOfDataFolder(const std::string& dataDir, std::string& why) {
+    const fs::path copy =
+        fs::temp_directory_path() / ("embervale-resume-" + std::to_string(::getpid()));
+    std::error_code ec;
+    fs::remove_all(copy, ec);
+    fs::copy(dataDir, copy, fs::copy_options::recursive, ec);
+    if (ec)
+        why = "the data folder could not be copied for the resuming process: " + ec.message();
+    fs::remove(copy / DataFolderLock::kFileName, ec);
+    return copy;
+}
+
+// Runs this program on a copy of the same files, resuming the save; the state it printed, or
+// null.
 Json::Value resumedState(const engine::Size& window, std::string& why) {
     const fs::path script =
         fs::temp_directory_path() / ("embervale-resume-" + std::to_string(::getpid()) + ".txt");
     std::ofstream(script) << kResumeScript;
     engine::FileUtils* files = engine::FileUtils::getInstance();
+    const fs::path dataCopy = copyOfDataFolder(files->getWritablePath(), why);
+    if (!why.empty())
+        return Json::Value();
     const std::string command =
         quoted(fs::read_symlink("/proc/self/exe").string()) + " --headless --renderer " +
         rendererName() + " --size " + std::to_string(static_cast<int>(window.width)) + "x" +
         std::to_string(static_cast<int>(window.height)) + " --resources " +
-        quoted(files->getResourceRoot()) + " --data-dir " + quoted(files->getWritablePath()) +
+        quoted(files->getResourceRoot()) + " --data-dir " + quoted(dataCopy.string()) +
         " --script " + quoted(script.string()) + " 2>/dev/null";
     std::string output;
     if (FILE* child = ::popen(command.c_str(), "r")) {
@@ -113,6 +132,7 @@ Json::Value resumedState(const engine::Size& window, std::string& why) {
     }
     std::error_code ignored;
     fs::remove(script, ignored);
+    fs::remove_all(dataCopy, ignored);
     Json::Value state;
     if (why.empty() && !JsonReading::parse(lastObjectLine(output), state))
         why = "the resuming process printed no state";

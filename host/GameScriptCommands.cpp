@@ -764,6 +764,10 @@ std::vector<ScriptCommand> expectationCommands() {
              const std::string shown = messageText();
              if (shown.find(args.text(0)) != std::string::npos)
                  return StepResult::ok();
+             // A line waiting for the one on the bar to be read is certain to show.
+             for (const std::string& waiting : CommunicateLayer::pendingTexts())
+                 if (waiting.find(args.text(0)) != std::string::npos)
+                     return StepResult::ok();
              return StepResult::fail("a message containing '" + args.text(0) + "'",
                                      shown.empty() ? std::string("no message") : "'" + shown + "'");
          }},

@@ -34,7 +34,7 @@ TEST_P(DropTest, AnswersShowsAndChangesAsTheRuleSays) {
     ASSERT_NE(layer, nullptr);
     ToolItem* item = give(c.item);
     engine::RefPtr<ToolItem> keep(item);
-    director()->getCommunicateLayer()->setText("-", false, false);
+    testing_env::markMessageBar();
 
     const Vec2 centre = c.npcTag == 4000007 ? kCabinetTileCentre : kHotspotCentre;
     EXPECT_EQ(layer->dragedToMe(onScreen(layer, centre), item), c.answer);
@@ -366,7 +366,7 @@ TEST_P(CombineTest, ItemOnItemMakesTheNewItem) {
     setState(1000006, 4000003, 5000017);
     ToolItem* target = give(c.target);
     ToolItem* dragged = give(c.dragged);
-    director()->getCommunicateLayer()->setText("-", false, false);
+    testing_env::markMessageBar();
     logic()->onToolItemDragToToolItem(dragged, target);
     EXPECT_EQ(message(), c.message);
     settle();

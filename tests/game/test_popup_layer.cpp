@@ -130,7 +130,7 @@ class PopupLayerTest : public ::testing::Test {
         env.audio().clear();
         return out;
     }
-    std::string message() { return director->getCommunicateLayer()->getText(); }
+    std::string message() { return testing_env::lineSaidByTheStep(); }
     NPC* npc(int windTag, int tag) { return wind(windTag)->getNPC(tag); }
 
     testing_env::GameTestEnv env{"presentation"};

@@ -11,6 +11,7 @@
 #include "KroAlert.h"
 #include "ToolItem.h"
 #include "ToolLayer.h"
+#include "common/game/director_stage.h"
 #include "common/game/game_test_env.h"
 #include "engine/director.h"
 #include "engine/menu.h"
@@ -98,7 +99,7 @@ class ToolLayerTest : public ::testing::Test {
             out.push_back(call.text());
         return out;
     }
-    std::string message() { return GameDirector::getDirector()->getCommunicateLayer()->getText(); }
+    std::string message() { return testing_env::lineSaidByTheStep(); }
 
     testing_env::GameTestEnv env{"presentation"};
     GameScene* scene = nullptr;
@@ -191,8 +192,7 @@ TEST_F(ToolLayerTest, CombinedItemsJoinAtOnceAndTheirTextWaitsBehindAShownMessag
     bar->addOne(smoking);
     EXPECT_EQ(bar->getPackageItems().size(), 1u);
     EXPECT_FLOAT_EQ(smoking->getScale(), 0.5f);
-    EXPECT_EQ(message(), "busy");
-    EXPECT_EQ(CommunicateLayer::pendingCount(), 1u);
+    EXPECT_EQ(testing_env::linesSaid(), (std::vector<std::string>{"busy", "It smokes."}));
     EXPECT_FALSE(bar->getExitButton()->isVisible());
     env.runFrames(2);
     EXPECT_TRUE(bar->getExitButton()->isVisible());
