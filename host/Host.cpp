@@ -88,6 +88,10 @@ std::string Host::prepareFiles() {
     const std::string resources =
         absolutePath(resourcesGiven ? options_.resourcesDir : EMBERVALE_DEFAULT_RESOURCES);
     std::error_code ec;
+    if (contentRequirement_) {
+        if (std::string unplayable = contentRequirement_(resources); !unplayable.empty())
+            return unplayable;
+    }
     if (!fs::is_directory(resources, ec)) {
         if (resourcesGiven)
             return "the resources directory '" + resources + "' does not exist";

@@ -66,6 +66,12 @@ class Host {
         edgeOf_ = std::move(edgeOf);
     }
 
+    // Why the application cannot run from a resources folder (empty when it can): a session on
+    // such a folder is refused at start with that sentence.
+    void setContentRequirement(std::function<std::string(const std::string&)> unplayable) {
+        contentRequirement_ = std::move(unplayable);
+    }
+
     // The process exit code.
     int run(const ApplicationFactory& makeApplication);
 
@@ -109,6 +115,7 @@ class Host {
     std::unique_ptr<SdlMessageBoxSink> messageBoxSink_;
     std::function<std::vector<std::string>()> finalExpectations_;
     std::string assertionTitle_;
+    std::function<std::string(const std::string&)> contentRequirement_;
     std::function<DesignEdge(const engine::Vec2& world)> edgeOf_;
     // Absolute, once prepareFiles() ran.
     std::string resourcesDir_;

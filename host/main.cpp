@@ -5,6 +5,7 @@
 // The executable plays the game when the game library is linked in; a build of the hosts
 // without the game (no Classes/ sources) still runs the demo application.
 #if __has_include("GameApplicationFactory.h")
+#include "ContentCheck.h"
 #include "DesktopBridge.h"
 #include "Explorer.h"
 #include "GameApplicationFactory.h"
@@ -61,6 +62,7 @@ void configureGame(host::Host& host, std::unique_ptr<DesktopBridge>& bridge,
     host.setFinalExpectations(host::gameStateExpectations);
     host.setAssertionTitle(GameAssert::kTitle);
     host.setTouchEdges(host::gameTouchEdge);
+    host.setContentRequirement(host::unplayableContent);
     host::explorer::registerHints(host);
 }
 
