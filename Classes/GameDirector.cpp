@@ -7,6 +7,7 @@
 #include "GameScene.h"
 #include "KroLayer.h"
 #include "MainLayer.h"
+#include "MessageLogLayer.h"
 #include "NPC.h"
 #include "PopupLayer.h"
 #include "ResourcePathManager.h"
@@ -211,4 +212,25 @@ void GameDirector::setFingerprintPos(engine::Vec2 point) {
 void GameDirector::forgetLayer(const PopupLayer* layer) {
     if (layer && baseLayer == layer)
         baseLayer = nullptr;
+}
+
+void GameDirector::toggleMessageLog() {
+    if (isMessageLogShown()) {
+        closeMessageLog();
+        return;
+    }
+    // Only over a game scene: the main menu has no message bar.
+    if (!scene || isInMainPage() || !communicateLayer)
+        return;
+    messageLog = MessageLogLayer::create(communicateLayer->history());
+    scene->addChild(messageLog.get(), 4, kMessageLogTag);
+}
+
+void GameDirector::closeMessageLog() {
+    if (messageLog && messageLog->getParent())
+        messageLog->removeFromParent(true);
+}
+
+bool GameDirector::isMessageLogShown() const {
+    return messageLog && messageLog->getParent() != nullptr;
 }

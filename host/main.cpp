@@ -10,6 +10,7 @@
 #include "Explorer.h"
 #include "GameApplicationFactory.h"
 #include "GameAssert.h"
+#include "GameDirector.h"
 #include "GameInvariants.h"
 #include "GameScriptCommands.h"
 #include "GameStateExpectations.h"
@@ -54,6 +55,8 @@ void configureGame(host::Host& host, std::unique_ptr<DesktopBridge>& bridge,
     invariants = std::make_unique<host::GameInvariants>();
     invariants->registerCommands(host.scriptCommands());
     host::OutlineOverlay::registerKeys(host.keyHandlers());
+    host.keyHandlers().add('l', "show the last lines of the message bar (again: close them)",
+                           [] { GameDirector::getDirector()->toggleMessageLog(); });
     bridge = makeDesktopBridge(host.options().server);
     bridge->setBrowserEnabled(!host.options().headless);
     PlatformBridge::setCurrent(bridge.get());

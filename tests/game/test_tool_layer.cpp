@@ -114,7 +114,10 @@ TEST_F(ToolLayerTest, StartsFoldedWithButtonsLaidOutFromTheScreenEdge) {
     EXPECT_EQ(bar->getPackageButton()->getPosition(), Vec2(974.f, 130.f));
     EXPECT_EQ(bar->getRestartButton()->getPosition(), Vec2(974.f, 32.f));
     EXPECT_EQ(bar->getExitButton()->getPosition(), Vec2(974.f, 80.f));
-    EXPECT_EQ(bar->getHomeButton()->getPosition(), Vec2(974.f, -200.f));
+    // Home stands beside restart and exit, on the board where the player sees it.
+    EXPECT_EQ(bar->getHomeButton()->getPosition(), Vec2(904.f, 56.f));
+    // The message log's button stands beside the fold button, on the board's top edge.
+    EXPECT_LT(bar->getMessageLogButton()->getPositionX(), 974.f);
     // Folded, the fold button stands on the screen's bottom edge.
     EXPECT_FLOAT_EQ(bar->getPackageButton()->convertToWorldSpace({0.f, 0.f}).y, 0.f);
     EXPECT_FALSE(bar->isPointInBar({512.f, 10.f}));
