@@ -224,11 +224,15 @@ void GameDirector::toggleMessageLog() {
         return;
     messageLog = MessageLogLayer::create(communicateLayer->history());
     scene->addChild(messageLog.get(), 4, kMessageLogTag);
+    engine::log("GameDirector : the message log shows %zu lines",
+                communicateLayer->history().size());
 }
 
 void GameDirector::closeMessageLog() {
-    if (messageLog && messageLog->getParent())
+    if (messageLog && messageLog->getParent()) {
         messageLog->removeFromParent(true);
+        engine::log("GameDirector : the message log is closed");
+    }
 }
 
 bool GameDirector::isMessageLogShown() const {

@@ -27,6 +27,10 @@ resumes it; the game's assertions show as message boxes.
       exits 2 naming the first one's process id, and --check-content and --help still run; after
       the first is killed with SIGKILL, its stale lock is taken over by the next start.
 
+  quit_saves.py log_key EMBERVALE RESOURCES WORK CLOSE_REQUEST
+      The window host at the start: the bed is clicked (its line is said), the key L opens the
+      message log with that line, and a click on the log closes it.
+
 Exit 0 when everything held, 1 on a failure (with the reason), 77 when a tool is missing.
 """
 import os
@@ -311,6 +315,39 @@ def hint_key(embervale, resources, work, close_request):
         xvfb.wait()
 
 
+def log_key(embervale, resources, work, close_request):
+    require_display_tools()
+    xvfb, display = start_virtual_display()
+    game = None
+    try:
+        env = display_env(display)
+        log = os.path.join(work, "game.log")
+        game, window_id = start_window_game(embervale, resources, os.path.join(work, "data"), log,
+                                            env)
+        x, y = BED_IN_WINDOW
+        subprocess.run(["xdotool", "mousemove", "--window", window_id, str(x), str(y), "click",
+                        "1"], env=env, check=True)
+        wait_for(lambda: read(log).count(GAME_READY) >= 2, 30, "the bed's close-up")
+        subprocess.run(["xdotool", "windowfocus", "--sync", window_id], env=env)
+        subprocess.run(["xdotool", "key", "--window", window_id, "l"], env=env, check=True)
+        wait_for(lambda: "the message log shows" in read(log), 30, "the message log")
+        shown = [line for line in read(log).splitlines() if "the message log shows" in line][0]
+        if "shows 0 lines" in shown:
+            fail("the log shows no line after the bed's: " + shown)
+        subprocess.run(["xdotool", "mousemove", "--window", window_id, "512", "384", "click",
+                        "1"], env=env, check=True)
+        wait_for(lambda: "the message log is closed" in read(log), 30, "the log to close")
+        subprocess.run([close_request, "Embervale"], env=env, check=True)
+        game.wait(timeout=60)
+        game = None
+        print("log key: " + shown.strip())
+    finally:
+        if game is not None:
+            game.kill()
+        xvfb.terminate()
+        xvfb.wait()
+
+
 def main():
     mode = sys.argv[1] if len(sys.argv) > 1 else ""
     if mode == "signals" and len(sys.argv) == 5:
@@ -321,6 +358,8 @@ def main():
         data_folder_lock(sys.argv[2], sys.argv[3], fresh(sys.argv[4]))
     elif mode == "window_destroyed" and len(sys.argv) == 6:
         window(sys.argv[2], sys.argv[3], fresh(sys.argv[4]), sys.argv[5], destroy=True)
+    elif mode == "log_key" and len(sys.argv) == 6:
+        log_key(sys.argv[2], sys.argv[3], fresh(sys.argv[4]), sys.argv[5])
     elif mode == "hint_key" and len(sys.argv) == 6:
         hint_key(sys.argv[2], sys.argv[3], fresh(sys.argv[4]), sys.argv[5])
     elif mode == "assert_box" and len(sys.argv) == 6:

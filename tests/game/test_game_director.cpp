@@ -9,6 +9,7 @@
 #include "GameLogic.h"
 #include "GameScene.h"
 #include "MessageBarLayout.h"
+#include "MessageLogLayer.h"
 #include "NPC.h"
 #include "PopupLayer.h"
 #include "ToolLayer.h"
@@ -147,6 +148,27 @@ TEST_F(GameDirectorTest, BarsStandOnTheRealScreenEdges) {
         labelChecked = true;
     }
     EXPECT_TRUE(labelChecked);
+}
+
+TEST_F(GameDirectorTest, TheMessageLogShowsTheLinesSaidAndATapClosesIt) {
+    show(1000003);
+    CommunicateLayer* messages = director->getCommunicateLayer();
+    messages->setText("The first line.", false, false);
+    messages->setText("The second line.", false, false);  // waits its turn
+    env.runFor(3.f * CommunicateLayer::kMinimumSeconds + 0.3f);
+    director->toggleMessageLog();
+    ASSERT_TRUE(director->isMessageLogShown());
+    auto* log = dynamic_cast<MessageLogLayer*>(
+        director->getScene()->getChildByTag(GameDirector::kMessageLogTag));
+    ASSERT_NE(log, nullptr);
+    const std::string& shown = log->getShownText();
+    EXPECT_LT(shown.find("The first line."), shown.find("The second line.")) << shown;
+    EXPECT_NE(shown.find("The second line."), std::string::npos) << shown;
+    // The log takes the tap: the room under it does not hear it.
+    env.tap({640.f, 400.f});
+    env.runFrames(1);
+    EXPECT_FALSE(director->isMessageLogShown());
+    EXPECT_EQ(director->getCurrentPopGameWindTag(), -1);
 }
 
 TEST_F(GameDirectorTest, PopUpSitsOverTheBaseAndDismissRestoresTouch) {
