@@ -127,8 +127,14 @@ void GameDirector::dissmissPop() {
         pop->setTouchEnabled(false);
         scene->removeChild(pop, true);
     }
-    if (baseLayer)
+    if (baseLayer) {
         baseLayer->setTouchEnabled(true);
+        // The hotspot that opened the close-up rests again now that it is closed.
+        if (GameWind* wind = baseLayer->getGameWind())
+            for (NPC* npc : wind->getNPCs())
+                if (npc)
+                    npc->releaseAct();
+    }
 }
 
 void GameDirector::mainPage() {

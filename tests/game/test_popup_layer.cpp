@@ -195,6 +195,21 @@ TEST_F(PopupLayerTest, FirstListedOfOverlappingHotspotsWinsAndLeadsToItsPopUp) {
     EXPECT_EQ(calls, expectedStart);
 }
 
+// A tap that leads elsewhere lights the hotspot while it leads there; once the close-up is
+// closed, or when the player comes back through the door, it rests again.
+TEST_F(PopupLayerTest, AHotspotThatLedElsewhereRestsAfterTheCloseUpOrTheDoor) {
+    tapAt({250.f, 250.f});
+    ASSERT_NE(popup(), nullptr);
+    EXPECT_TRUE(npc(1000003, 3100001)->isAct());
+    director->dissmissPop();
+    EXPECT_FALSE(npc(1000003, 3100001)->isAct());
+
+    tapAt({750.f, 150.f});  // the door to the hospital
+    ASSERT_EQ(director->getCurrentBaseGameWindTag(), 1000004);
+    director->swapWind(wind(1000003));
+    EXPECT_FALSE(npc(1000003, 3100003)->isAct());
+}
+
 TEST_F(PopupLayerTest, TapOnEmptySpaceDeselectsEverythingAndPlaysNothing) {
     tapAt({250.f, 250.f});
     director->dissmissPop();
