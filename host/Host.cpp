@@ -168,7 +168,11 @@ std::string Host::prepareEngine(int& exitCode) {
 
 void Host::showMessageBoxes() {
     if (isInteractive()) {
-        messageBoxSink_ = std::make_unique<SdlMessageBoxSink>();
+        // A recorded session writes a failure report for every assertion.
+        const std::string sentence = recording_
+                                         ? "Something went wrong; a report was saved."
+                                         : "Something went wrong; the details are in the log.";
+        messageBoxSink_ = std::make_unique<SdlMessageBoxSink>(assertionTitle_, sentence);
         engine::MessageBoxes::addSink(messageBoxSink_.get());
     }
 }

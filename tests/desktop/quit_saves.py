@@ -15,8 +15,8 @@ resumes it; the game's assertions show as message boxes.
 
   quit_saves.py assert_box EMBERVALE RESOURCES WORK CLOSE_REQUEST
       The window host on content with a window file missing: the game's assertion must show
-      as a message box on the display ("Assert error"), which the close request dismisses,
-      and the game must go on to its window.
+      as a message box on the display in plain words (the details in the log), which the close
+      request dismisses, and the game must go on to its window.
 
   quit_saves.py hint_key EMBERVALE RESOURCES WORK CLOSE_REQUEST
       The window host at the start: the key H must show the hint of the shipped table in the
@@ -45,6 +45,8 @@ WARD, BED, BED_CLOSE_UP = 1000003, 2000003, 1100002
 BED_IN_WINDOW = (80 + 170 // 2, 768 - (350 + 80 // 2))
 GAME_READY = "GameLogic::onGameWindowReady"
 SAVED = "GameRecover::dumpRecoverFile --> end .... [Success]"
+# The player sees an assertion as a plain sentence; its details go to the log and the report.
+PLAIN_BOX = "Embervale: something went wrong"
 
 
 def fail(reason):
@@ -232,10 +234,10 @@ def assert_box(embervale, resources, work, close_request):
         while GAME_READY not in read(log) and time.monotonic() < deadline:
             if game.poll() is not None:
                 fail("the window host ended: " + game.stdout.read())
-            if window_titled(env, "Assert error"):
+            if window_titled(env, PLAIN_BOX):
                 boxes += 1
-                subprocess.run([close_request, "Assert error"], env=env, check=True)
-                wait_for(lambda: not window_titled(env, "Assert error"), 10, "the box to close")
+                subprocess.run([close_request, PLAIN_BOX], env=env, check=True)
+                wait_for(lambda: not window_titled(env, PLAIN_BOX), 10, "the box to close")
             time.sleep(0.1)
         shown = read(log).count("MessageBox [Assert error]")
         if boxes == 0 or boxes != shown:
