@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "CarriedSaves.h"
 #include "ContentCheck.h"
 #include "DataDirectory.h"
 #include "DataFolderLock.h"
@@ -75,7 +76,9 @@ Host::Host(HostOptions options, std::ostream& out, std::ostream& err)
     addGenericScriptCommands(commands_);
 }
 
-Host::~Host() = default;
+Host::~Host() {
+    removeTemporaryDataFolder();
+}
 
 std::string Host::rendererName() const {
     if (!options_.headless)
@@ -119,6 +122,39 @@ std::string Host::lockDataFolder() {
     return dataFolderLock_ ? std::string() : error;
 }
 
+// A script recorded from a session carries the game's files that session started from: its
+// replay starts from them, in a fresh folder of its own unless --data-dir names one.
+bool Host::takeCarriedSaves() {
+    if (options_.savesInPlace)
+        return true;
+    std::vector<std::string> problems;
+    carriedSaves_ = CarriedSaves::read(options_.scriptPath, problems);
+    for (const std::string& problem : problems)
+        err_ << problem << '\n';
+    if (!problems.empty())
+        return false;
+    if (carriedSaves_.empty() || !options_.dataDir.empty())
+        return true;
+    std::string error;
+    temporaryDataDir_ = DataDirectory::makeTemporary("embervale-replay", error);
+    if (temporaryDataDir_.empty()) {
+        err_ << "embervale: " << error << '\n';
+        return false;
+    }
+    options_.dataDir = temporaryDataDir_;
+    engine::log("Host : the script carries the saves it started from; it plays in %s",
+                temporaryDataDir_.c_str());
+    return true;
+}
+
+void Host::removeTemporaryDataFolder() {
+    if (temporaryDataDir_.empty())
+        return;
+    std::error_code ec;
+    fs::remove_all(temporaryDataDir_, ec);
+    temporaryDataDir_.clear();
+}
+
 // After the engine started: a run refused for want of a display leaves no folder behind.
 std::string Host::prepareDataFolder() {
     std::string error;
@@ -126,6 +162,15 @@ std::string Host::prepareDataFolder() {
         return error;
     if (error = lockDataFolder(); !error.empty())
         return error;
+    if (!carriedSaves_.empty()) {
+        // Never over a game: the folder's own saves are somebody's progress.
+        if (CarriedSaves::holdsGameFiles(dataDir_))
+            return "the data folder " + dataDir_ +
+                   " holds a game already, and the script starts from saves of its own: replay "
+                   "it in a fresh folder (another --data-dir, or none for a temporary one)";
+        if (!CarriedSaves::write(dataDir_, carriedSaves_, error))
+            return error;
+    }
     engine::FileUtils::getInstance()->setWritablePath(dataDir_);
     return {};
 }
@@ -259,6 +304,8 @@ int Host::runSession(const ApplicationFactory& makeApplication) {
         if (!script.ok())
             return ScriptDriver::reportParseErrors(script, out_, err_);
     }
+    if (scripted && !takeCarriedSaves())
+        return kExitUsage;
     if (std::string error = prepareFiles(); !error.empty()) {
         err_ << "embervale: " << error << '\n';
         return kExitUsage;
@@ -286,6 +333,7 @@ int Host::runSession(const ApplicationFactory& makeApplication) {
     const int verdict = launchAndRun(makeApplication, scripted ? &script : nullptr);
     shutDownEngine();
     recording_.reset();
+    removeTemporaryDataFolder();
     return verdict;
 }
 

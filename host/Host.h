@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "CarriedSaves.h"
 #include "DesignSpace.h"
 #include "FramePacer.h"
 #include "HostOptions.h"
@@ -89,6 +90,8 @@ class Host {
     // Returns an error text, empty on success.
     std::string prepareFiles();
     std::string prepareDataFolder();
+    bool takeCarriedSaves();
+    void removeTemporaryDataFolder();
     std::string lockDataFolder();
     // On failure also sets the exit code (kExitUsage when there is no display).
     std::string prepareEngine(int& exitCode);
@@ -123,6 +126,9 @@ class Host {
     std::unique_ptr<SessionRecording> recording_;
     // Held for the whole run, released when the host goes.
     std::unique_ptr<DataFolderLock> dataFolderLock_;
+    // The game's files the script carries, and the folder made for them when none was named.
+    std::vector<CarriedSaves::File> carriedSaves_;
+    std::string temporaryDataDir_;
 };
 
 }  // namespace host

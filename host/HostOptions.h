@@ -47,6 +47,9 @@ struct HostOptions {
     std::string recordPath;
     // The window host records nothing.
     bool noRecord = false;
+    // Not an option: the data folder already holds the saves the script carries (a report's
+    // replay copies them there itself).
+    bool savesInPlace = false;
     // A failure report to replay headless instead of playing.
     std::string replayReportDir;
 };

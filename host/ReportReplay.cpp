@@ -11,6 +11,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "DataDirectory.h"
 #include "engine/message_box.h"
 
 namespace host {
@@ -33,20 +34,6 @@ std::string readFile(const fs::path& path, bool& ok) {
 std::string oneLine(std::string text) {
     std::replace(text.begin(), text.end(), '\n', ' ');
     return text;
-}
-
-// A fresh, private data directory for the replay.
-std::string makeFreshDataDir(std::string& error) {
-    std::error_code ec;
-    fs::path base = fs::temp_directory_path(ec);
-    if (ec)
-        base = "/tmp";
-    std::string pattern = (base / "embervale-replay-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) {
-        error = "cannot create a data directory for the replay: " + std::string(strerror(errno));
-        return {};
-    }
-    return pattern;
 }
 
 }  // namespace
@@ -91,7 +78,7 @@ int ReportReplay::run(const SessionRunner& runSession) {
         return unusable("the report has no recording.txt");
 
     std::string error;
-    const std::string dataDir = makeFreshDataDir(error);
+    const std::string dataDir = DataDirectory::makeTemporary("embervale-replay", error);
     if (dataDir.empty())
         return unusable(error);
     if (fs::is_directory(report / "saves", ec))
@@ -108,6 +95,7 @@ int ReportReplay::run(const SessionRunner& runSession) {
     child.replayReportDir.clear();
     child.recordPath.clear();
     child.noRecord = true;
+    child.savesInPlace = true;
 
     out_.flush();
     err_.flush();
