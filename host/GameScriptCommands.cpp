@@ -823,6 +823,15 @@ std::vector<ScriptCommand> expectationCommands() {
              return StepResult::fail("a message containing '" + args.text(0) + "'",
                                      shown.empty() ? std::string("no message") : "'" + shown + "'");
          }},
+        {"say", "say TEXT", argumentsOf({ArgKind::Text}),
+         [](ScriptContext&, const ScriptArgs& args) {
+             // As the game says a line: it waits its turn, wraps and goes to the log.
+             CommunicateLayer* messages = director()->getCommunicateLayer();
+             if (!messages)
+                 return StepResult::fail("the message bar", "none");
+             messages->setText(args.text(0), true, false);
+             return StepResult::ok();
+         }},
         {"expect-bar", "expect-bar open|folded", argumentsOf({ArgKind::Text}),
          [](ScriptContext&, const ScriptArgs& args) {
              if (args.text(0) != "open" && args.text(0) != "folded")
