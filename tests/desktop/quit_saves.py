@@ -291,7 +291,9 @@ def window(embervale, resources, work, close_request, destroy=False):
         xvfb.wait()
 
 
-def hint_key(embervale, resources, work, close_request):
+def with_window_game(embervale, resources, work, close_request, play):
+    """Runs `play(env, window_id, log)` against the window host at the start of a game on a
+    virtual display, then closes the window."""
     require_display_tools()
     xvfb, display = start_virtual_display()
     game = None
@@ -300,16 +302,10 @@ def hint_key(embervale, resources, work, close_request):
         log = os.path.join(work, "game.log")
         game, window_id = start_window_game(embervale, resources, os.path.join(work, "data"), log,
                                             env)
-        subprocess.run(["xdotool", "windowfocus", "--sync", window_id], env=env)
-        subprocess.run(["xdotool", "key", "--window", window_id, "h"], env=env, check=True)
-        wait_for(lambda: "Hint: " in read(log), 30, "a hint in the message bar")
-        shown = [line for line in read(log).splitlines() if "Hint: " in line][0]
-        if "No hint" in shown:
-            fail("the start of the game got no hint from the shipped table: " + shown)
+        play(env, window_id, log)
         subprocess.run([close_request, "Embervale"], env=env, check=True)
         game.wait(timeout=60)
         game = None
-        print("hint key: " + shown)
     finally:
         if game is not None:
             game.kill()
@@ -317,21 +313,30 @@ def hint_key(embervale, resources, work, close_request):
         xvfb.wait()
 
 
+def press(env, window_id, key):
+    subprocess.run(["xdotool", "windowfocus", "--sync", window_id], env=env)
+    subprocess.run(["xdotool", "key", "--window", window_id, key], env=env, check=True)
+
+
+def hint_key(embervale, resources, work, close_request):
+    def play(env, window_id, log):
+        press(env, window_id, "h")
+        wait_for(lambda: "Hint: " in read(log), 30, "a hint in the message bar")
+        shown = [line for line in read(log).splitlines() if "Hint: " in line][0]
+        if "No hint" in shown:
+            fail("the start of the game got no hint from the shipped table: " + shown)
+        print("hint key: " + shown)
+
+    with_window_game(embervale, resources, work, close_request, play)
+
+
 def log_key(embervale, resources, work, close_request):
-    require_display_tools()
-    xvfb, display = start_virtual_display()
-    game = None
-    try:
-        env = display_env(display)
-        log = os.path.join(work, "game.log")
-        game, window_id = start_window_game(embervale, resources, os.path.join(work, "data"), log,
-                                            env)
+    def play(env, window_id, log):
         x, y = BED_IN_WINDOW
         subprocess.run(["xdotool", "mousemove", "--window", window_id, str(x), str(y), "click",
                         "1"], env=env, check=True)
         wait_for(lambda: read(log).count(GAME_READY) >= 2, 30, "the bed's close-up")
-        subprocess.run(["xdotool", "windowfocus", "--sync", window_id], env=env)
-        subprocess.run(["xdotool", "key", "--window", window_id, "l"], env=env, check=True)
+        press(env, window_id, "l")
         wait_for(lambda: "the message log shows" in read(log), 30, "the message log")
         shown = [line for line in read(log).splitlines() if "the message log shows" in line][0]
         if "shows 0 lines" in shown:
@@ -339,16 +344,9 @@ def log_key(embervale, resources, work, close_request):
         subprocess.run(["xdotool", "mousemove", "--window", window_id, "512", "384", "click",
                         "1"], env=env, check=True)
         wait_for(lambda: "the message log is closed" in read(log), 30, "the log to close")
-        subprocess.run([close_request, "Embervale"], env=env, check=True)
-        game.wait(timeout=60)
-        game = None
         print("log key: " + shown.strip())
-    finally:
-        if game is not None:
-            game.kill()
-        xvfb.terminate()
-        xvfb.wait()
 
+    with_window_game(embervale, resources, work, close_request, play)
 
 def main():
     mode = sys.argv[1] if len(sys.argv) > 1 else ""
