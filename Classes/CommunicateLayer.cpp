@@ -67,6 +67,17 @@ void CommunicateLayer::setText(std::string text, bool animated, bool) {
     pending.push_back(std::move(text));
 }
 
+void CommunicateLayer::setTextNext(std::string text) {
+    auto& pending = queue();
+    if (!isLineDue() && pending.empty()) {
+        show(text, true);
+        return;
+    }
+    if (text == text_ || (!pending.empty() && pending.front() == text))
+        return;
+    pending.push_front(std::move(text));
+}
+
 void CommunicateLayer::reset() {
     queue().clear();
     show("", true);

@@ -36,6 +36,9 @@ class CommunicateLayer : public KroLayer {
 
     // `queueIfShowing` is kept for callers that ask for it; every text waits its turn now.
     void setText(std::string text, bool animated, bool queueIfShowing);
+    // A line the player asked for (a hint): it shows as soon as the line on the bar has been
+    // read, before the lines that wait, none of which is dropped.
+    void setTextNext(std::string text);
     // Clears the bar and drops what waits (a new game).
     void reset();
     void tick(float dt);

@@ -100,6 +100,16 @@ TEST_F(CommunicateLayerTest, EveryLineStaysItsReadingTimeAndNoneIsDropped) {
     EXPECT_EQ(CommunicateLayer::pendingCount(), 0u);
 }
 
+TEST_F(CommunicateLayerTest, ALineAskedForComesBeforeTheWaitingOnes) {
+    bar->setText("first", true, false);
+    bar->setText("second", true, false);
+    bar->setTextNext("hint");
+    EXPECT_EQ(bar->getText(), "first");  // the line on the bar is read first
+    EXPECT_EQ(CommunicateLayer::pendingTexts(), (std::vector<std::string>{"hint", "second"}));
+    env.runFor(CommunicateLayer::kMinimumSeconds + 0.1f);
+    EXPECT_EQ(bar->getText(), "hint");
+}
+
 TEST_F(CommunicateLayerTest, RepeatedWordsAreNotQueuedTwice) {
     bar->setText("A bed.", true, false);
     bar->setText("A bed.", true, false);
