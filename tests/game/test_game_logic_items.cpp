@@ -42,8 +42,9 @@ TEST_P(DropTest, AnswersShowsAndChangesAsTheRuleSays) {
     EXPECT_EQ(stateOf(c.windTag, c.npcTag), c.stateAfter);
     settle();
     // Whatever it answered, the hotspot stays in sight with its state's picture.
-    if (engine::Sprite* sprite = npc(c.windTag, c.npcTag)->getRelativedSprite())
+    if (engine::Sprite* sprite = npc(c.windTag, c.npcTag)->getRelativedSprite()) {
         EXPECT_EQ(sprite->getOpacity(), 255);
+    }
     EXPECT_EQ(bar()->getPackageItems().contains(item), c.itemKept);
     if (c.given != kNone) {
         EXPECT_EQ(carried(static_cast<PropsType>(c.given)), 1);

@@ -11,7 +11,7 @@ namespace fs = std::filesystem;
 using host::CarriedSaves;
 
 TEST(CarriedSaves, EveryByteSurvivesTheRecording) {
-    for (const std::string bytes :
+    for (const std::string& bytes :
          {std::string(), std::string("a"), std::string("ab"), std::string("abc"),
           std::string("{\"needReCover\" : true}\n"), std::string("\0\xff\x80 \n", 5)}) {
         std::string back;
