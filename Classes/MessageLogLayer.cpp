@@ -28,7 +28,7 @@ std::vector<std::string> layOutLines(const std::deque<std::string>& lines, float
 
 MessageLogLayer* MessageLogLayer::create(const std::deque<std::string>& lines) {
     auto* layer = new MessageLogLayer();
-    layer->setColor(engine::Color3B(20, 16, 28));
+    layer->setColor(engine::Color3B{20, 16, 28});
     layer->setOpacity(225);
     layer->build(lines);
     layer->setTouchEnabled(true);

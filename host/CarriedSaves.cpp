@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <system_error>
 
 namespace host {
@@ -111,8 +112,17 @@ std::string CarriedSaves::lines(const std::vector<File>& files) {
 
 std::vector<CarriedSaves::File> CarriedSaves::read(const std::string& scriptPath,
                                                    std::vector<std::string>& problems) {
-    std::vector<File> files;
     std::ifstream in(scriptPath, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return parse(text.str(), scriptPath, problems);
+}
+
+std::vector<CarriedSaves::File> CarriedSaves::parse(const std::string& text,
+                                                    const std::string& name,
+                                                    std::vector<std::string>& problems) {
+    std::vector<File> files;
+    std::istringstream in(text);
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
         if (line.rfind(kPrefix, 0) != 0)
@@ -123,10 +133,10 @@ std::vector<CarriedSaves::File> CarriedSaves::read(const std::string& scriptPath
         const std::size_t space = rest.find(' ');
         File file;
         file.relative = rest.substr(0, space);
-        const std::string text = space == std::string::npos ? "" : rest.substr(space + 1);
+        const std::string encoded = space == std::string::npos ? "" : rest.substr(space + 1);
         if (space == std::string::npos || !isGameFilePath(file.relative) ||
-            !decode(text, file.content)) {
-            problems.push_back(scriptPath + ":" + std::to_string(number) +
+            !decode(encoded, file.content)) {
+            problems.push_back(name + ":" + std::to_string(number) +
                                ": not a saved game file (\"#@save infor/|temp/NAME BASE64\")");
             continue;
         }

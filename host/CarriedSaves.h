@@ -23,6 +23,9 @@ class CarriedSaves {
     // left out (and named in `problems`).
     static std::vector<File> read(const std::string& scriptPath,
                                   std::vector<std::string>& problems);
+    // The same for a script's text; `name` names it in the problems.
+    static std::vector<File> parse(const std::string& text, const std::string& name,
+                                   std::vector<std::string>& problems);
     // Whether the data folder holds game files already (any file in infor/ or temp/).
     static bool holdsGameFiles(const std::string& dataDir);
     // Writes the files into the data folder; false with the reason in `error`.
