@@ -1,22 +1,30 @@
 #include "CommunicateLayer.h"
 
-#include <deque>
+#include <algorithm>
 
 #include "DeviceAdapter.h"
 #include "LableCreator.h"
+#include "MessageBarLayout.h"
 #include "ResourcePathManager.h"
 #include "engine/action.h"
 #include "engine/label.h"
+#include "engine/log.h"
 #include "engine/sprite.h"
 
 namespace {
-// Texts waiting for the timer, shared by every message bar (there is one in practice).
-std::deque<std::string>& pendingTexts() {
-    static std::deque<std::string> queue;
-    return queue;
+// Texts waiting for their turn, shared by every message bar (there is one in practice).
+std::deque<std::string>& queue() {
+    static std::deque<std::string> pending;
+    return pending;
 }
 
 const char* const kTickKey = "CommunicateLayer::tick";
+
+std::size_t characterCount(const std::string& text) {
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
 }  // namespace
 
 CommunicateLayer* CommunicateLayer::createLayer() {
@@ -26,38 +34,109 @@ CommunicateLayer* CommunicateLayer::createLayer() {
 }
 
 CommunicateLayer::CommunicateLayer() {
-    label = LableCreator::getCreator()->createByUTF8("", "simhei", 40.f);
+    label = LableCreator::getCreator()->createByUTF8("", MessageBarLayout::kFont,
+                                                     MessageBarLayout::kLargestFontSize);
     frame = engine::Sprite::create(ResourcePathManager::getManager()->getPath("dialog_frame.png"));
     addChild(frame);
     if (label)
         addChild(label);
-    // The strip's top edge lies on the design screen's top edge.
-    frame->setPosition(512.f, 768.f - frame->getContentSize().height / 2.f);
-    setText("", false, false);
-    pendingTexts().clear();
+    queue().clear();
+    show("", false);
     schedule(
         kTickKey, [this](float dt) { tick(dt); }, kTickInterval);
 }
 
 CommunicateLayer::~CommunicateLayer() = default;
 
-void CommunicateLayer::setText(std::string text, bool animated, bool queueIfShowing) {
-    if (queueIfShowing && showing) {
-        pendingTexts().push_back(std::move(text));
+float CommunicateLayer::readingSeconds(const std::string& text) {
+    return std::max(kMinimumSeconds,
+                    static_cast<float>(characterCount(text)) * kSecondsPerCharacter);
+}
+
+void CommunicateLayer::setText(std::string text, bool animated, bool) {
+    auto& pending = queue();
+    if (!isLineDue() && pending.empty()) {
+        show(text, animated);
         return;
     }
-    if (label) {
-        label->setString(text);
-        const float visibleLeft = DeviceAdapter::getAdapter()->getDevelopPoint({0.f, 0.f}).x;
-        label->setPosition(label->getContentSize().width / 2.f + visibleLeft,
-                           frame->getPositionY());
+    // The same words again while they are on the bar or next in line are not queued twice (a
+    // player tapping one thing repeatedly).
+    const std::string& last = pending.empty() ? text_ : pending.back();
+    if (text == last)
+        return;
+    pending.push_back(std::move(text));
+}
+
+void CommunicateLayer::setTextNext(std::string text) {
+    auto& pending = queue();
+    if (!isLineDue() && pending.empty()) {
+        show(text, true);
+        return;
     }
+    if (text == text_ || (!pending.empty() && pending.front() == text))
+        return;
+    pending.push_front(std::move(text));
+}
+
+void CommunicateLayer::reset() {
+    queue().clear();
+    show("", true);
+}
+
+void CommunicateLayer::tick(float dt) {
+    dueSeconds_ = std::max(0.f, dueSeconds_ - dt);
+    auto& pending = queue();
+    if (isLineDue() || pending.empty())
+        return;
+    // A clear with lines after it would only hide the bar between two lines.
+    while (pending.size() > 1 && pending.front().empty())
+        pending.pop_front();
+    std::string next = std::move(pending.front());
+    pending.pop_front();
+    show(next, true);
+}
+
+// The strip spans the window and its text stands its margin inside the window's left edge,
+// wrapped and sized to fit the strip.
+void CommunicateLayer::layOut() {
+    const engine::Rect visible = DeviceAdapter::getAdapter()->getVisibleDesignRect();
+    const engine::Size frameSize = frame->getContentSize();
+    if (frameSize.width > 0.f)
+        frame->setScaleX(std::max(1.f, visible.size.width / frameSize.width));
+    // The strip's top edge lies on the design screen's top edge.
+    frame->setPosition(visible.getMidX(), DeviceAdapter::kBaseHeight - frameSize.height / 2.f);
+    if (!label)
+        return;
+    const engine::FittedText fitted =
+        engine::TextFitter::fit(text_, MessageBarLayout::kFont,
+                                MessageBarLayout::textBox(visible.size.width, frameSize.height));
+    if (!fitted.fits && !text_.empty())
+        engine::log("Waring CommunicateLayer : the text does not fit the bar : %s", text_.c_str());
+    label->setFontSize(fitted.fontSize);
+    label->setString(fitted.text);
+    label->setPosition(
+        visible.getMinX() + MessageBarLayout::kSideMargin + label->getContentSize().width / 2.f,
+        frame->getPositionY());
+}
+
+void CommunicateLayer::show(const std::string& text, bool animated) {
+    text_ = text;
+    layOut();
     engine::Vec2 target;
     if (text.empty()) {
         showing = false;
-        target = engine::Vec2(0.f, 2.f * frame->getContentSize().height);
+        dueSeconds_ = 0.f;
+        // Above the window's top edge, also when the window shows room above the design screen.
+        const float frameHeight = frame->getContentSize().height;
+        const float roomAbove = DeviceAdapter::getAdapter()->getVisibleDesignRect().getMaxY() -
+                                DeviceAdapter::kBaseHeight;
+        target = engine::Vec2(0.f, 2.f * frameHeight + std::max(0.f, roomAbove));
     } else {
         showing = true;
+        dueSeconds_ = readingSeconds(text);
+        history_.push_back(text);
+        while (history_.size() > kHistoryLength)
+            history_.pop_front();
         target = engine::Vec2(0.f, 0.f);
     }
     stopAllActions();
@@ -68,13 +147,8 @@ void CommunicateLayer::setText(std::string text, bool animated, bool queueIfShow
     }
 }
 
-void CommunicateLayer::tick(float) {
-    auto& queue = pendingTexts();
-    if (queue.empty())
-        return;
-    std::string first = std::move(queue.front());
-    queue.pop_front();
-    setText(std::move(first), true, false);
+float CommunicateLayer::getFontSize() const {
+    return label ? label->getFontSize() : 0.f;
 }
 
 engine::Rect CommunicateLayer::getCommunicateBarRect() const {
@@ -85,14 +159,14 @@ bool CommunicateLayer::isPointInBar(engine::Vec2 point) const {
     return frame->getBoundingBox().containsPoint(convertToNodeSpace(point));
 }
 
-std::string CommunicateLayer::getText() const {
-    return label ? label->getString() : "";
+std::size_t CommunicateLayer::pendingCount() {
+    return queue().size();
 }
 
-std::size_t CommunicateLayer::pendingCount() {
-    return pendingTexts().size();
+std::vector<std::string> CommunicateLayer::pendingTexts() {
+    return {queue().begin(), queue().end()};
 }
 
 void CommunicateLayer::clearPending() {
-    pendingTexts().clear();
+    queue().clear();
 }

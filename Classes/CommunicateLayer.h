@@ -1,6 +1,8 @@
 #pragma once
 
+#include <deque>
 #include <string>
+#include <vector>
 
 #include "KroLayer.h"
 
@@ -9,31 +11,61 @@ class Label;
 class Sprite;
 }  // namespace engine
 
-// The message bar: one line of text on a strip at the top of the screen. It slides down when a
-// text is set and up out of sight when the text is cleared; texts set with queueIfShowing while
-// a message shows wait in a queue that a timer empties one text per tick.
+// The message bar: a line of text on a strip at the top of the screen, wrapped onto a second line
+// when it is long. It slides down when a text is set and up out of sight when the text is
+// cleared.
+//
+// Every line stays at least its reading time. A text set while the line on the bar is still being
+// read waits in a queue, and so does a clear: nothing a character says is replaced before it could
+// be read, however fast the next line comes (a character hands something over, and "Got X!"
+// follows at once). The last lines shown are kept for the message log.
 class CommunicateLayer : public KroLayer {
   public:
-    static constexpr float kTickInterval = 2.5f;
+    // Reading time: subtitles are timed at about 17 characters a second for adult readers, and
+    // none stays less than a second and a half, the time to notice a line appeared at all.
+    static constexpr float kSecondsPerCharacter = 1.f / 17.f;
+    static constexpr float kMinimumSeconds = 1.5f;
+    // How often the queue is looked at.
+    static constexpr float kTickInterval = 0.1f;
     static constexpr float kSlideSeconds = 0.3f;
+    static constexpr std::size_t kHistoryLength = 30;
 
     static CommunicateLayer* createLayer();
     CommunicateLayer();
     ~CommunicateLayer() override;
 
+    // `queueIfShowing` is kept for callers that ask for it; every text waits its turn now.
     void setText(std::string text, bool animated, bool queueIfShowing);
+    // A line the player asked for (a hint): it shows as soon as the line on the bar has been
+    // read, before the lines that wait, none of which is dropped.
+    void setTextNext(std::string text);
+    // Clears the bar and drops what waits (a new game).
+    void reset();
     void tick(float dt);
     bool isShowing() const { return showing; }
     engine::Rect getCommunicateBarRect() const;
     bool isPointInBar(engine::Vec2 point) const;
-    // The text last set on the label (kept while hidden).
-    std::string getText() const;
-    // Texts waiting for the timer, oldest first.
+    // The text last set on the label (kept while hidden), without the line breaks of its layout.
+    std::string getText() const { return text_; }
+    // The font size the text is shown at.
+    float getFontSize() const;
+    // Texts waiting for their turn, oldest first (an empty one is a clear).
     static std::size_t pendingCount();
+    static std::vector<std::string> pendingTexts();
     static void clearPending();
+    // The last kHistoryLength lines shown, oldest first.
+    const std::deque<std::string>& history() const { return history_; }
+    static float readingSeconds(const std::string& text);
 
   private:
+    void show(const std::string& text, bool animated);
+    void layOut();
+    bool isLineDue() const { return showing && dueSeconds_ > 0.f; }
+
     engine::Label* label = nullptr;   // child
     engine::Sprite* frame = nullptr;  // child
     bool showing = false;
+    std::string text_;
+    float dueSeconds_ = 0.f;
+    std::deque<std::string> history_;
 };

@@ -1,5 +1,7 @@
 #include "DeviceAdapter.h"
 
+#include <algorithm>
+
 #include "GameAssert.h"
 #include "engine/director.h"
 #include "engine/log.h"
@@ -28,8 +30,9 @@ void DeviceAdapter::initParms() {
     }
     scaleX_ = winSize_.width / kBaseWidth;
     scaleY_ = winSize_.height / kBaseHeight;
-    // The design height always fills the window height; the width is left to fall where it may.
-    pointScale_ = scaleY_;
+    // The whole design screen stays in view: the smaller scale fits it into the window, and the
+    // other direction gets room to spare (filled by the room's letterbox bars).
+    pointScale_ = std::min(scaleX_, scaleY_);
     // Game scenes scale about the centre of a window-sized node, so these offsets move the
     // scaled design centre onto the window centre.
     offsetX_ = (kBaseWidth - winSize_.width) / -2.f * pointScale_;
@@ -59,4 +62,10 @@ engine::Vec2 DeviceAdapter::getDevelopPoint(const engine::Vec2& screenPoint) {
     }
     return {screenPoint.x / pointScale_ - worldOffset_.x / pointScale_,
             screenPoint.y / pointScale_ - worldOffset_.y / pointScale_};
+}
+
+engine::Rect DeviceAdapter::getVisibleDesignRect() const {
+    const float width = winSize_.width / pointScale_;
+    const float height = winSize_.height / pointScale_;
+    return {(kBaseWidth - width) / 2.f, (kBaseHeight - height) / 2.f, width, height};
 }

@@ -5,8 +5,10 @@
 // High-resolution display switch; false, so the game runs in normal resolution.
 extern bool g_NeedRetina;
 
-// Maps the 1024 x 768 design screen to the real window: the scale that fits the design height to
-// the window height, the offsets that place the scaled scene, and screen-to-design conversion.
+// Maps the 1024 x 768 design screen to the real window: the scale that fits the whole design
+// screen into the window (pillarbox for wider windows, letterbox for narrower ones: nothing of
+// the design screen is ever cut off), the offsets that place the scaled scene, and
+// screen-to-design conversion.
 class DeviceAdapter {
   public:
     static constexpr float kBaseWidth = 1024.f;
@@ -20,6 +22,10 @@ class DeviceAdapter {
     float getOffsetX() const { return offsetX_; }
     float getOffsetY() const { return offsetY_; }
     engine::Vec2 getSceneOffset() const { return {offsetX_, offsetY_}; }
+
+    // The part of the design space the window shows: the design screen and the bars of room
+    // around it.
+    engine::Rect getVisibleDesignRect() const;
 
     // The screen position of the game scene's origin; every built scene sets it.
     void setWorldOffset(const engine::Vec2& offset);

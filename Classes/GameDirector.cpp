@@ -8,6 +8,7 @@
 #include "KroLayer.h"
 #include "MainLayer.h"
 #include "MenuPanel.h"
+#include "MessageLogLayer.h"
 #include "NPC.h"
 #include "PausePanel.h"
 #include "PictureResidency.h"
@@ -137,8 +138,14 @@ void GameDirector::dissmissPop() {
         pop->setTouchEnabled(false);
         scene->removeChild(pop, true);
     }
-    if (baseLayer)
+    if (baseLayer) {
         baseLayer->setTouchEnabled(true);
+        // The hotspot that opened the close-up rests again now that it is closed.
+        if (GameWind* wind = baseLayer->getGameWind())
+            for (NPC* npc : wind->getNPCs())
+                if (npc)
+                    npc->releaseAct();
+    }
     keepPicturesNearScreen();
 }
 
@@ -216,8 +223,9 @@ void GameDirector::clearAllBufferData() {
         toolLayer->removeFromParent(true);
         toolLayer.reset();
     }
+    // Lines still waiting belong to the game that is over.
     if (communicateLayer)
-        communicateLayer->setText("", true, false);
+        communicateLayer->reset();
     toolLayer = ToolLayer::createLayer();
     scene = nullptr;
     sceneRef.reset();
@@ -244,4 +252,29 @@ void GameDirector::keepPicturesNearScreen() {
 void GameDirector::forgetLayer(const PopupLayer* layer) {
     if (layer && baseLayer == layer)
         baseLayer = nullptr;
+}
+
+void GameDirector::toggleMessageLog() {
+    if (isMessageLogShown()) {
+        closeMessageLog();
+        return;
+    }
+    // Only over a game scene: the main menu has no message bar.
+    if (!scene || isInMainPage() || !communicateLayer)
+        return;
+    messageLog = MessageLogLayer::create(communicateLayer->history());
+    scene->addChild(messageLog.get(), 4, kMessageLogTag);
+    engine::log("GameDirector : the message log shows %zu lines",
+                communicateLayer->history().size());
+}
+
+void GameDirector::closeMessageLog() {
+    if (messageLog && messageLog->getParent()) {
+        messageLog->removeFromParent(true);
+        engine::log("GameDirector : the message log is closed");
+    }
+}
+
+bool GameDirector::isMessageLogShown() const {
+    return messageLog && messageLog->getParent() != nullptr;
 }

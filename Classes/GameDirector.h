@@ -23,6 +23,7 @@ class GameDirector {
     static constexpr int kMessageBarTag = 11111;
     static constexpr int kToolBarTag = 11112;
     static constexpr int kTouchLayerTag = 11113;
+    static constexpr int kMessageLogTag = 11114;
     static constexpr int kMainMenuTag = 111110;
     static constexpr int kStartWindTag = 1000003;
 
@@ -51,6 +52,11 @@ class GameDirector {
     void clearAllBufferData();
     void setFingerprintPos(engine::Vec2 point);
     void createBaseLayer(GameScene* scene, bool withToolBar, bool withMessageBar);
+    // The message log over the game scene: the last lines of the message bar (key L, the log
+    // button beside the bag). Opening it again refreshes it; a tap on it closes it.
+    void toggleMessageLog();
+    void closeMessageLog();
+    bool isMessageLogShown() const;
     // A window layer that goes away stops being the base layer.
     void forgetLayer(const PopupLayer* layer);
     // Keeps the pictures near the windows on screen decoded and releases the others that
@@ -67,6 +73,8 @@ class GameDirector {
     engine::RefPtr<CommunicateLayer> communicateLayer;
     PopupLayer* baseLayer = nullptr;  // owned by its scene
     engine::RefPtr<KroLayer> touchLayer;
+    // Held past its removal: a tap on the log closes it from inside its own touch handling.
+    engine::RefPtr<engine::Node> messageLog;
     engine::Sprite* clickMarker = nullptr;  // child of the touch layer
     // The scene built last; held so a scene that never reached the screen is still freed.
     GameScene* scene = nullptr;

@@ -735,9 +735,8 @@ bool GameLogic::dropOnCubicle(PopupLayer* layer, GameWind* wind, NPC* npc, ToolI
     }
     advanceAndShow(npc);
     exchange(layer, wind, item, Props_Ring_WC, engine::Vec2(0.f, 0.f));
+    // The guest leaves: the cubicle shows its empty picture, in sight like every hotspot.
     npc->nextState(false);
-    if (engine::Sprite* sprite = npc->getRelativedSprite())
-        sprite->runAction(engine::FadeTo::create(0.2f, 0));
     showStateMsg(npc);
     return true;
 }

@@ -1,5 +1,7 @@
 #include "GameRecover.h"
 
+#include <ctime>
+#include <filesystem>
 #include <optional>
 
 #include "GameAssert.h"
@@ -381,10 +383,39 @@ bool GameRecover::removeRecover() {
 // menu) for ever, or in a game with holes: the broken save is turned off and a new game starts
 // instead. The registry may hold windows read from the broken copies, so it is rebuilt first;
 // with the save off it reads the shipped windows.
+// The damaged save is the player's progress and the evidence of what went wrong: a copy of the
+// whole save folder goes to "damaged-saves/" in the data folder before the new game writes over
+// it.
+static void keepDamagedSave() {
+    namespace fs = std::filesystem;
+    const fs::path data(engine::FileUtils::getInstance()->getWritablePath());
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H-%M-%S", &utc);
+    fs::path kept = data / "damaged-saves" / stamp;
+    std::error_code ec;
+    for (int n = 2; fs::exists(kept, ec); ++n)
+        kept = data / "damaged-saves" / (std::string(stamp) + "-" + std::to_string(n));
+    fs::create_directories(kept, ec);
+    if (!ec)
+        fs::copy(data / kSaveDir, kept, fs::copy_options::recursive, ec);
+    if (ec) {
+        engine::log(
+            "Error : GameRecover::recover --> the damaged save could not be kept in %s : %s",
+            kept.string().c_str(), ec.message().c_str());
+        return;
+    }
+    engine::log("Infor : GameRecover::recover --> the damaged save is kept in %s",
+                kept.string().c_str());
+}
+
 void GameRecover::startNewGameInstead(const std::string& why, int line) {
     engine::log("%s", why.c_str());
     GameAssert::raise(kSource, "recover", line);
     engine::log("Error : GameRecover::recover --> the save cannot be resumed, a new game starts");
+    keepDamagedSave();
     removeRecover();
     GameLayerFactory::getFactory()->buildGameWindData();
     GameDirector::getDirector()->makeNewAndJump(true);

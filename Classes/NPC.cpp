@@ -208,6 +208,13 @@ void NPC::setAct(bool act) {
         callBack_->onNPCActiveChanged(this);
 }
 
+void NPC::releaseAct() {
+    if (!act_)
+        return;
+    act_ = false;
+    syncSprite();
+}
+
 bool NPC::pointInMyRect(engine::Vec2 point) const {
     return board_.containsPoint(point);
 }

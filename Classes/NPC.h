@@ -122,6 +122,9 @@ class NPC {
 
     bool isAct() const { return act_; }
     void setAct(bool act);
+    // Lets go of a tap that took the player elsewhere (a close-up, another room): the hotspot
+    // shows its resting picture again, with no sound and no rule told, as after a resume.
+    void releaseAct();
 
     NPC_State* getCurrentState() const { return current_; }
     // Position of the current state in the list; 0 when it is not in the list.

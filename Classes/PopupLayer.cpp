@@ -216,6 +216,8 @@ void PopupLayer::followTarget(NPC* npc) {
     }
     if (target && target->getType() == New_Base && canSwapScene(npc, target)) {
         playClickedSound(npc);
+        // The door stays behind in its window: it rests when the player comes back.
+        npc->releaseAct();
         GameDirector::getDirector()->swapWind(target);
         return;
     }

@@ -2,6 +2,7 @@
 
 #include <json/json.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "CommunicateLayer.h"
@@ -117,7 +118,15 @@ ToolLayer* ToolLayer::createLayer() {
 }
 
 ToolLayer::ToolLayer() {
-    board = engine::Sprite::create(path("packsack_bg.png"));
+    // An empty sprite as wide as the window, or as the picture when that is wider: the items and
+    // buttons stand on it, its bounding box is where the bar takes touches, and the picture is
+    // drawn across it (dressBoard).
+    board = engine::Sprite::create();
+    const engine::Size picture = engine::Sprite::create(path("packsack_bg.png"))->getContentSize();
+    const float visibleWidth = DeviceAdapter::getAdapter()->getVisibleDesignRect().size.width;
+    board->setTextureRect(
+        engine::Rect(0.f, 0.f, std::max(picture.width, visibleWidth), picture.height));
+    dressBoard();
     addChild(board);
     setTouchEnabled(true);
     board->setPosition(512.f, board->getContentSize().height / 2.f);
@@ -145,6 +154,16 @@ float ToolLayer::rightReference() const {
     return board->getContentSize().width / 2.f + 512.f - visibleLeft();
 }
 
+void ToolLayer::dressBoard() {
+    engine::Sprite* picture = engine::Sprite::create(path("packsack_bg.png"));
+    const engine::Size size = picture->getContentSize();
+    const engine::Size span = board->getContentSize();
+    if (size.width > 0.f)
+        picture->setScaleX(span.width / size.width);
+    picture->setPosition(span.width / 2.f, span.height / 2.f);
+    board->addChild(picture, -1);
+}
+
 void ToolLayer::createMenu() {
     packageButton = imageItem("packsack.png", "packsack_select.png",
                               [this](engine::MenuItem* s) { packageClicked(s); });
@@ -161,12 +180,22 @@ void ToolLayer::createMenu() {
     packageButton->setPosition(packageX, boardHeight + package.height / 2.f);
     const float restartY = restartButton->getContentSize().height * 0.8f;
     restartButton->setPosition(packageX, restartY);
-    // The home button is kept below the board, out of sight.
-    homeButton->setPosition(packageX, -200.f);
-    exitButton->setPosition(packageX, restartY + exitButton->getContentSize().height * 1.2f);
+    const float exitY = restartY + exitButton->getContentSize().height * 1.2f;
+    exitButton->setPosition(packageX, exitY);
+    // Home stands beside restart and exit, in the middle of their column's height.
+    homeButton->setPosition(packageX - homeButton->getContentSize().width - 10.f,
+                            (restartY + exitY) / 2.f);
+    // The message log's button stands beside the bag's, on the board's top edge, so it can be
+    // reached with the bar folded in or out.
+    messageLogButton =
+        imageItem("message_log.png", "message_log_select.png",
+                  [](engine::MenuItem*) { GameDirector::getDirector()->toggleMessageLog(); });
+    const engine::Size log = messageLogButton->getContentSize();
+    messageLogButton->setPosition(packageX - package.width / 2.f - 10.f - log.width / 2.f,
+                                  boardHeight + log.height / 2.f);
 
-    engine::Menu* menu =
-        engine::Menu::createWith(packageButton, restartButton, homeButton, exitButton);
+    engine::Menu* menu = engine::Menu::createWith(packageButton, restartButton, homeButton,
+                                                  exitButton, messageLogButton);
     board->addChild(menu, 1, kMenuTag);
     menu->setPosition(0.f, 0.f);
 }
@@ -185,7 +214,12 @@ void ToolLayer::show(bool animated) {
 
 void ToolLayer::hide(bool animated) {
     board->stopAllActions();
-    const engine::Vec2 target(board->getPositionX(), -board->getContentSize().height / 2.f);
+    // Just below the window's bottom edge, also when the window shows room below the design
+    // screen: the buttons on the board's top edge stand on the window's edge.
+    const float windowBottom =
+        std::min(0.f, DeviceAdapter::getAdapter()->getVisibleDesignRect().getMinY());
+    const engine::Vec2 target(board->getPositionX(),
+                              windowBottom - board->getContentSize().height / 2.f);
     if (animated) {
         board->runAction(engine::MoveTo::create(kFoldSeconds, target));
     } else {
@@ -422,6 +456,7 @@ bool ToolLayer::initWithJsonFile(std::string text) {
     arrivingItems.clear();
     gottenItems.clear();
     board->removeAllChildren(true);
+    dressBoard();
     createMenu();
     for (PropsType type : gotten)
         gottenItems.push_back(ToolItem::createItem(type));
@@ -598,6 +633,11 @@ void ToolLayer::kroDoubleClickDown(engine::Vec2 point) {
         item->log();
         callBack->toolItemDoubleClicked(item);
     }
+}
+
+void ToolLayer::onExit() {
+    putPickedItemBack();
+    KroLayer::onExit();
 }
 
 void ToolLayer::reparentKeepingScreenPlace(ToolItem* item, engine::Node* newParent) {

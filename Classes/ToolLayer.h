@@ -103,6 +103,10 @@ class ToolLayer : public KroLayer {
     engine::MenuItemImage* getRestartButton() const { return restartButton; }
     engine::MenuItemImage* getHomeButton() const { return homeButton; }
     engine::MenuItemImage* getExitButton() const { return exitButton; }
+    engine::MenuItemImage* getMessageLogButton() const { return messageLogButton; }
+    // A bar that leaves the screen while a finger drags an item (another finger pressed Home)
+    // hears no more of that finger: the item goes back to the board.
+    void onExit() override;
 
   private:
     void createMenu();
@@ -115,6 +119,8 @@ class ToolLayer : public KroLayer {
     static void reparentKeepingScreenPlace(ToolItem* item, engine::Node* newParent);
     // The design-space x of the screen's left edge.
     static float visibleLeft();
+    // The board's picture, stretched across the window when the window shows more than its width.
+    void dressBoard();
     float leftReference() const;
     float rightReference() const;
 
@@ -128,6 +134,7 @@ class ToolLayer : public KroLayer {
     engine::MenuItemImage* restartButton = nullptr;
     engine::MenuItemImage* homeButton = nullptr;
     engine::MenuItemImage* exitButton = nullptr;
+    engine::MenuItemImage* messageLogButton = nullptr;
     engine::Vec2 touchDownPoint;
     ToolItem* pickedItem = nullptr;
     bool isShowing = false;

@@ -68,7 +68,7 @@ class RecordedLoop {
                      ("embervale-record-bench-" + std::to_string(::getpid()) + ".txt"))
                         .string();
             std::string error;
-            recorder_.open(path_, {engine::Size(1024, 768), "bench"}, error);
+            recorder_.open(path_, {engine::Size(1024, 768), "bench", ""}, error);
             loop_.setRecorder(&recorder_);
             // Past the first touch the recorder no longer looks for the launch settling.
             loop_.injectTouch(engine::TouchPhase::Began, 0, engine::Vec2(1, 1));

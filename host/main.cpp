@@ -16,6 +16,7 @@
 #include "engine/application.h"
 #include "engine/director.h"
 #include "engine/layer.h"
+#include "host/core/ContentCheck.h"
 #include "host/explorer/Explorer.h"
 #include "host/game/DesktopBridge.h"
 #include "host/game/GameInvariants.h"
@@ -59,6 +60,8 @@ void configureGame(host::Host& host, std::unique_ptr<DesktopBridge>& bridge,
     host::OutlineOverlay::registerKeys(host.keyHandlers());
     host.keyHandlers().add(SDLK_ESCAPE, "pause the game, or close the panel shown last",
                            [] { GameDirector::getDirector()->onBackPressed(); });
+    host.keyHandlers().add('l', "show the last lines of the message bar (again: close them)",
+                           [] { GameDirector::getDirector()->toggleMessageLog(); });
     bridge = makeDesktopBridge(host.options().server);
     bridge->setBrowserEnabled(!host.options().headless);
     PlatformBridge::setCurrent(bridge.get());
@@ -69,6 +72,7 @@ void configureGame(host::Host& host, std::unique_ptr<DesktopBridge>& bridge,
     host.setAssertionTitle(GameAssert::kTitle);
     host.setTouchEdges(host::gameTouchEdge);
     host::registerHints(host);
+    host.setContentRequirement(host::unplayableContent);
 }
 
 // One game in this process, driven by `runner` once launched (the explorer's processes).

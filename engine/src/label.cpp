@@ -102,7 +102,116 @@ Image renderText(TTF_Font* font, const std::string& text) {
     return image;
 }
 
+int pointSize(float fontSize) {
+    return std::max(1, static_cast<int>(fontSize + 0.5f));
+}
+
+float measuredWidth(TTF_Font* font, const std::string& text) {
+    int width = 0;
+    int height = 0;
+    if (!font || TTF_SizeUTF8(font, text.c_str(), &width, &height) != 0)
+        return 0.f;
+    return static_cast<float>(width);
+}
+
+std::vector<std::string> splitWords(const std::string& text) {
+    std::vector<std::string> words;
+    std::string word;
+    for (char c : text) {
+        if (c == ' ' || c == '\n') {
+            if (!word.empty())
+                words.push_back(word);
+            word.clear();
+        } else {
+            word += c;
+        }
+    }
+    if (!word.empty())
+        words.push_back(word);
+    return words;
+}
+
+// The UTF-8 sequences of a text, one per character.
+std::vector<std::string> characters(const std::string& text) {
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t length = 1;
+        while (i + length < text.size() &&
+               (static_cast<unsigned char>(text[i + length]) & 0xC0) == 0x80)
+            ++length;
+        out.push_back(text.substr(i, length));
+        i += length;
+    }
+    return out;
+}
+
 }  // namespace
+
+float TextFitter::width(const std::string& text, const std::string& fontName, float fontSize) {
+    return measuredWidth(fontFor(fontName, text, pointSize(fontSize)), text);
+}
+
+float TextFitter::linesHeight(const std::string& fontName, float fontSize, int lines) {
+    TTF_Font* font = fontFor(fontName, "", pointSize(fontSize));
+    if (!font || lines <= 0)
+        return 0.f;
+    return static_cast<float>(TTF_FontLineSkip(font) * (lines - 1) + TTF_FontHeight(font));
+}
+
+std::vector<std::string> TextFitter::wrap(const std::string& text, const std::string& fontName,
+                                          float fontSize, float width) {
+    TTF_Font* font = fontFor(fontName, text, pointSize(fontSize));
+    std::vector<std::string> lines;
+    std::string line;
+    auto fits = [&](const std::string& candidate) {
+        return measuredWidth(font, candidate) <= width;
+    };
+    auto place = [&](const std::string& piece, const char* joiner) {
+        const std::string candidate = line.empty() ? piece : line + joiner + piece;
+        if (line.empty() || fits(candidate)) {
+            line = candidate;
+            return;
+        }
+        lines.push_back(line);
+        line = piece;
+    };
+    for (const std::string& word : splitWords(text)) {
+        if (fits(line.empty() ? word : line + " " + word) || fits(word)) {
+            place(word, " ");
+            continue;
+        }
+        // Wider than a whole line: character by character, the first on the current line.
+        bool first = true;
+        for (const std::string& character : characters(word)) {
+            place(character, first ? " " : "");
+            first = false;
+        }
+    }
+    if (!line.empty())
+        lines.push_back(line);
+    return lines;
+}
+
+FittedText TextFitter::fit(const std::string& text, const std::string& fontName, const Box& box) {
+    FittedText fitted;
+    const float step = box.sizeStep > 0.f ? box.sizeStep : 1.f;
+    for (float size = box.largestSize; size >= box.smallestSize - 0.001f; size -= step) {
+        const std::vector<std::string> lines = wrap(text, fontName, size, box.width);
+        fitted.text.clear();
+        for (const std::string& line : lines)
+            fitted.text += (fitted.text.empty() ? "" : "\n") + line;
+        fitted.fontSize = size;
+        fitted.lines = static_cast<int>(lines.size());
+        bool wide = false;
+        for (const std::string& line : lines)
+            wide = wide || width(line, fontName, size) > box.width;
+        fitted.fits = !wide && fitted.lines <= box.maxLines &&
+                      linesHeight(fontName, size, fitted.lines) <= box.height;
+        if (fitted.fits)
+            return fitted;
+    }
+    return fitted;
+}
 
 std::string FontRegistry::fontFileFor(const std::string& fontName) {
     const std::string name = lowercase(fontName);
@@ -130,6 +239,13 @@ void Label::setString(const std::string& text) {
     if (text == text_ && texture_)
         return;
     text_ = text;
+    render();
+}
+
+void Label::setFontSize(float size) {
+    if (size == fontSize_ || size <= 0.f)
+        return;
+    fontSize_ = size;
     render();
 }
 

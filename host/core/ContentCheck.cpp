@@ -19,7 +19,9 @@ int runContentCheck(const std::string& resourcesDir, std::ostream& out, std::ost
         err << "embervale: the resources directory '" << resourcesDir << "' does not exist\n";
         return kUsage;
     }
-    content_checker::ContentChecker checker(resourcesDir);
+    // The game reads the pictures as files: a tree that only lists them is not playable.
+    content_checker::ContentChecker checker(resourcesDir,
+                                            content_checker::ContentChecker::Pictures::MustBeBuilt);
     const std::vector<content_checker::Problem> problems = checker.check();
     for (const content_checker::Problem& problem : problems)
         out << problem.toString() << '\n';
@@ -29,6 +31,24 @@ int runContentCheck(const std::string& resourcesDir, std::ostream& out, std::ost
     }
     err << "embervale: " << problems.size() << " content problem(s) in " << resourcesDir << '\n';
     return kProblems;
+}
+
+std::string unplayableContent(const std::string& resourcesDir) {
+    namespace fs = std::filesystem;
+    const fs::path root(resourcesDir);
+    const std::string advice =
+        ": give --resources the assembled content (the build writes it to "
+        "build/<preset>/Resources)";
+    std::error_code ec;
+    if (!fs::is_directory(root, ec))
+        return "there is no game content at " + resourcesDir + advice;
+    if (!fs::is_directory(root / "config", ec))
+        return "the resources folder " + resourcesDir + " holds no game content (no config/)" +
+               advice;
+    if (!fs::is_directory(root / "normal", ec))
+        return "the pictures of " + resourcesDir +
+               " are not built (no normal/; the source tree only lists them)" + advice;
+    return {};
 }
 
 }  // namespace host

@@ -106,4 +106,17 @@ std::string DataDirectory::normalise(std::string dir) {
     return dir;
 }
 
+std::string DataDirectory::makeTemporary(const std::string& prefix, std::string& error) {
+    std::error_code ec;
+    std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+    if (ec)
+        base = "/tmp";
+    std::string pattern = (base / (prefix + "-XXXXXX")).string();
+    if (!mkdtemp(pattern.data())) {
+        error = "cannot create a data directory for the replay: " + std::string(strerror(errno));
+        return {};
+    }
+    return pattern;
+}
+
 }  // namespace host

@@ -19,6 +19,11 @@ class DataDirectory {
     // `error` when it cannot.
     static bool prepare(const std::string& dir, std::string& error);
 
+    // A new, private, empty folder under the system's temporary folder, named after `prefix`
+    // (for replays in a fresh data folder); empty with the reason in `error` when none can be
+    // made.
+    static std::string makeTemporary(const std::string& prefix, std::string& error);
+
     // Without trailing slashes (but "/" stays "/").
     static std::string normalise(std::string dir);
 

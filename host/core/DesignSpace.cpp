@@ -1,12 +1,17 @@
 #include "host/core/DesignSpace.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
 namespace host {
 
+float designScale(const engine::Size& window) {
+    return std::min(window.width / kDesignSize.width, window.height / kDesignSize.height);
+}
+
 engine::Vec2 designToWorld(const engine::Vec2& design, const engine::Size& window) {
-    const float scale = window.height / kDesignSize.height;
+    const float scale = designScale(window);
     const engine::Vec2 position((kDesignSize.width - window.width) / -2.f * scale,
                                 (kDesignSize.height - window.height) / -2.f * scale);
     const engine::Vec2 centre(window.width / 2.f, window.height / 2.f);
@@ -14,7 +19,7 @@ engine::Vec2 designToWorld(const engine::Vec2& design, const engine::Size& windo
 }
 
 engine::Vec2 worldToDesign(const engine::Vec2& world, const engine::Size& window) {
-    const float scale = window.height / kDesignSize.height;
+    const float scale = designScale(window);
     const engine::Vec2 origin = designToWorld(engine::Vec2(0.f, 0.f), window);
     return (world - origin) * (1.f / scale);
 }

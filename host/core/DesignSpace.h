@@ -8,11 +8,15 @@
 namespace host {
 
 // The game lays out every screen in a 1024 x 768 design space (origin bottom-left) and fits it
-// to the window by scaling it to the window height and centring it horizontally.
+// whole into the window, centred: scaled to the window height when the window is wider than
+// 4:3, to its width when it is narrower.
 inline constexpr engine::Size kDesignSize{1024.f, 768.f};
 
+// The scale of that fit: the smaller of W / 1024 and H / 768.
+float designScale(const engine::Size& window);
+
 // Where a design point lands in the window, in GL points (origin bottom-left). This follows the
-// game scene's own transform: a window-sized node with scale s = H / 768, anchor at its centre
+// game scene's own transform: a window-sized node with scale s = designScale, anchor at its centre
 // C = (W/2, H/2) and position P = ((1024 - W) / -2 * s, (768 - H) / -2 * s) placing its
 // bottom-left corner, so world = P + C + (design - C) * s.
 engine::Vec2 designToWorld(const engine::Vec2& design, const engine::Size& window);

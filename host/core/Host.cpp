@@ -15,6 +15,7 @@
 #include "engine/texture_cache.h"
 #include "host/core/ContentCheck.h"
 #include "host/core/DataDirectory.h"
+#include "host/core/DataFolderLock.h"
 #include "host/core/FileLogSink.h"
 #include "host/core/HostHelp.h"
 #include "host/core/HostLoop.h"
@@ -25,6 +26,7 @@
 #include "host/script/GenericScriptCommands.h"
 #include "host/script/ScriptDriver.h"
 #include "host/script/ScriptParser.h"
+#include "host/session/CarriedSaves.h"
 #include "host/session/RecordingFolder.h"
 #include "host/session/ReportReplay.h"
 #include "host/session/SessionRecording.h"
@@ -76,7 +78,9 @@ Host::Host(HostOptions options, std::ostream& out, std::ostream& err)
     addGenericScriptCommands(commands_);
 }
 
-Host::~Host() = default;
+Host::~Host() {
+    removeTemporaryDataFolder();
+}
 
 std::string Host::rendererName() const {
     if (!options_.headless)
@@ -89,6 +93,10 @@ std::string Host::prepareFiles() {
     const std::string resources =
         absolutePath(resourcesGiven ? options_.resourcesDir : EMBERVALE_DEFAULT_RESOURCES);
     std::error_code ec;
+    if (contentRequirement_) {
+        if (std::string unplayable = contentRequirement_(resources); !unplayable.empty())
+            return unplayable;
+    }
     if (!fs::is_directory(resources, ec)) {
         if (resourcesGiven)
             return "the resources directory '" + resources + "' does not exist";
@@ -99,13 +107,73 @@ std::string Host::prepareFiles() {
     engine::FileUtils::getInstance()->setResourceRoot(resources);
     resourcesDir_ = resources;
 
-    const std::string data = absolutePath(
-        options_.dataDir.empty() ? DataDirectory::defaultPathFromEnvironment() : options_.dataDir);
+    dataDir_ = absolutePath(options_.dataDir.empty() ? DataDirectory::defaultPathFromEnvironment()
+                                                     : options_.dataDir);
+    // A folder that is there already is locked before a window opens, so a second game on it
+    // is refused without flashing one.
+    if (fs::is_directory(dataDir_, ec))
+        return lockDataFolder();
+    return {};
+}
+
+std::string Host::lockDataFolder() {
+    if (dataFolderLock_)
+        return {};
     std::string error;
-    if (!DataDirectory::prepare(data, error))
+    dataFolderLock_ = DataFolderLock::take(dataDir_, error);
+    return dataFolderLock_ ? std::string() : error;
+}
+
+// A script recorded from a session carries the game's files that session started from: its
+// replay starts from them, in a fresh folder of its own unless --data-dir names one.
+bool Host::takeCarriedSaves() {
+    if (options_.savesInPlace)
+        return true;
+    std::vector<std::string> problems;
+    carriedSaves_ = CarriedSaves::read(options_.scriptPath, problems);
+    for (const std::string& problem : problems)
+        err_ << problem << '\n';
+    if (!problems.empty())
+        return false;
+    if (carriedSaves_.empty() || !options_.dataDir.empty())
+        return true;
+    std::string error;
+    temporaryDataDir_ = DataDirectory::makeTemporary("embervale-replay", error);
+    if (temporaryDataDir_.empty()) {
+        err_ << "embervale: " << error << '\n';
+        return false;
+    }
+    options_.dataDir = temporaryDataDir_;
+    engine::log("Host : the script carries the saves it started from; it plays in %s",
+                temporaryDataDir_.c_str());
+    return true;
+}
+
+void Host::removeTemporaryDataFolder() {
+    if (temporaryDataDir_.empty())
+        return;
+    std::error_code ec;
+    fs::remove_all(temporaryDataDir_, ec);
+    temporaryDataDir_.clear();
+}
+
+// After the engine started: a run refused for want of a display leaves no folder behind.
+std::string Host::prepareDataFolder() {
+    std::string error;
+    if (!DataDirectory::prepare(dataDir_, error))
         return error;
-    engine::FileUtils::getInstance()->setWritablePath(data);
-    dataDir_ = data;
+    if (error = lockDataFolder(); !error.empty())
+        return error;
+    if (!carriedSaves_.empty()) {
+        // Never over a game: the folder's own saves are somebody's progress.
+        if (CarriedSaves::holdsGameFiles(dataDir_))
+            return "the data folder " + dataDir_ +
+                   " holds a game already, and the script starts from saves of its own: replay "
+                   "it in a fresh folder (another --data-dir, or none for a temporary one)";
+        if (!CarriedSaves::write(dataDir_, carriedSaves_, error))
+            return error;
+    }
+    engine::FileUtils::getInstance()->setWritablePath(dataDir_);
     return {};
 }
 
@@ -148,7 +216,11 @@ std::string Host::prepareEngine(int& exitCode) {
 
 void Host::showMessageBoxes() {
     if (isInteractive()) {
-        messageBoxSink_ = std::make_unique<SdlMessageBoxSink>();
+        // A recorded session writes a failure report for every assertion.
+        const std::string sentence = recording_
+                                         ? "Something went wrong; a report was saved."
+                                         : "Something went wrong; the details are in the log.";
+        messageBoxSink_ = std::make_unique<SdlMessageBoxSink>(assertionTitle_, sentence);
         engine::MessageBoxes::addSink(messageBoxSink_.get());
     }
 }
@@ -264,6 +336,8 @@ int Host::runSession(const ApplicationFactory& makeApplication) {
         if (!script.ok())
             return ScriptDriver::reportParseErrors(script, out_, err_);
     }
+    if (scripted && !takeCarriedSaves())
+        return kExitUsage;
     if (std::string error = prepareFiles(); !error.empty()) {
         err_ << "embervale: " << error << '\n';
         return kExitUsage;
@@ -273,6 +347,11 @@ int Host::runSession(const ApplicationFactory& makeApplication) {
         err_ << "embervale: " << error << '\n';
         shutDownEngine();
         return exitCode;
+    }
+    if (std::string error = prepareDataFolder(); !error.empty()) {
+        err_ << "embervale: " << error << '\n';
+        shutDownEngine();
+        return kExitUsage;
     }
     // Before the application starts, so the report's saves are those the session began with.
     if (std::string error = startRecording(); !error.empty()) {
@@ -287,6 +366,7 @@ int Host::runSession(const ApplicationFactory& makeApplication) {
     const int verdict = launchAndRun(makeApplication, scripted ? &script : nullptr);
     shutDownEngine();
     recording_.reset();
+    removeTemporaryDataFolder();
     return verdict;
 }
 

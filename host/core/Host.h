@@ -12,9 +12,11 @@
 #include "host/core/HostOptions.h"
 #include "host/core/KeyHandlerRegistry.h"
 #include "host/script/ScriptCommandRegistry.h"
+#include "host/session/CarriedSaves.h"
 
 namespace host {
 
+class DataFolderLock;
 class HostLoop;
 class SdlMessageBoxSink;
 class SessionRecording;
@@ -65,6 +67,12 @@ class Host {
         edgeOf_ = std::move(edgeOf);
     }
 
+    // Why the application cannot run from a resources folder (empty when it can): a session on
+    // such a folder is refused at start with that sentence.
+    void setContentRequirement(std::function<std::string(const std::string&)> unplayable) {
+        contentRequirement_ = std::move(unplayable);
+    }
+
     // The process exit code.
     int run(const ApplicationFactory& makeApplication);
 
@@ -81,6 +89,10 @@ class Host {
     std::string rendererName() const;
     // Returns an error text, empty on success.
     std::string prepareFiles();
+    std::string prepareDataFolder();
+    bool takeCarriedSaves();
+    void removeTemporaryDataFolder();
+    std::string lockDataFolder();
     // On failure also sets the exit code (kExitUsage when there is no display).
     std::string prepareEngine(int& exitCode);
     void showMessageBoxes();
@@ -109,11 +121,17 @@ class Host {
     std::unique_ptr<SdlMessageBoxSink> messageBoxSink_;
     std::function<std::vector<std::string>()> finalExpectations_;
     std::string assertionTitle_;
+    std::function<std::string(const std::string&)> contentRequirement_;
     std::function<DesignEdge(const engine::Vec2& world)> edgeOf_;
     // Absolute, once prepareFiles() ran.
     std::string resourcesDir_;
     std::string dataDir_;
     std::unique_ptr<SessionRecording> recording_;
+    // Held for the whole run, released when the host goes.
+    std::unique_ptr<DataFolderLock> dataFolderLock_;
+    // The game's files the script carries, and the folder made for them when none was named.
+    std::vector<CarriedSaves::File> carriedSaves_;
+    std::string temporaryDataDir_;
 };
 
 }  // namespace host

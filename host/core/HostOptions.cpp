@@ -172,7 +172,7 @@ HostOptionParser::HostOptionParser() {
     addOption(text("--replay-report", "DIR",
                    "replay a failure report headless; exit 1 when the failure recurs",
                    &HostOptions::replayReportDir));
-    addOption(flag("--help", "show this help", &HostOptions::showHelp));
+    addOption(flag("--help", "show this help (also -h)", &HostOptions::showHelp));
 }
 
 void HostOptionParser::addOption(Option option) {
@@ -197,6 +197,9 @@ HostOptionParser::Result HostOptionParser::parse(const std::vector<std::string>&
             name = name.substr(0, eq);
             inlineValue = true;
         }
+        // The short form every command line tool answers.
+        if (name == "-h")
+            name = "--help";
         const Option* option = find(name);
         if (!option) {
             result.error = "unknown option '" + args[i] + "'";

@@ -62,6 +62,9 @@ struct HostOptions {
     bool noRecord = false;
     // Every decoded picture stays decoded (the texture cache releases none).
     bool keepPictures = false;
+    // Not an option: the data folder already holds the saves the script carries (a report's
+    // replay copies them there itself).
+    bool savesInPlace = false;
     // A failure report to replay headless instead of playing.
     std::string replayReportDir;
     // Not an option: the folder a replayed report's screenshots must stay in; empty: anywhere.

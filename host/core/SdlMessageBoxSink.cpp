@@ -8,7 +8,10 @@
 
 namespace host {
 
-void SdlMessageBoxSink::show(const std::string& text, const std::string& title) {
+void SdlMessageBoxSink::show(const std::string& raisedText, const std::string& raisedTitle) {
+    const bool assertion = !assertionTitle_.empty() && raisedTitle == assertionTitle_;
+    const std::string& text = assertion ? plainSentence_ : raisedText;
+    const std::string title = assertion ? std::string(kPlainTitle) : raisedTitle;
     // Over the game's window when there is one; a box of its own otherwise.
     engine::RenderBackend* backend = engine::Director::getInstance()->getBackend();
     if (backend && backend->showMessageBox(text, title))

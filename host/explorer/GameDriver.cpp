@@ -1,5 +1,7 @@
 #include "host/explorer/GameDriver.h"
 
+#include "CommunicateLayer.h"
+
 #include <chrono>
 #include <sstream>
 #include <thread>
@@ -47,6 +49,11 @@ void GameDriver::onFrame() {
     const std::string text = StoryProbe::messageShown();
     if (!text.empty())
         shown_.insert(text);
+    // A line that waits for the one on the bar to be read is certain to show: the bar drops
+    // none. A process that ends before its turn has still made it due.
+    for (const std::string& waiting : CommunicateLayer::pendingTexts())
+        if (!waiting.empty())
+            shown_.insert(waiting);
 }
 
 std::set<std::string> GameDriver::takeShownTexts() {

@@ -16,7 +16,6 @@
 #include "engine/director.h"
 #include "engine/file_utils.h"
 #include "engine/render_backend.h"
-#include "host/core/SignalSafeIo.h"
 #include "host/game/GameScriptCommands.h"
 #include "host/game/GameState.h"
 #include "host/script/ScriptContext.h"
@@ -91,30 +90,78 @@ std::string rendererName() {
     return backend && backend->name() == "null" ? "null" : "offscreen";
 }
 
-// Runs this program on the same files, resuming the save; the state it printed, or null.
+// Copies the regular files of `from` into `to` (made new), folder by folder; links and anything
+// else that is not a plain file or folder stay behind, so the copy reads nothing outside.
+bool copyPlainFiles(const fs::path& from, const fs::path& to, std::error_code& ec) {
+    fs::create_directory(to, ec);
+    if (ec)
+        return false;
+    for (const fs::directory_entry& entry : fs::directory_iterator(from, ec)) {
+        const fs::file_status status = entry.symlink_status(ec);
+        if (ec)
+            return false;
+        const fs::path target = to / entry.path().filename();
+        if (fs::is_directory(status)) {
+            if (!copyPlainFiles(entry.path(), target, ec))
+                return false;
+        } else if (fs::is_regular_file(status)) {
+            fs::copy_file(entry.path(), target, ec);
+            if (ec)
+                return false;
+        }
+    }
+    return !ec;
+}
+
+// A copy of this game's saves and settings for the resuming process: the data folder itself
+// is locked by this game, which goes on playing on it (one game per data folder). The copy is
+// made new inside the data folder (never through a file or link already there), so a run
+// confined to its own folder (a replayed report) writes nowhere else; it also holds the
+// resume script.
+fs::path copyOfDataFolder(const std::string& dataDir, std::string& why) {
+    std::string pattern = (fs::path(dataDir) / ".embervale-resume-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) {
+        why = "no folder could be made for the resuming process in the data folder";
+        return {};
+    }
+    const fs::path copy = pattern;
+    for (const char* part : {"infor", "temp"}) {
+        std::error_code ec;
+        if (fs::is_directory(fs::symlink_status(fs::path(dataDir) / part, ec)) &&
+            !copyPlainFiles(fs::path(dataDir) / part, copy / part, ec)) {
+            why = "the data folder could not be copied for the resuming process: " + ec.message();
+            break;
+        }
+    }
+    return copy;
+}
+
+// Runs this program on a copy of the same files, resuming the save; the state it printed, or
+// null.
 Json::Value resumedState(const engine::Size& window, std::string& why) {
     engine::FileUtils* files = engine::FileUtils::getInstance();
-    const std::string resumeText = resumeScript();
-    // Made new (never through a file or link already there) inside the data folder, so a run
-    // confined to its own folder (a replayed report) writes nowhere else.
-    std::string pattern =
-        (fs::path(files->getWritablePath()) / ".embervale-resume-XXXXXX.txt").string();
-    const int fd = ::mkstemps(pattern.data(), 4);
-    if (fd < 0 || !writeAll(fd, resumeText.data(), resumeText.size())) {
-        if (fd >= 0) {
-            ::close(fd);
-            ::unlink(pattern.c_str());
-        }
-        why = "the resume script could not be written in the data folder";
+    const fs::path dataCopy = copyOfDataFolder(files->getWritablePath(), why);
+    std::error_code ignored;
+    if (!why.empty()) {
+        if (!dataCopy.empty())
+            fs::remove_all(dataCopy, ignored);
         return Json::Value();
     }
-    ::close(fd);
-    const fs::path script = pattern;
+    const fs::path script = dataCopy / "resume.txt";
+    {
+        std::ofstream out(script, std::ios::binary);
+        out << resumeScript();
+        if (!out.flush()) {
+            fs::remove_all(dataCopy, ignored);
+            why = "the resume script could not be written in the data folder";
+            return Json::Value();
+        }
+    }
     const std::string command =
         quoted(fs::read_symlink("/proc/self/exe").string()) + " --headless --renderer " +
         rendererName() + " --size " + std::to_string(static_cast<int>(window.width)) + "x" +
         std::to_string(static_cast<int>(window.height)) + " --resources " +
-        quoted(files->getResourceRoot()) + " --data-dir " + quoted(files->getWritablePath()) +
+        quoted(files->getResourceRoot()) + " --data-dir " + quoted(dataCopy.string()) +
         " --script " + quoted(script.string()) + " 2>/dev/null";
     std::string output;
     if (FILE* child = ::popen(command.c_str(), "r")) {
@@ -127,8 +174,7 @@ Json::Value resumedState(const engine::Size& window, std::string& why) {
     } else {
         why = "no resuming process could be started";
     }
-    std::error_code ignored;
-    fs::remove(script, ignored);
+    fs::remove_all(dataCopy, ignored);
     Json::Value state;
     if (why.empty() && !JsonReading::parse(lastObjectLine(output), state))
         why = "the resuming process printed no state";

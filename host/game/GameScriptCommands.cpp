@@ -325,16 +325,61 @@ void collectMenuItems(engine::Node* node, std::vector<engine::MenuItem*>& found)
 
 // ------------------------------------------------------------------------------ acting
 
+// A player touches only what the window shows: a target the window does not show (a door
+// cropped off a narrow window) fails the command instead of being tapped blind.
+StepResult insideTheWindow(ScriptContext& context, const Vec2& world) {
+    const engine::Size window = context.host().windowSize();
+    if (world.x >= 0.f && world.y >= 0.f && world.x <= window.width && world.y <= window.height)
+        return StepResult::ok();
+    return StepResult::fail("a target inside the " +
+                                std::to_string(static_cast<int>(window.width)) + " x " +
+                                std::to_string(static_cast<int>(window.height)) + " window",
+                            "it is at (" + std::to_string(static_cast<int>(world.x)) + ", " +
+                                std::to_string(static_cast<int>(world.y)) + "), off the window");
+}
+
+StepResult tapInWindow(ScriptContext& context, const Vec2& world) {
+    if (auto inside = insideTheWindow(context, world); inside.failed())
+        return inside;
+    return context.tapWorld(world);
+}
+
+StepResult dragInWindow(ScriptContext& context, const Vec2& from, const Vec2& to) {
+    if (auto inside = insideTheWindow(context, from); inside.failed())
+        return inside;
+    if (auto inside = insideTheWindow(context, to); inside.failed())
+        return inside;
+    return context.dragWorld(from, to);
+}
+
 StepResult openBarIfNeeded(ScriptContext& context) {
     ToolLayer* toolBar = bar();
     if (!toolBar || !toolBar->getPackageButton())
         return StepResult::fail("the inventory bar on screen", "none");
     if (toolBar->isBarShowing())
         return StepResult::ok();
-    if (auto result = context.tapWorld(centreInWorld(toolBar->getPackageButton())); result.failed())
+    if (auto result = tapInWindow(context, centreInWorld(toolBar->getPackageButton()));
+        result.failed())
         return result;
     if (!toolBar->isBarShowing())
         return StepResult::fail("the bar folded out by its package button", "it still folded in");
+    return StepResult::ok();
+}
+
+// Presses the message log's button beside the bag, which opens the log or closes it.
+StepResult toggleMessageLog(ScriptContext& context, bool open) {
+    ToolLayer* toolBar = bar();
+    if (!toolBar || !toolBar->getMessageLogButton())
+        return StepResult::fail("the message log's button on screen", "none");
+    if (GameDirector::getDirector()->isMessageLogShown() == open)
+        return StepResult::ok();
+    // The log takes every touch while it shows: any tap closes it.
+    if (auto result = tapInWindow(context, centreInWorld(toolBar->getMessageLogButton()));
+        result.failed())
+        return result;
+    if (GameDirector::getDirector()->isMessageLogShown() != open)
+        return StepResult::fail(open ? "the message log open" : "the message log closed",
+                                open ? "closed" : "open");
     return StepResult::ok();
 }
 
@@ -344,7 +389,8 @@ StepResult closeBarIfNeeded(ScriptContext& context) {
         return StepResult::fail("the inventory bar on screen", "none");
     if (!toolBar->isBarShowing())
         return StepResult::ok();
-    if (auto result = context.tapWorld(centreInWorld(toolBar->getPackageButton())); result.failed())
+    if (auto result = tapInWindow(context, centreInWorld(toolBar->getPackageButton()));
+        result.failed())
         return result;
     if (toolBar->isBarShowing())
         return StepResult::fail("the bar folded in by its package button", "it still out");
@@ -387,7 +433,7 @@ StepResult clickItem(ScriptContext& context, int kind) {
         return result;
     if (auto result = openBarAndFindAgain(context, kind, item); result.failed())
         return result;
-    return context.tapWorld(centreInWorld(item));
+    return tapInWindow(context, centreInWorld(item));
 }
 
 StepResult useItem(ScriptContext& context, int kind) {
@@ -402,7 +448,7 @@ StepResult useItem(ScriptContext& context, int kind) {
     engine::MenuItem* use = buttons.empty() ? nullptr : usableButton(buttons.front());
     if (!use)
         return StepResult::fail(wanted, "a panel without one (the item is not usable)");
-    return context.tapWorld(centreInWorld(use));
+    return tapInWindow(context, centreInWorld(use));
 }
 
 StepResult dragItemToHotspot(ScriptContext& context, int kind, int tag) {
@@ -414,7 +460,7 @@ StepResult dragItemToHotspot(ScriptContext& context, int kind, int tag) {
         return result;
     if (auto result = openBarAndFindAgain(context, kind, item); result.failed())
         return result;
-    return context.dragWorld(centreInWorld(item), target);
+    return dragInWindow(context, centreInWorld(item), target);
 }
 
 StepResult dragItemToItem(ScriptContext& context, int kind, int targetKind) {
@@ -425,7 +471,7 @@ StepResult dragItemToItem(ScriptContext& context, int kind, int targetKind) {
     if (auto result = openBarAndFindAgain(context, kind, item, targetKind, &target);
         result.failed())
         return result;
-    return context.dragWorld(centreInWorld(item), centreInWorld(target));
+    return dragInWindow(context, centreInWorld(item), centreInWorld(target));
 }
 
 // The restart, home and exit buttons hide while a new item flies into the bar; a player waits
@@ -448,7 +494,7 @@ StepResult answerConfirmation(ScriptContext& context, int buttonTag, const std::
     engine::MenuItem* button = usableButton(alert->getMenu()->getChildByTag(buttonTag));
     if (!button)
         return StepResult::fail("its button " + std::to_string(buttonTag), "none usable");
-    return context.tapWorld(centreInWorld(button));
+    return tapInWindow(context, centreInWorld(button));
 }
 
 StepResult pressMenu(ScriptContext& context, const ScriptArgs& args) {
@@ -463,7 +509,7 @@ StepResult pressMenu(ScriptContext& context, const ScriptArgs& args) {
         return result;
     // The home button stands below the board's bottom edge, out of the screen: the touch goes
     // where the button is, as the dispatch knows nothing of screen edges.
-    if (auto result = context.tapWorld(centreInWorld(button)); result.failed())
+    if (auto result = tapInWindow(context, centreInWorld(button)); result.failed())
         return result;
     if (which == "home")
         return StepResult::ok();
@@ -496,7 +542,7 @@ StepResult pressMainMenu(ScriptContext& context, const std::string& which) {
         return StepResult::fail("a " + which + " button offered on the main menu",
                                 "it hidden (no saved game to continue)");
     }
-    return context.tapWorld(centreInWorld(button));
+    return tapInWindow(context, centreInWorld(button));
 }
 
 std::string panelName(const MenuPanel* panel) {
@@ -533,7 +579,7 @@ StepResult answerRating(ScriptContext& context, const std::string& which) {
     engine::MenuItem* button = usableButton(alert->getMenu()->getChildByTag(tag));
     if (!button)
         return StepResult::fail("its " + which + " button", "none usable");
-    return context.tapWorld(centreInWorld(button));
+    return tapInWindow(context, centreInWorld(button));
 }
 
 // A point outside the pop-up's picture, the bar and the message bar: the margins first.
@@ -555,7 +601,7 @@ StepResult closePop(ScriptContext& context) {
             continue;
         if (messages && messages->isShowing() && messages->isPointInBar(world))
             continue;
-        return context.tapWorld(world);
+        return tapInWindow(context, world);
     }
     return StepResult::fail("a point of the screen outside the pop-up's picture",
                             "the picture and the bars cover the screen");
@@ -569,7 +615,7 @@ StepResult tapProp(ScriptContext& context, int kind) {
         return StepResult::fail("a " + kindName(kind) + " lying in " + describeTop(layer),
                                 "none there");
     }
-    return context.tapWorld(centreInWorld(picture));
+    return tapInWindow(context, centreInWorld(picture));
 }
 
 StepResult localTouch(ScriptContext& context, const ScriptArgs& args, bool drag) {
@@ -580,7 +626,7 @@ StepResult localTouch(ScriptContext& context, const ScriptArgs& args, bool drag)
         return localToWorld(layer, Vec2(static_cast<float>(args.number(first)),
                                         static_cast<float>(args.number(first + 1))));
     };
-    return drag ? context.dragWorld(at(0), at(2)) : context.tapWorld(at(0));
+    return drag ? dragInWindow(context, at(0), at(2)) : tapInWindow(context, at(0));
 }
 
 // ------------------------------------------------------------------------------ expectations
@@ -659,7 +705,7 @@ std::vector<ScriptCommand> touchCommands() {
              Vec2 world;
              if (auto result = locateHotspot(args.integer(0), true, world); result.failed())
                  return result;
-             return context.tapWorld(world);
+             return tapInWindow(context, world);
          }},
         {"tap-prop", "tap-prop KIND",
          [](const ScriptTokens& t, ScriptArgs& a) { return parseKindAndCount(t, a, false); },
@@ -678,6 +724,12 @@ std::vector<ScriptCommand> touchCommands() {
          [](ScriptContext& context, const ScriptArgs&) { return openBarIfNeeded(context); }},
         {"close-bar", "close-bar", argumentsOf({}),
          [](ScriptContext& context, const ScriptArgs&) { return closeBarIfNeeded(context); }},
+        {"message-log", "message-log open|close", argumentsOf({ArgKind::Text}),
+         [](ScriptContext& context, const ScriptArgs& args) {
+             if (args.text(0) != "open" && args.text(0) != "close")
+                 return StepResult::fail("message-log open or close", "'" + args.text(0) + "'");
+             return toggleMessageLog(context, args.text(0) == "open");
+         }},
         {"click-item", "click-item KIND",
          [](const ScriptTokens& t, ScriptArgs& a) { return parseKindAndCount(t, a, false); },
          withKind(clickItem)},
@@ -747,6 +799,10 @@ std::vector<ScriptCommand> expectationCommands() {
              const std::string shown = messageText();
              if (shown.find(args.text(0)) != std::string::npos)
                  return StepResult::ok();
+             // A line waiting for the one on the bar to be read is certain to show.
+             for (const std::string& waiting : CommunicateLayer::pendingTexts())
+                 if (waiting.find(args.text(0)) != std::string::npos)
+                     return StepResult::ok();
              return StepResult::fail("a message containing '" + args.text(0) + "'",
                                      shown.empty() ? std::string("no message") : "'" + shown + "'");
          }},
@@ -770,6 +826,27 @@ std::vector<ScriptCommand> expectationCommands() {
              if (found == args.text(0))
                  return StepResult::ok();
              return StepResult::fail("language " + args.text(0), "language " + found);
+         }},
+        {"say", "say TEXT", argumentsOf({ArgKind::Text}),
+         [](ScriptContext&, const ScriptArgs& args) {
+             // As the game says a line: it waits its turn, wraps and goes to the log.
+             CommunicateLayer* messages = director()->getCommunicateLayer();
+             if (!messages)
+                 return StepResult::fail("the message bar", "none");
+             messages->setText(args.text(0), true, false);
+             return StepResult::ok();
+         }},
+        {"expect-bar", "expect-bar open|folded", argumentsOf({ArgKind::Text}),
+         [](ScriptContext&, const ScriptArgs& args) {
+             if (args.text(0) != "open" && args.text(0) != "folded")
+                 return StepResult::fail("expect-bar open or folded", "'" + args.text(0) + "'");
+             ToolLayer* toolBar = bar();
+             const std::string found = !toolBar                  ? "no bag"
+                                       : toolBar->isBarShowing() ? "open"
+                                                                 : "folded";
+             if (found == args.text(0))
+                 return StepResult::ok();
+             return StepResult::fail("the bag " + args.text(0), found);
          }},
         {"expect-used-masks", "expect-used-masks N", argumentsOf({integer}),
          [](ScriptContext&, const ScriptArgs& args) {

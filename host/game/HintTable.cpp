@@ -38,8 +38,9 @@ constexpr int kHintKey = 'h';
 
 void showInMessageBar(const std::string& text) {
     engine::log("Hint: %s", text.c_str());
+    // The player asked: the hint comes before the lines still waiting for their turn.
     if (CommunicateLayer* bar = GameDirector::getDirector()->getCommunicateLayer())
-        bar->setText(text, true, false);
+        bar->setTextNext(text);
 }
 
 }  // namespace

@@ -97,6 +97,13 @@ FailureReport::~FailureReport() {
         engine::MessageBoxes::removeSink(this);
 }
 
+std::vector<CarriedSaves::File> FailureReport::startFiles() const {
+    std::vector<CarriedSaves::File> files;
+    for (const StartFile& file : startFiles_)
+        files.push_back({file.relative, file.content});
+    return files;
+}
+
 void FailureReport::snapshot(const std::string& dataDir) {
     for (const char* folder : kGameFolders) {
         const fs::path root = fs::path(dataDir) / folder;

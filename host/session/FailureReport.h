@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "CarriedSaves.h"
 #include "engine/message_box.h"
 
 namespace host {
@@ -37,6 +38,8 @@ class FailureReport : public engine::MessageBoxSink {
     void writeForSignal(int signal);
 
     const std::string& lastReportDir() const { return lastReportDir_; }
+    // The game's files as they were when the session began.
+    std::vector<CarriedSaves::File> startFiles() const;
     int reportsWritten() const { return reportsWritten_; }
 
     // MessageBoxSink

@@ -107,8 +107,8 @@ bool Recorder::open(const std::string& path, const Header& header, std::string& 
         "#   embervale --headless --script THIS_FILE\n"
         "# window " +
         side(header.windowSize.width) + "x" + side(header.windowSize.height) + ", content " +
-        (header.contentVersion.empty() ? std::string("unknown") : header.contentVersion) +
-        "\n"
+        (header.contentVersion.empty() ? std::string("unknown") : header.contentVersion) + "\n" +
+        header.carriedLines +
         // Waits below are the recorded times; no pause of its own after each touch.
         "set step-wait 0\n";
     writeRaw(text.data(), text.size());

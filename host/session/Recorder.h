@@ -29,6 +29,9 @@ class Recorder {
         engine::Size windowSize;
         // A fingerprint of the content the session ran on.
         std::string contentVersion;
+        // Comment lines that go into the header as they are (the game's files the session
+        // started from), each ending in a newline.
+        std::string carriedLines;
     };
 
     // Which window edge, if any, the screen at a world point keeps to (see DesignX).

@@ -196,6 +196,7 @@ int ReportReplay::replay(const SessionRunner& runSession, const Failure& failure
     child.replayReportDir.clear();
     child.recordPath.clear();
     child.noRecord = true;
+    child.savesInPlace = true;
 
     out_.flush();
     err_.flush();

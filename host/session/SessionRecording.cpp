@@ -46,7 +46,15 @@ std::unique_ptr<SessionRecording> SessionRecording::start(const Settings& settin
                                                           const engine::Clock& clock,
                                                           std::string& error) {
     std::unique_ptr<SessionRecording> session(new SessionRecording(settings, clock));
-    const Recorder::Header header{settings.windowSize, contentFingerprint(settings.resourcesDir)};
+    // The replay starts from the files the session started from.
+    const std::vector<CarriedSaves::File> startFiles = session->report_.startFiles();
+    const std::string carried =
+        startFiles.empty()
+            ? std::string()
+            : "# the game's files as the session began; its replay starts from them:\n" +
+                  CarriedSaves::lines(startFiles);
+    const Recorder::Header header{settings.windowSize, contentFingerprint(settings.resourcesDir),
+                                  carried};
     if (!session->recorder_.open(settings.recordingPath, header, error))
         return nullptr;
     session->recorder_.setEdgeOf(settings.edgeOf);

@@ -734,7 +734,7 @@ def code_pictures():
     add("dialog_frame.png", 1400, 90, "#202030e0", "", border="#c0c0ff")
     add("packsack_bg.png", 1400, 120, "#403020e0", "", border="#c0a080")
     for name, caption in [("packsack", "Bag"), ("restart", "Restart"), ("exit", "Exit"),
-                          ("home", "Home")]:
+                          ("home", "Home"), ("message_log", "Messages")]:
         size = 90 if name == "packsack" else 50
         add(name + ".png", size, size, "#806040", caption, text_color="#ffffff")
         add(name + "_select.png", size, size, "#ffc080", caption, text_color="#000000",

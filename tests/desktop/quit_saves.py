@@ -9,11 +9,14 @@ resumes it; the game's assertions show as message boxes.
       The game plays in a real window on a virtual display (Xvfb): the bed is clicked with
       xdotool, then the window gets the window manager's close request (CLOSE_REQUEST is the
       helper that sends it); the process must exit 0 and a second process resume the close-up.
+  quit_saves.py window_destroyed EMBERVALE RESOURCES WORK CLOSE_REQUEST
+      The same, but the window is destroyed from outside (`xdotool windowclose`) instead of
+      asked to close: that too is a quit that saves and exits 0.
 
   quit_saves.py assert_box EMBERVALE RESOURCES WORK CLOSE_REQUEST
       The window host on content with a window file missing: the game's assertion must show
-      as a message box on the display ("Assert error"), which the close request dismisses,
-      and the game must go on to its window.
+      as a message box on the display in plain words (the details in the log), which the close
+      request dismisses, and the game must go on to its window.
 
   quit_saves.py flood EMBERVALE RESOURCES WORK
       A headless run logs in to a server on 127.0.0.1 that answers with a flood of login
@@ -33,6 +36,15 @@ resumes it; the game's assertions show as message boxes.
       bed where the bed is drawn; the size and fullscreen are kept in window.json and the next
       window opens so.
 
+  quit_saves.py data_folder_lock EMBERVALE RESOURCES WORK
+      One game per data folder: while a headless game waits on a folder, a second start on it
+      exits 2 naming the first one's process id, and --check-content and --help still run; after
+      the first is killed with SIGKILL, its stale lock is taken over by the next start.
+
+  quit_saves.py log_key EMBERVALE RESOURCES WORK CLOSE_REQUEST
+      The window host at the start: the bed is clicked (its line is said), the key L opens the
+      message log with that line, and a click on the log closes it.
+
 Exit 0 when everything held, 1 on a failure (with the reason), 77 when a tool is missing.
 """
 import os
@@ -49,6 +61,8 @@ WARD, BED, BED_CLOSE_UP = 1000003, 2000003, 1100002
 BED_IN_WINDOW = (80 + 170 // 2, 768 - (350 + 80 // 2))
 GAME_READY = "GameLogic::onGameWindowReady"
 SAVED = "GameRecover::dumpRecoverFile --> end .... [Success]"
+# The player sees an assertion as a plain sentence; its details go to the log and the report.
+PLAIN_BOX = "Embervale: something went wrong"
 
 
 def fail(reason):
@@ -218,6 +232,42 @@ def flood(embervale, resources, work):
     print(f"stalled server: the run ended after {took:.1f} s")
 
 
+def data_folder_lock(embervale, resources, work):
+    data = os.path.join(work, "data")
+    waiting = write_script(work, "wait.txt", ["wait 12", "state", "wait 100000"])
+    short = write_script(work, "short.txt", ["wait 12", f"expect-window {WARD}"])
+    base = [embervale, "--headless", "--quiet", "--data-dir", data, "--resources", resources]
+    first = subprocess.Popen(base + ["--script", waiting], stdout=subprocess.PIPE, text=True)
+    try:
+        for line in first.stdout:
+            if line.startswith("{"):
+                break
+        else:
+            fail(f"the first game ended before its wait (exit {first.wait()})")
+        second = subprocess.run(base + ["--script", short], capture_output=True, text=True,
+                                timeout=120)
+        if second.returncode != 2 or f"process {first.pid}" not in second.stderr:
+            fail(f"a second game on the folder: exit {second.returncode}, '{second.stderr}'")
+        for tool in (["--check-content", "--resources", resources], ["--help"]):
+            run = subprocess.run([embervale, "--data-dir", data] + tool, capture_output=True,
+                                 text=True, timeout=120)
+            if run.returncode != 0:
+                fail(f"{tool[0]} needs no lock but ended with {run.returncode}: {run.stderr}")
+        first.kill()
+        first.wait(timeout=60)
+        with open(os.path.join(data, "embervale.lock")) as f:
+            if f.read().strip() != str(first.pid):
+                fail("the lock file does not name the game that held it")
+        after = subprocess.run(base + ["--script", short], capture_output=True, text=True,
+                               timeout=120)
+        if after.returncode != 0:
+            fail(f"the stale lock was not taken over: exit {after.returncode}, {after.stderr}")
+        print(f"data folder lock: refused while {first.pid} played, taken over after its kill")
+    finally:
+        if first.poll() is None:
+            first.kill()
+
+
 def start_virtual_display():
     read_end, write_end = os.pipe()
     xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
@@ -288,10 +338,10 @@ def assert_box(embervale, resources, work, close_request):
         while GAME_READY not in read(log) and time.monotonic() < deadline:
             if game.poll() is not None:
                 fail("the window host ended: " + game.stdout.read())
-            if window_titled(env, "Assert error"):
+            if window_titled(env, PLAIN_BOX):
                 boxes += 1
-                subprocess.run([close_request, "Assert error"], env=env, check=True)
-                wait_for(lambda: not window_titled(env, "Assert error"), 10, "the box to close")
+                subprocess.run([close_request, PLAIN_BOX], env=env, check=True)
+                wait_for(lambda: not window_titled(env, PLAIN_BOX), 10, "the box to close")
             time.sleep(0.1)
         shown = read(log).count("MessageBox [Assert error]")
         if boxes == 0 or boxes != shown:
@@ -311,7 +361,7 @@ def assert_box(embervale, resources, work, close_request):
         xvfb.wait()
 
 
-def window(embervale, resources, work, close_request):
+def window(embervale, resources, work, close_request, destroy=False):
     require_display_tools()
     xvfb, display = start_virtual_display()
     game = None
@@ -324,16 +374,20 @@ def window(embervale, resources, work, close_request):
         subprocess.run(["xdotool", "mousemove", "--window", window_id, str(x), str(y), "click",
                         "1"], env=env, check=True)
         wait_for(lambda: read(log).count(GAME_READY) >= 2, 30, "the bed's close-up")
-        subprocess.run([close_request, "Embervale"], env=env, check=True)
+        if destroy:
+            subprocess.run(["xdotool", "windowclose", window_id], env=env, check=True)
+        else:
+            subprocess.run([close_request, "Embervale"], env=env, check=True)
         code = game.wait(timeout=60)
         output = game.stdout.read()
         game = None
+        how = "destroying" if destroy else "closing"
         if code != 0:
-            fail(f"closing the window ended with {code}: {output}")
+            fail(f"{how} the window ended with {code}: {output}")
         if SAVED not in read(log):
-            fail("closing the window did not save the game")
+            fail(f"{how} the window did not save the game")
         check_resumed(embervale, resources, data, work, with_mask=False)
-        print("window close: saved and resumed")
+        print(f"window {how}: saved and resumed")
     finally:
         if game is not None:
             game.kill()
@@ -341,7 +395,9 @@ def window(embervale, resources, work, close_request):
         xvfb.wait()
 
 
-def hint_key(embervale, resources, work, close_request):
+def with_window_game(embervale, resources, work, close_request, play):
+    """Runs `play(env, window_id, log)` against the window host at the start of a game on a
+    virtual display, then closes the window."""
     require_display_tools()
     xvfb, display = start_virtual_display()
     game = None
@@ -350,16 +406,10 @@ def hint_key(embervale, resources, work, close_request):
         log = os.path.join(work, "game.log")
         game, window_id = start_window_game(embervale, resources, os.path.join(work, "data"), log,
                                             env)
-        subprocess.run(["xdotool", "windowfocus", "--sync", window_id], env=env)
-        subprocess.run(["xdotool", "key", "--window", window_id, "h"], env=env, check=True)
-        wait_for(lambda: "Hint: " in read(log), 30, "a hint in the message bar")
-        shown = [line for line in read(log).splitlines() if "Hint: " in line][0]
-        if "No hint" in shown:
-            fail("the start of the game got no hint from the shipped table: " + shown)
+        play(env, window_id, log)
         subprocess.run([close_request, "Embervale"], env=env, check=True)
         game.wait(timeout=60)
         game = None
-        print("hint key: " + shown)
     finally:
         if game is not None:
             game.kill()
@@ -458,6 +508,42 @@ def window_keys(embervale, resources, work, close_request):
         xvfb.wait()
 
 
+
+def press(env, window_id, key):
+    subprocess.run(["xdotool", "windowfocus", "--sync", window_id], env=env)
+    subprocess.run(["xdotool", "key", "--window", window_id, key], env=env, check=True)
+
+
+def hint_key(embervale, resources, work, close_request):
+    def play(env, window_id, log):
+        press(env, window_id, "h")
+        wait_for(lambda: "Hint: " in read(log), 30, "a hint in the message bar")
+        shown = [line for line in read(log).splitlines() if "Hint: " in line][0]
+        if "No hint" in shown:
+            fail("the start of the game got no hint from the shipped table: " + shown)
+        print("hint key: " + shown)
+
+    with_window_game(embervale, resources, work, close_request, play)
+
+
+def log_key(embervale, resources, work, close_request):
+    def play(env, window_id, log):
+        x, y = BED_IN_WINDOW
+        subprocess.run(["xdotool", "mousemove", "--window", window_id, str(x), str(y), "click",
+                        "1"], env=env, check=True)
+        wait_for(lambda: read(log).count(GAME_READY) >= 2, 30, "the bed's close-up")
+        press(env, window_id, "l")
+        wait_for(lambda: "the message log shows" in read(log), 30, "the message log")
+        shown = [line for line in read(log).splitlines() if "the message log shows" in line][0]
+        if "shows 0 lines" in shown:
+            fail("the log shows no line after the bed's: " + shown)
+        subprocess.run(["xdotool", "mousemove", "--window", window_id, "512", "384", "click",
+                        "1"], env=env, check=True)
+        wait_for(lambda: "the message log is closed" in read(log), 30, "the log to close")
+        print("log key: " + shown.strip())
+
+    with_window_game(embervale, resources, work, close_request, play)
+
 def main():
     mode = sys.argv[1] if len(sys.argv) > 1 else ""
     if mode == "signals" and len(sys.argv) == 5:
@@ -466,6 +552,12 @@ def main():
         flood(sys.argv[2], sys.argv[3], fresh(sys.argv[4]))
     elif mode == "window" and len(sys.argv) == 6:
         window(sys.argv[2], sys.argv[3], fresh(sys.argv[4]), sys.argv[5])
+    elif mode == "data_folder_lock" and len(sys.argv) == 5:
+        data_folder_lock(sys.argv[2], sys.argv[3], fresh(sys.argv[4]))
+    elif mode == "window_destroyed" and len(sys.argv) == 6:
+        window(sys.argv[2], sys.argv[3], fresh(sys.argv[4]), sys.argv[5], destroy=True)
+    elif mode == "log_key" and len(sys.argv) == 6:
+        log_key(sys.argv[2], sys.argv[3], fresh(sys.argv[4]), sys.argv[5])
     elif mode == "hint_key" and len(sys.argv) == 6:
         hint_key(sys.argv[2], sys.argv[3], fresh(sys.argv[4]), sys.argv[5])
     elif mode == "window_keys" and len(sys.argv) == 6:

@@ -4,6 +4,7 @@
 
 #include "CommunicateLayer.h"
 #include "GameScene.h"
+#include "MessageBarLayout.h"
 #include "common/game/game_test_env.h"
 #include "engine/director.h"
 
@@ -35,7 +36,15 @@ TEST_F(CommunicateLayerTest, StartsHiddenAboveTheScreenWithFrameOnTopEdge) {
     EXPECT_FLOAT_EQ(frame.getMidX(), 512.f);
 }
 
-TEST_F(CommunicateLayerTest, TextSlidesDownWithLabelOnTheLeftEdgeAndClearSlidesUp) {
+// The label: the bar's child that is not the frame.
+engine::Node* labelOf(CommunicateLayer* bar) {
+    for (engine::Node* child : bar->getChildren())
+        if (child->getBoundingBox() != bar->getCommunicateBarRect())
+            return child;
+    return nullptr;
+}
+
+TEST_F(CommunicateLayerTest, TextSlidesDownWithLabelInsideTheLeftEdgeAndClearSlidesUp) {
     bar->setText("hello", true, false);
     EXPECT_TRUE(bar->isShowing());
     EXPECT_EQ(bar->getText(), "hello");
@@ -47,59 +56,124 @@ TEST_F(CommunicateLayerTest, TextSlidesDownWithLabelOnTheLeftEdgeAndClearSlidesU
     EXPECT_EQ(bar->getPosition(), Vec2(0.f, 0.f));
     EXPECT_TRUE(bar->isPointInBar({512.f, 740.f}));
     EXPECT_FALSE(bar->isPointInBar({512.f, 700.f}));
-
-    bar->setText("", false, false);
-    EXPECT_FALSE(bar->isShowing());
-    EXPECT_EQ(bar->getPosition(), Vec2(0.f, 128.f));
-    // The label keeps its place rule for the empty text too: its left edge on the screen edge.
-    bar->setText("x", false, false);
-    engine::Node* label = nullptr;
-    for (engine::Node* child : bar->getChildren())
-        if (child->getBoundingBox() != bar->getCommunicateBarRect())
-            label = child;
+    engine::Node* label = labelOf(bar);
     ASSERT_NE(label, nullptr);
-    EXPECT_NEAR(label->getBoundingBox().getMinX(), 0.f, 0.01f);
+    EXPECT_NEAR(label->getBoundingBox().getMinX(), MessageBarLayout::kSideMargin, 0.01f);
     EXPECT_FLOAT_EQ(label->getPositionY(), 736.f);
-}
 
-TEST_F(CommunicateLayerTest, QueuedTextsWaitForTicksInArrivalOrder) {
-    // While hidden a queued text shows at once.
-    bar->setText("first", true, true);
-    EXPECT_EQ(bar->getText(), "first");
-    EXPECT_EQ(CommunicateLayer::pendingCount(), 0u);
-
-    bar->setText("second", true, true);
-    bar->setText("third", true, true);
-    EXPECT_EQ(bar->getText(), "first");
-    EXPECT_EQ(CommunicateLayer::pendingCount(), 2u);
-
-    env.runFor(2.6f);
-    EXPECT_EQ(bar->getText(), "second");
-    env.runFor(2.5f);
-    EXPECT_EQ(bar->getText(), "third");
-    env.runFor(2.5f);
-    EXPECT_EQ(bar->getText(), "third");
-}
-
-TEST_F(CommunicateLayerTest, ClearingSkipsTheQueueAndQueuedTextsShowTheBarAgain) {
-    bar->setText("first", false, false);
-    bar->setText("later", true, true);
-    bar->setText("", true, true);  // a clear is queued only while showing ...
-    EXPECT_EQ(CommunicateLayer::pendingCount(), 2u);
-    bar->setText("", false, false);  // ... and a plain clear hides at once
+    // The clear waits for the line's reading time, then slides the strip up.
+    bar->setText("", true, false);
+    EXPECT_TRUE(bar->isShowing());
+    env.runFor(CommunicateLayer::kMinimumSeconds);
     EXPECT_FALSE(bar->isShowing());
-    env.runFor(2.6f);
+    env.runFor(0.35f);
+    EXPECT_EQ(bar->getPosition(), Vec2(0.f, 128.f));
+}
+
+TEST_F(CommunicateLayerTest, ReadingTimeGrowsWithTheTextAboveAMinimum) {
+    EXPECT_FLOAT_EQ(CommunicateLayer::readingSeconds("Got it!"), CommunicateLayer::kMinimumSeconds);
+    const std::string sixtyEight(68, 'x');
+    EXPECT_FLOAT_EQ(CommunicateLayer::readingSeconds(sixtyEight), 4.f);
+    // Characters, not bytes: two Chinese characters are six bytes.
+    EXPECT_FLOAT_EQ(CommunicateLayer::readingSeconds(std::string(34, 'x') + "钥匙"), 36.f / 17.f);
+}
+
+TEST_F(CommunicateLayerTest, EveryLineStaysItsReadingTimeAndNoneIsDropped) {
+    const std::string recipe(68, 'r');  // four seconds to read
+    bar->setText(recipe, true, false);
+    bar->setText("Got the recipe!", true, true);
+    bar->setText("Thanks.", true, false);  // not queued by its caller: it waits all the same
+    EXPECT_EQ(bar->getText(), recipe);
+    EXPECT_EQ(CommunicateLayer::pendingTexts(),
+              (std::vector<std::string>{"Got the recipe!", "Thanks."}));
+    env.runFor(3.8f);
+    EXPECT_EQ(bar->getText(), recipe);
+    env.runFor(0.3f);
+    EXPECT_EQ(bar->getText(), "Got the recipe!");
+    env.runFor(CommunicateLayer::kMinimumSeconds);
+    EXPECT_EQ(bar->getText(), "Thanks.");
+    EXPECT_TRUE(bar->isShowing());
+    // A line that waits its turn after a read one shows at once.
+    env.runFor(CommunicateLayer::kMinimumSeconds);
+    bar->setText("Next", true, true);
+    EXPECT_EQ(bar->getText(), "Next");
+    EXPECT_EQ(CommunicateLayer::pendingCount(), 0u);
+}
+
+TEST_F(CommunicateLayerTest, ALineAskedForComesBeforeTheWaitingOnes) {
+    bar->setText("first", true, false);
+    bar->setText("second", true, false);
+    bar->setTextNext("hint");
+    EXPECT_EQ(bar->getText(), "first");  // the line on the bar is read first
+    EXPECT_EQ(CommunicateLayer::pendingTexts(), (std::vector<std::string>{"hint", "second"}));
+    env.runFor(CommunicateLayer::kMinimumSeconds + 0.1f);
+    EXPECT_EQ(bar->getText(), "hint");
+}
+
+TEST_F(CommunicateLayerTest, RepeatedWordsAreNotQueuedTwice) {
+    bar->setText("A bed.", true, false);
+    bar->setText("A bed.", true, false);
+    EXPECT_EQ(CommunicateLayer::pendingCount(), 0u);
+    bar->setText("A door.", true, false);
+    bar->setText("A door.", true, false);
+    EXPECT_EQ(CommunicateLayer::pendingCount(), 1u);
+}
+
+TEST_F(CommunicateLayerTest, AClearBetweenTwoLinesIsSkippedAndResetDropsEverything) {
+    bar->setText("first", false, false);
+    bar->setText("", true, false);
+    bar->setText("later", true, true);
+    bar->setText("", true, false);
+    EXPECT_EQ(CommunicateLayer::pendingCount(), 3u);
+    env.runFor(CommunicateLayer::kMinimumSeconds + 0.1f);
     EXPECT_TRUE(bar->isShowing());
     EXPECT_EQ(bar->getText(), "later");
-    env.runFor(2.5f);
+    env.runFor(CommunicateLayer::kMinimumSeconds);
     EXPECT_FALSE(bar->isShowing());
+
+    bar->setText("one", false, false);
+    bar->setText("two", false, false);
+    bar->reset();
+    EXPECT_FALSE(bar->isShowing());
+    EXPECT_EQ(CommunicateLayer::pendingCount(), 0u);
 }
 
-TEST_F(CommunicateLayerTest, NewTextStopsARunningSlideAndStartsFromThere) {
+TEST_F(CommunicateLayerTest, ALongLineWrapsOntoTwoLinesWithinTheMargins) {
+    const std::string hint =
+        "In the main hall: hot water goes into the can first, then the powder, and then you "
+        "drink it with both masks on.";
+    bar->setText("Got it!", false, false);
+    const float oneLineHeight = labelOf(bar)->getContentSize().height;
+    EXPECT_FLOAT_EQ(bar->getFontSize(), MessageBarLayout::kLargestFontSize);
+    bar->reset();
+    bar->setText(hint, false, false);
+    engine::Node* label = labelOf(bar);
+    ASSERT_NE(label, nullptr);
+    const engine::Rect box = label->getBoundingBox();
+    EXPECT_GE(box.getMinX(), MessageBarLayout::kSideMargin - 0.01f);
+    EXPECT_LE(box.getMaxX(), 1024.f - MessageBarLayout::kSideMargin + 0.01f);
+    // Two lines: taller than one line of the size it is drawn at, within the smallest size.
+    EXPECT_GT(box.size.height,
+              1.5f * oneLineHeight * bar->getFontSize() / MessageBarLayout::kLargestFontSize);
+    EXPECT_GE(bar->getFontSize(), MessageBarLayout::kSmallestFontSize);
+    EXPECT_EQ(bar->getText(), hint);  // the breaks are the layout's, not the text's
+}
+
+TEST_F(CommunicateLayerTest, TheLogKeepsTheLastThirtyLinesShown) {
+    for (int i = 0; i < 35; ++i) {
+        bar->reset();
+        bar->setText("line " + std::to_string(i), false, false);
+    }
+    ASSERT_EQ(bar->history().size(), CommunicateLayer::kHistoryLength);
+    EXPECT_EQ(bar->history().front(), "line 5");
+    EXPECT_EQ(bar->history().back(), "line 34");
+}
+
+TEST_F(CommunicateLayerTest, ResetStopsARunningSlideAndStartsFromThere) {
     bar->setText("down", true, false);
     env.runFor(0.15f);
     const float reached = bar->getPositionY();
-    bar->setText("", true, false);
+    bar->reset();
     env.runFrames(1);
     EXPECT_GT(bar->getPositionY(), reached);
     EXPECT_LT(bar->getPositionY(), 128.f);

@@ -8,6 +8,8 @@
 #include "GameLayerFactory.h"
 #include "GameLogic.h"
 #include "GameScene.h"
+#include "MessageBarLayout.h"
+#include "MessageLogLayer.h"
 #include "NPC.h"
 #include "PopupLayer.h"
 #include "ToolLayer.h"
@@ -127,22 +129,46 @@ TEST_F(GameDirectorTest, BarsStandOnTheRealScreenEdges) {
     const float itemLeft =
         bar->getBoard()->convertToWorldSpace({item->getBoundingBox().getMinX(), 0.f}).x;
     EXPECT_NEAR(itemLeft, 0.f, 0.05f);
-    // The message bar's text starts at the screen's left edge and its frame at the top.
+    // The message bar's frame spans the screen, at its top; its text stands its margin inside
+    // the screen's left edge.
     CommunicateLayer* messages = director->getCommunicateLayer();
     messages->setText("Hello", false, false);
-    EXPECT_NEAR(messages->convertToWorldSpace({messages->getCommunicateBarRect().getMaxX(), 0.f}).x,
-                scene->convertToWorldSpace({1024.f, 0.f}).x, 0.05f);
+    EXPECT_LE(messages->convertToWorldSpace({messages->getCommunicateBarRect().getMinX(), 0.f}).x,
+              0.05f);
+    EXPECT_GE(messages->convertToWorldSpace({messages->getCommunicateBarRect().getMaxX(), 0.f}).x,
+              1280.f - 0.05f);
     EXPECT_NEAR(messages->convertToWorldSpace({0.f, messages->getCommunicateBarRect().getMaxY()}).y,
                 800.f, 0.05f);
     bool labelChecked = false;
     for (engine::Node* node : messages->getChildren()) {
         if (node->getBoundingBox() == messages->getCommunicateBarRect())
             continue;
-        EXPECT_NEAR(messages->convertToWorldSpace({node->getBoundingBox().getMinX(), 0.f}).x, 0.f,
-                    0.05f);
+        EXPECT_NEAR(messages->convertToWorldSpace({node->getBoundingBox().getMinX(), 0.f}).x,
+                    MessageBarLayout::kSideMargin * scene->getScale(), 0.05f);
         labelChecked = true;
     }
     EXPECT_TRUE(labelChecked);
+}
+
+TEST_F(GameDirectorTest, TheMessageLogShowsTheLinesSaidAndATapClosesIt) {
+    show(1000003);
+    CommunicateLayer* messages = director->getCommunicateLayer();
+    messages->setText("The first line.", false, false);
+    messages->setText("The second line.", false, false);  // waits its turn
+    env.runFor(3.f * CommunicateLayer::kMinimumSeconds + 0.3f);
+    director->toggleMessageLog();
+    ASSERT_TRUE(director->isMessageLogShown());
+    auto* log = dynamic_cast<MessageLogLayer*>(
+        director->getScene()->getChildByTag(GameDirector::kMessageLogTag));
+    ASSERT_NE(log, nullptr);
+    const std::string& shown = log->getShownText();
+    EXPECT_LT(shown.find("The first line."), shown.find("The second line.")) << shown;
+    EXPECT_NE(shown.find("The second line."), std::string::npos) << shown;
+    // The log takes the tap: the room under it does not hear it.
+    env.tap({640.f, 400.f});
+    env.runFrames(1);
+    EXPECT_FALSE(director->isMessageLogShown());
+    EXPECT_EQ(director->getCurrentPopGameWindTag(), -1);
 }
 
 TEST_F(GameDirectorTest, PopUpSitsOverTheBaseAndDismissRestoresTouch) {

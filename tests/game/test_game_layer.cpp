@@ -148,8 +148,9 @@ TEST_F(GameLayerTest, MsgWritesTheMessageBarAtOnceOrAnimated) {
     EXPECT_EQ(messages->getText(), "look");
     EXPECT_EQ(messages->getPosition(), Vec2(0.f, 0.f));
     layer->msg("", true);
+    EXPECT_TRUE(messages->isShowing());  // "look" is read first
+    env.runFor(CommunicateLayer::readingSeconds("look") + 0.1f);
     EXPECT_FALSE(messages->isShowing());
-    EXPECT_EQ(messages->getPosition(), Vec2(0.f, 0.f));  // still sliding up
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "PopupLayer.h"
 #include "ToolItem.h"
 #include "ToolLayer.h"
+#include "common/game/director_stage.h"
 #include "common/game/game_test_env.h"
 #include "engine/sprite.h"
 
@@ -140,7 +141,7 @@ class RulesTest : public ::testing::Test {
     static void setState(int windTag, int npcTag, int stateTag) {
         npc(windTag, npcTag)->changeState(stateTag, true);
     }
-    static std::string message() { return director()->getCommunicateLayer()->getText(); }
+    static std::string message() { return testing_env::lineSaidByTheStep(); }
 
     // Shows a base window, or a pop-up window over the start window; returns its layer.
     PopupLayer* show(int tag) {

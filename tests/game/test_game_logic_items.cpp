@@ -34,19 +34,39 @@ TEST_P(DropTest, AnswersShowsAndChangesAsTheRuleSays) {
     ASSERT_NE(layer, nullptr);
     ToolItem* item = give(c.item);
     engine::RefPtr<ToolItem> keep(item);
-    director()->getCommunicateLayer()->setText("-", false, false);
+    testing_env::markMessageBar();
 
     const Vec2 centre = c.npcTag == 4000007 ? kCabinetTileCentre : kHotspotCentre;
     EXPECT_EQ(layer->dragedToMe(onScreen(layer, centre), item), c.answer);
     EXPECT_EQ(message(), c.message);
     EXPECT_EQ(stateOf(c.windTag, c.npcTag), c.stateAfter);
     settle();
+    // Whatever it answered, the hotspot stays in sight with its state's picture.
+    if (engine::Sprite* sprite = npc(c.windTag, c.npcTag)->getRelativedSprite()) {
+        EXPECT_EQ(sprite->getOpacity(), 255);
+    }
     EXPECT_EQ(bar()->getPackageItems().contains(item), c.itemKept);
     if (c.given != kNone) {
         EXPECT_EQ(carried(static_cast<PropsType>(c.given)), 1);
     }
     const int expectedCount = (c.itemKept ? 1 : 0) + (c.given == c.item ? 1 : 0);
     EXPECT_EQ(carried(c.item), expectedCount);
+}
+
+// Every line of the exchange is read, in the order it was said: the thanks, the ring, the leave.
+TEST_F(RulesTest, TheCubicleSaysItsThanksThenGivesTheRingThenLeaves) {
+    setState(1000008, 4000004, 5000007);
+    PopupLayer* layer = show(1000008);
+    ASSERT_NE(layer, nullptr);
+    ToolItem* paper = give(Props_Paper);
+    engine::RefPtr<ToolItem> keep(paper);
+    testing_env::markMessageBar();
+    ASSERT_TRUE(layer->dragedToMe(onScreen(layer, kHotspotCentre), paper));
+    std::vector<std::string> said = testing_env::linesSaid();
+    said.erase(std::remove(said.begin(), said.end(), std::string()), said.end());
+    const std::vector<std::string> expected{testing_env::kMessageMarker, msgOf(7000811),
+                                            "got Props_Ring_WC", msgOf(7000812)};
+    EXPECT_EQ(said, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -179,14 +199,17 @@ TEST_F(ItemRulesTest, ScrewdriverOpensTheClockAndOnlyTheNoteIsLeftToPick) {
     EXPECT_EQ(layer->getCreatedProps(Props_RMB_5)->getPosition(), Vec2(237.f, 421.f));
 }
 
-TEST_F(ItemRulesTest, CubicleFadesAwayOnceThePaperIsPassed) {
+// The guest leaves the cubicle: its empty picture shows at once, not only once the room is
+// entered again.
+TEST_F(ItemRulesTest, CubicleStaysInSightEmptyOnceThePaperIsPassed) {
     setState(1000008, 4000004, 5000007);
     PopupLayer* layer = show(1000008);
     ToolItem* paper = give(Props_Paper);
     ASSERT_TRUE(layer->dragedToMe(onScreen(layer, kHotspotCentre), paper));
     engine::Sprite* cubicle = npc(1000008, 4000004)->getRelativedSprite();
     env.runFor(0.5f);
-    EXPECT_EQ(cubicle->getOpacity(), 0);
+    EXPECT_EQ(cubicle->getOpacity(), 255);
+    EXPECT_EQ(stateOf(1000008, 4000004), 7000812);
 }
 
 TEST_F(ItemRulesTest, HotWaterReplacesTheCanAndLeavesTheTapRunning) {
@@ -340,6 +363,37 @@ INSTANTIATE_TEST_SUITE_P(
                     DrinkCase{"one_carried", 0, {Props_Mask}, false}),
     [](const testing::TestParamInfo<DrinkCase>& info) { return std::string(info.param.name); });
 
+// Drunk the moment it is brewed: every line still comes, in the order said, and the one that
+// announced the remedy never replaces the drink's words or what follows them.
+TEST_F(ItemRulesTest, ARemedyDrunkAtOnceKeepsTheOrderOfItsLines) {
+    show(1000006);
+    GameLogic::setUsedMaskNum(2);
+    ToolItem* lighter = give(Props_Lighter);
+    ToolItem* water = give(Props_Wanglaoji_Ban_Water);
+    logic()->onToolItemDragToToolItem(lighter, water);
+    env.runFrames(2);
+    ASSERT_EQ(carried(Props_Wanglaoji_Smk), 1);
+    ToolItem* remedy = nullptr;
+    for (ToolItem* item : bar()->getPackageItems().snapshot())
+        if (item->getType() == Props_Wanglaoji_Smk)
+            remedy = item;
+    ASSERT_NE(remedy, nullptr);
+    logic()->onToolItemClickedToUse(remedy);
+    env.runFor(30.f);
+    ASSERT_EQ(director()->getCurrentBaseGameWindTag(), 1000010);
+    const std::deque<std::string>& shown = director()->getCommunicateLayer()->history();
+    auto at = [&shown](const std::string& line) {
+        return std::find(shown.begin(), shown.end(), line) - shown.begin();
+    };
+    const auto brewed = at("string canDrink");
+    const auto ready = at("got Props_Wanglaoji_Smk");
+    const auto drunk = at("use Props_Wanglaoji_Smk");
+    ASSERT_LT(drunk, static_cast<long>(shown.size()));
+    EXPECT_LT(brewed, ready);
+    EXPECT_LT(ready, drunk);
+    EXPECT_NE(shown.back(), "got Props_Wanglaoji_Smk");
+}
+
 TEST_F(ItemRulesTest, UsingAnItemWithoutAUseOnlyShowsItsUseText) {
     show(1000003);
     ToolItem* key = give(Props_Key);
@@ -366,7 +420,7 @@ TEST_P(CombineTest, ItemOnItemMakesTheNewItem) {
     setState(1000006, 4000003, 5000017);
     ToolItem* target = give(c.target);
     ToolItem* dragged = give(c.dragged);
-    director()->getCommunicateLayer()->setText("-", false, false);
+    testing_env::markMessageBar();
     logic()->onToolItemDragToToolItem(dragged, target);
     EXPECT_EQ(message(), c.message);
     settle();

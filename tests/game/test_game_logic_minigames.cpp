@@ -205,7 +205,7 @@ TEST_F(LockerTest, FirstVisitLaysOutTheScrambleWithTheCabinetShut) {
 
 TEST_F(LockerTest, TapsMoveTilesNextToTheGapAndRefuseOthers) {
     PopupLayer* layer = showLocker();
-    director()->getCommunicateLayer()->setText("-", false, false);
+    testing_env::markMessageBar();
     tapCell(layer, 5);
     EXPECT_EQ(board->getSpaceGridId(), 5);
     EXPECT_EQ(message(), "-");

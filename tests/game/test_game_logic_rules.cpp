@@ -181,7 +181,7 @@ TEST_F(TapRulesTest, ValveWithoutATapInItsWindowIsLoggedAndChangesNothing) {
     valveState.setTag(7001001);
     NPC valve(&valveState, engine::Rect(0.f, 0.f, 10.f, 10.f), Vec2(), 4000009, 0, false);
     GameWind pipe("", &valve, New_Pop, 1100010);
-    director()->getCommunicateLayer()->setText("-", false, false);
+    testing_env::markMessageBar();
     logic()->onClickNPC_Business(nullptr, &pipe, &valve);
     EXPECT_TRUE(env.log().contains(
         "Error : GameLogic::onClickNPC_Business --> hotspot 4000008 not found in window 1100010"));
@@ -231,7 +231,7 @@ TEST_F(TapRulesTest, TheGateLetsNobodyBackIntoTheHall) {
     backState.setTag(7020028);
     NPC back(&backState, engine::Rect(0.f, 0.f, 10.f, 10.f), Vec2(), 2001001, 0, false);
     GameWind gate("", &back, New_Base, 1000010);
-    director()->getCommunicateLayer()->setText("-", false, false);
+    testing_env::markMessageBar();
     EXPECT_FALSE(logic()->canSwapScene(nullptr, &gate, wind(1000004), &back));
     EXPECT_EQ(message(), "string noWayBack");
 }

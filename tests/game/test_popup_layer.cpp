@@ -130,7 +130,7 @@ class PopupLayerTest : public ::testing::Test {
         env.audio().clear();
         return out;
     }
-    std::string message() { return director->getCommunicateLayer()->getText(); }
+    std::string message() { return testing_env::lineSaidByTheStep(); }
     NPC* npc(int windTag, int tag) { return wind(windTag)->getNPC(tag); }
 
     testing_env::GameTestEnv env{"presentation"};
@@ -193,6 +193,21 @@ TEST_F(PopupLayerTest, FirstListedOfOverlappingHotspotsWinsAndLeadsToItsPopUp) {
     const Calls expectedStart{"click",           "tapped 3100001", "canPop 1100001",
                               "created 3100010", "ready 1100001",  "end"};
     EXPECT_EQ(calls, expectedStart);
+}
+
+// A tap that leads elsewhere lights the hotspot while it leads there; once the close-up is
+// closed, or when the player comes back through the door, it rests again.
+TEST_F(PopupLayerTest, AHotspotThatLedElsewhereRestsAfterTheCloseUpOrTheDoor) {
+    tapAt({250.f, 250.f});
+    ASSERT_NE(popup(), nullptr);
+    EXPECT_TRUE(npc(1000003, 3100001)->isAct());
+    director->dissmissPop();
+    EXPECT_FALSE(npc(1000003, 3100001)->isAct());
+
+    tapAt({750.f, 150.f});  // the door to the hospital
+    ASSERT_EQ(director->getCurrentBaseGameWindTag(), 1000004);
+    director->swapWind(wind(1000003));
+    EXPECT_FALSE(npc(1000003, 3100003)->isAct());
 }
 
 TEST_F(PopupLayerTest, TapOnEmptySpaceDeselectsEverythingAndPlaysNothing) {

@@ -11,6 +11,7 @@
 #include "KroAlert.h"
 #include "ToolItem.h"
 #include "ToolLayer.h"
+#include "common/game/director_stage.h"
 #include "common/game/game_test_env.h"
 #include "engine/director.h"
 #include "engine/menu.h"
@@ -98,7 +99,7 @@ class ToolLayerTest : public ::testing::Test {
             out.push_back(call.text());
         return out;
     }
-    std::string message() { return GameDirector::getDirector()->getCommunicateLayer()->getText(); }
+    std::string message() { return testing_env::lineSaidByTheStep(); }
 
     testing_env::GameTestEnv env{"presentation"};
     GameScene* scene = nullptr;
@@ -113,7 +114,10 @@ TEST_F(ToolLayerTest, StartsFoldedWithButtonsLaidOutFromTheScreenEdge) {
     EXPECT_EQ(bar->getPackageButton()->getPosition(), Vec2(974.f, 130.f));
     EXPECT_EQ(bar->getRestartButton()->getPosition(), Vec2(974.f, 32.f));
     EXPECT_EQ(bar->getExitButton()->getPosition(), Vec2(974.f, 80.f));
-    EXPECT_EQ(bar->getHomeButton()->getPosition(), Vec2(974.f, -200.f));
+    // Home stands beside restart and exit, on the board where the player sees it.
+    EXPECT_EQ(bar->getHomeButton()->getPosition(), Vec2(904.f, 56.f));
+    // The message log's button stands beside the fold button, on the board's top edge.
+    EXPECT_LT(bar->getMessageLogButton()->getPositionX(), 974.f);
     // Folded, the fold button stands on the screen's bottom edge.
     EXPECT_FLOAT_EQ(bar->getPackageButton()->convertToWorldSpace({0.f, 0.f}).y, 0.f);
     EXPECT_FALSE(bar->isPointInBar({512.f, 10.f}));
@@ -191,8 +195,7 @@ TEST_F(ToolLayerTest, CombinedItemsJoinAtOnceAndTheirTextWaitsBehindAShownMessag
     bar->addOne(smoking);
     EXPECT_EQ(bar->getPackageItems().size(), 1u);
     EXPECT_FLOAT_EQ(smoking->getScale(), 0.5f);
-    EXPECT_EQ(message(), "busy");
-    EXPECT_EQ(CommunicateLayer::pendingCount(), 1u);
+    EXPECT_EQ(testing_env::linesSaid(), (std::vector<std::string>{"busy", "It smokes."}));
     EXPECT_FALSE(bar->getExitButton()->isVisible());
     env.runFrames(2);
     EXPECT_TRUE(bar->getExitButton()->isVisible());

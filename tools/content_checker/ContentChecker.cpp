@@ -11,6 +11,8 @@
 
 #include "JsonReading.h"
 #include "LanguageCheck.h"
+#include "MessageBarLayout.h"
+#include "engine/label.h"
 #include "engine/texture.h"
 
 namespace content_checker {
@@ -22,6 +24,7 @@ namespace {
 constexpr const char* kConfigFolder = "config/";
 constexpr const char* kPropsFile = "config/props.txt";
 constexpr const char* kStringsFile = "config/strings.txt";
+constexpr const char* kHintsFile = "hints.json";
 constexpr int kNoTarget = -1;
 constexpr int kLowestWindowTag = 1000000;
 // Below this share of drawn pixels a board hardly shows what the player is meant to tap.
@@ -117,7 +120,8 @@ std::string Problem::toString() const {
     return file + ": " + key + ": " + text;
 }
 
-ContentChecker::ContentChecker(std::string root) : root_(std::move(root)) {}
+ContentChecker::ContentChecker(std::string root, Pictures pictures)
+    : root_(std::move(root)), pictures_(pictures) {}
 
 void ContentChecker::report(std::string file, std::string key, std::string text) {
     problems_.push_back({std::move(file), std::move(key), std::move(text)});
@@ -127,6 +131,7 @@ std::vector<Problem> ContentChecker::check() {
     problems_.clear();
     windows_.clear();
     masks_.clear();
+    namedPictures_.clear();
     std::string error;
     if (!assets_.load(root_, error))
         report("manifest.json", "pictures", error);
@@ -151,7 +156,75 @@ std::vector<Problem> ContentChecker::check() {
     checkProps();
     checkStrings();
     checkLanguages();
+    checkMessageTexts();
+    if (pictures_ == Pictures::MustBeBuilt)
+        checkBuiltPictures();
     return problems_;
+}
+
+void ContentChecker::checkBuiltPictures() {
+    if (!assets_.fromManifest())
+        return;  // an assembled tree's catalogue is its files already
+    std::error_code ec;
+    for (const std::string& name : namedPictures_) {
+        if (!fs::is_regular_file(fs::path(root_) / "normal" / name, ec))
+            report("normal/" + name, "file",
+                   "not built: this is the source tree, whose pictures the build draws into the "
+                   "assembled content (build/<preset>/Resources)");
+    }
+}
+
+// Every text the message bar can show must fit it at the narrowest window: two lines at most,
+// no smaller than the bar's smallest size.
+void ContentChecker::checkMessageTexts() {
+    const auto strip = assets_.pictureSize(ContentContract::kMessageBarPicture);
+    if (!strip)
+        return;  // reported as a missing picture
+    for (const Window& window : windows_) {
+        for (const Json::Value& npc : hotspotsOf(window.root)) {
+            for (const Json::Value& state : statesOf(npc)) {
+                const std::string key = stateKey(npc, state);
+                checkMessageText(window.file, key + " notNeedThisMsg",
+                                 textOf(field(state, "notNeedThisMsg")), strip->height);
+                for (const Json::Value& message : field(state, "messagesVec"))
+                    checkMessageText(window.file, key + " msg", textOf(field(message, "msg")),
+                                     strip->height);
+            }
+        }
+    }
+    Json::Value props;
+    if (readJson(kPropsFile, props))
+        for (const Json::Value& element : field(props, "describs"))
+            for (const char* key : {"desc", "useItemClikedMsg", "gettedMsg"})
+                checkMessageText(kPropsFile, textOf(field(element, "enumName")) + " " + key,
+                                 textOf(field(element, key)), strip->height);
+    Json::Value strings;
+    if (readJson(kStringsFile, strings))
+        for (const Json::Value& element : field(strings, "strings"))
+            checkMessageText(kStringsFile, textOf(field(element, "key")),
+                             textOf(field(element, "value")), strip->height);
+    std::error_code ec;
+    Json::Value hints;
+    if (fs::is_regular_file(fs::path(root_) / kHintsFile, ec) && readJson(kHintsFile, hints))
+        for (const std::string& world : hints.getMemberNames())
+            checkMessageText(kHintsFile, world, textOf(hints[world]), strip->height);
+}
+
+void ContentChecker::checkMessageText(const std::string& file, const std::string& key,
+                                      const std::string& text, float stripHeight) {
+    if (text.empty())
+        return;
+    const engine::FittedText fitted = engine::TextFitter::fit(
+        text, MessageBarLayout::kFont, MessageBarLayout::narrowestTextBox(stripHeight));
+    if (fitted.fits)
+        return;
+    std::ostringstream why;
+    why << "does not fit the message bar at the narrowest window ("
+        << MessageBarLayout::kNarrowestWindowWidth << " x "
+        << MessageBarLayout::kNarrowestWindowHeight << "): more than "
+        << MessageBarLayout::kMaxLines << " lines at size " << MessageBarLayout::kSmallestFontSize
+        << ": \"" << text << "\"";
+    report(file, key, why.str());
 }
 
 bool ContentChecker::readJson(const std::string& relativePath, Json::Value& root) {
@@ -266,6 +339,8 @@ void ContentChecker::checkTargets(const Window& window) {
 
 void ContentChecker::requirePicture(const std::string& file, const std::string& key,
                                     const std::string& name) {
+    if (!name.empty())
+        namedPictures_.insert(name);
     if (name.empty() || assets_.hasPicture(name))
         return;
     report(file, key,

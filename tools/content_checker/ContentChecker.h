@@ -2,6 +2,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -31,9 +32,13 @@ struct Problem {
 // so a content author fixes a whole round at once.
 class ContentChecker {
   public:
+    // Whether the pictures must be there as files. The source Resources/ tree lists them in its
+    // manifest and the build draws them; a game pointed at it would show none.
+    enum class Pictures { AsListed, MustBeBuilt };
+
     // `root` is an assembled resource directory (with normal/ and sounds/) or the source
     // Resources/ tree (with manifest.json).
-    explicit ContentChecker(std::string root);
+    explicit ContentChecker(std::string root, Pictures pictures = Pictures::AsListed);
 
     std::vector<Problem> check();
 
@@ -66,6 +71,10 @@ class ContentChecker {
     void checkProps();
     void checkStrings();
     void checkLanguages();
+    void checkBuiltPictures();
+    void checkMessageTexts();
+    void checkMessageText(const std::string& file, const std::string& key, const std::string& text,
+                          float stripHeight);
 
     void requirePicture(const std::string& file, const std::string& key, const std::string& name);
     void requireSound(const std::string& file, const std::string& key, const std::string& name);
@@ -78,6 +87,9 @@ class ContentChecker {
     void report(std::string file, std::string key, std::string text);
 
     std::string root_;
+    Pictures pictures_ = Pictures::AsListed;
+    // Every picture the content names, for the check that they are built.
+    std::set<std::string> namedPictures_;
     AssetCatalogue assets_;
     std::vector<Window> windows_;
     std::vector<Problem> problems_;

@@ -156,9 +156,9 @@ std::vector<std::string> buildCodePictures() {
         "game_in_loading_loading1.png", "game_in_loading_loading2.png",
         "game_in_loading_loading3.png"};
     addSelectable(pictures,
-                  {"restart", "exit", "home", "exit_word_yes", "exit_word_no", "resume_word_yes",
-                   "resume_word_no", "evaluate_word_yes", "evaluate_word_never", "main_play",
-                   "main_continue", "main_set", "main_share"});
+                  {"restart", "exit", "home", "message_log", "exit_word_yes", "exit_word_no",
+                   "resume_word_yes", "resume_word_no", "evaluate_word_yes", "evaluate_word_never",
+                   "main_play", "main_continue", "main_set", "main_share"});
     return pictures;
 }
 

@@ -45,6 +45,7 @@ class ContentContract {
 
     // The picture whose height is the unfolded inventory bar; base-window boards must stay above.
     static constexpr const char* kInventoryBarPicture = "packsack_bg.png";
+    static constexpr const char* kMessageBarPicture = "dialog_frame.png";
     static constexpr float kBaseWidth = 1024.f;
     static constexpr float kBaseHeight = 768.f;
 };

@@ -31,6 +31,7 @@ bool isDriverRequested(const char* driver) {
 }  // namespace
 
 bool SdlWindowBackend::startVideo() {
+    windowWatch_.install();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         log("SdlWindowBackend::init can not start SDL video : %s", SDL_GetError());
         lacksDisplay_ = true;
@@ -73,6 +74,8 @@ bool SdlWindowBackend::init(const Size& windowPoints, float scale, const std::st
     // The frame is drawn at the size asked for whatever the window's size: SDL scales it to
     // fit (whole, centred) and gives mouse positions in the frame's pixels.
     SDL_RenderSetLogicalSize(renderer, width, height);
+    // After the renderer: an OpenGL renderer makes SDL open the X window anew.
+    windowWatch_.watch(window_);
     return true;
 }
 
@@ -143,6 +146,11 @@ bool SdlWindowBackend::saveFrame(const std::string& pngPath) {
 }
 
 void SdlWindowBackend::pollEvents(PlatformEventSink& sink) {
+    if (windowWatch_.windowLost() && !lostWindowReported_) {
+        log("SdlWindowBackend::pollEvents the window was destroyed from outside : quitting");
+        lostWindowReported_ = true;
+        sink.onQuit();
+    }
     SDL_Event event;
     while (SDL_PollEvent(&event))
         handleEvent(event, sink);

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "sdl/sdl_renderer_backend.h"
+#include "sdl/x11_window_watch.h"
 
 namespace engine {
 
@@ -13,7 +14,7 @@ namespace engine {
 // focus loss and minimising send the application to the background, focus and restoring
 // bring it back. SDL's headless video drivers (offscreen, dummy) show no window: they are
 // refused unless SDL_VIDEODRIVER asks for them, so a machine without a display fails at once
-// instead of running a game no one can see.
+// instead of running a game no one can see. A window destroyed from outside is a quit.
 class SdlWindowBackend : public SdlRendererBackend {
   public:
     ~SdlWindowBackend() override;
@@ -44,11 +45,14 @@ class SdlWindowBackend : public SdlRendererBackend {
     void enterForeground(PlatformEventSink& sink);
     int touchIdFor(SDL_FingerID finger);
 
+    // Declared first, so it goes last: after SDL closed the display.
+    X11WindowWatch windowWatch_;
     SDL_Window* window_ = nullptr;
     bool videoStarted_ = false;
     bool mouseDown_ = false;
     bool inBackground_ = false;
     bool lacksDisplay_ = false;
+    bool lostWindowReported_ = false;
     std::map<SDL_FingerID, int> fingerIds_;  // fingers get ids from 1; the mouse is 0
 };
 

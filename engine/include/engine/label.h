@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/sprite.h"
 
@@ -16,6 +17,7 @@ class Label : public Sprite {
     ~Label() override;
 
     void setString(const std::string& text);
+    void setFontSize(float size);
     const std::string& getString() const { return text_; }
     const std::string& getFontName() const { return fontName_; }
     float getFontSize() const { return fontSize_; }
@@ -25,6 +27,44 @@ class Label : public Sprite {
     std::string text_;
     std::string fontName_;
     float fontSize_ = 12.f;
+};
+
+// A text laid out to fit a box: the font size chosen and the text with '\n' where its lines
+// break.
+struct FittedText {
+    std::string text;
+    float fontSize = 0.f;
+    int lines = 0;
+    // False when even the smallest size needs more lines than allowed or more height than the
+    // box has; `text` and `fontSize` are then the smallest size's layout.
+    bool fits = false;
+};
+
+// Lays texts out in lines for a box, measured with the fonts the labels use (in points: the
+// sizes a label of that font size has at a content scale of 1).
+class TextFitter {
+  public:
+    struct Box {
+        float width = 0.f;
+        float height = 0.f;
+        int maxLines = 1;
+        float largestSize = 12.f;
+        float smallestSize = 12.f;
+        float sizeStep = 1.f;
+    };
+
+    // The largest size from `largestSize` down to `smallestSize` (in steps of `sizeStep`) at
+    // which the text breaks into at most `maxLines` lines no wider than the box, all of them
+    // within its height.
+    static FittedText fit(const std::string& text, const std::string& fontName, const Box& box);
+    // Lines no wider than `width`, broken between words; a word wider than a line alone is
+    // broken between characters (texts without spaces, such as Chinese ones).
+    static std::vector<std::string> wrap(const std::string& text, const std::string& fontName,
+                                         float fontSize, float width);
+    // The height `lines` lines of the font take, from the top of the first to the bottom of
+    // the last.
+    static float linesHeight(const std::string& fontName, float fontSize, int lines);
+    static float width(const std::string& text, const std::string& fontName, float fontSize);
 };
 
 // Maps the game's font names to installed font files: "simhei" to a Chinese-capable font,

@@ -8,8 +8,9 @@
 #   REJECT_OUTPUT   regular expressions it must not match (a ;-list)
 #   EXPECT_PNGS     files (relative to WORK_DIR) that must be non-empty PNG pictures
 #   UNSET_ENV       environment variables removed for the run (a ;-list), e.g. DISPLAY
+#   EXPECT_ABSENT   paths (relative to WORK_DIR) the run must not have created
 # Lists arrive with '|' in place of ';' (a ';' would split the -D argument).
-foreach(var EXPECT_OUTPUT REJECT_OUTPUT EXPECT_PNGS EXTRA_ARGS UNSET_ENV)
+foreach(var EXPECT_OUTPUT REJECT_OUTPUT EXPECT_PNGS EXTRA_ARGS UNSET_ENV EXPECT_ABSENT)
   string(REPLACE "|" ";" ${var} "${${var}}")
 endforeach()
 
@@ -65,6 +66,11 @@ foreach(png IN LISTS EXPECT_PNGS)
   file(READ "${path}" signature LIMIT 8 HEX)
   if(size EQUAL 0 OR NOT signature STREQUAL "89504e470d0a1a0a")
     string(APPEND problems "${path} is not a PNG picture (size ${size})\n")
+  endif()
+endforeach()
+foreach(path IN LISTS EXPECT_ABSENT)
+  if(EXISTS "${WORK_DIR}/${path}")
+    string(APPEND problems "the run created ${WORK_DIR}/${path}\n")
   endif()
 endforeach()
 

@@ -45,9 +45,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Twice the design size: twice every coordinate.
         MappingCase{{2048, 1536}, {0, 0}, {0, 0}}, MappingCase{{2048, 1536}, {100, 50}, {200, 100}},
         MappingCase{{2048, 1536}, {1024, 768}, {2048, 1536}},
-        // Narrower than 4:3: the design overflows the sides equally.
-        MappingCase{{800, 768}, {0, 0}, {-112, 0}},
-        MappingCase{{800, 768}, {512, 384}, {400, 384}}),
+        // Narrower than 4:3: scaled to the width and letterboxed, bars above and below.
+        MappingCase{{800, 768}, {0, 0}, {0, 84}}, MappingCase{{800, 768}, {512, 384}, {400, 384}},
+        MappingCase{{700, 780}, {1024, 768}, {700, 652.5f}}),
     [](const testing::TestParamInfo<MappingCase>& info) {
         const MappingCase& c = info.param;
         return testing_env::caseName(

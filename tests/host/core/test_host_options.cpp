@@ -56,10 +56,12 @@ TEST(HostOptionParser, MonkeyTakesASeedAndAnEventCount) {
 }
 
 TEST(HostOptionParser, HelpWinsOverAnOtherwiseInvalidCombination) {
-    const auto result = HostOptionParser().parse({"--renderer", "null", "--help"});
-    ASSERT_TRUE(result.ok()) << result.error;
-    EXPECT_TRUE(result.options.showHelp);
-    EXPECT_EQ(result.options.mode, host::RunMode::Help);
+    for (const char* help : {"--help", "-h"}) {
+        const auto result = HostOptionParser().parse({"--renderer", "null", help});
+        ASSERT_TRUE(result.ok()) << help << ": " << result.error;
+        EXPECT_TRUE(result.options.showHelp) << help;
+        EXPECT_EQ(result.options.mode, host::RunMode::Help) << help;
+    }
 }
 
 // Every run does one thing, read once from the command line: the host and main() only look at

@@ -109,7 +109,7 @@ class FailureReportTest : public testing::Test {
         writeFile(data() / "elsewhere.txt", "not the game's");
         std::string error;
         ASSERT_TRUE(recorder_.open((temp_.path() / "recording.txt").string(),
-                                   {engine::Size(1024, 768), "abc"}, error))
+                                   {engine::Size(1024, 768), "abc", ""}, error))
             << error;
     }
     void TearDown() override { engine::Log::setStderrEnabled(true); }

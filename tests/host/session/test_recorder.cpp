@@ -33,7 +33,7 @@ class RecorderTest : public testing::Test {
 
     void open(Recorder& recorder) {
         std::string error;
-        ASSERT_TRUE(recorder.open(path_, {window_, "0123abcd"}, error)) << error;
+        ASSERT_TRUE(recorder.open(path_, {window_, "0123abcd", ""}, error)) << error;
     }
     std::string text() const {
         std::ifstream in(path_);
@@ -176,7 +176,7 @@ TEST_F(RecorderTest, TouchesOnEdgeBoundPartsAreWrittenFromThatEdge) {
 TEST_F(RecorderTest, AnUnwritableFileIsReportedAndNothingIsRecorded) {
     Recorder recorder(clock_, window_);
     std::string error;
-    EXPECT_FALSE(recorder.open((dir_ / "missing" / "r.txt").string(), {window_, ""}, error));
+    EXPECT_FALSE(recorder.open((dir_ / "missing" / "r.txt").string(), {window_, "", ""}, error));
     EXPECT_NE(error.find("cannot write the recording"), std::string::npos) << error;
     EXPECT_FALSE(recorder.isOpen());
     recorder.touch(TouchPhase::Began, 0, Vec2(1, 1));  // nothing to write to: no harm done

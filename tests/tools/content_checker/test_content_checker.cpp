@@ -352,10 +352,62 @@ const FaultCase kFaults[] = {
          });
      },
      "config/text_zh.txt: string needKey", "U+E000 is not in"},
+    {"TextTooLongForTheMessageBar",
+     [](ContentTree& t) {
+         t.editJson("config/strings.txt", [](Json::Value& s) {
+             for (Json::Value& element : s["strings"])
+                 if (element["key"] == "needKey")
+                     element["value"] =
+                         "The cabinet tile has a keyhole, and you need a key for it, a small "
+                         "one, the one from the drawer of the desk in the hall, which the clerk "
+                         "keeps an eye on all day long, so you will have to wait until she looks "
+                         "away, or find some way to make her look away, before you try it.";
+         });
+     },
+     "config/strings.txt: needKey", "does not fit the message bar"},
+    {"HotspotTextTooLongForTheMessageBar",
+     [](ContentTree& t) {
+         t.editWindow("window_start.txt", [](Json::Value& w) {
+             std::string text;
+             for (int i = 0; i < 30; ++i)
+                 text += "Fever, fever! ";
+             hotspot(w, 2000001)["NPC_State"][0]["messagesVec"][0]["msg"] = text;
+         });
+     },
+     "config/window_start.txt: hotspot 2000001 state 7020001 msg", "more than 2 lines"},
 };
 
 INSTANTIATE_TEST_SUITE_P(OneFaultEach, ContentFault, ::testing::ValuesIn(kFaults),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A text just over one line wraps onto the second line of the bar and passes.
+TEST(ContentChecker, ATwoLineTextFitsTheMessageBar) {
+    ContentTree tree;
+    tree.editWindow("window_start.txt", [](Json::Value& w) {
+        hotspot(w, 2000001)["NPC_State"][0]["messagesVec"][0]["msg"] =
+            "Fever! See the doctor in the consulting room, find two masks, buy the remedy and "
+            "get out!";
+    });
+    EXPECT_EQ(joined(tree.problems()), "");
+}
+
+// The game reads pictures as files: the source tree, which only lists them, fails the check the
+// command runs, naming each picture the content needs; the assembled tree passes.
+TEST(ContentChecker, PicturesThatMustBeBuiltAreReportedOnTheSourceTree) {
+    ContentTree tree;
+    const auto builtCheck = [&tree] {
+        std::vector<std::string> lines;
+        for (const Problem& problem :
+             ContentChecker(tree.root().string(), ContentChecker::Pictures::MustBeBuilt).check())
+            lines.push_back(problem.toString());
+        return lines;
+    };
+    const std::string source = joined(builtCheck());
+    EXPECT_NE(source.find("normal/bg_ward.png: file: not built"), std::string::npos) << source;
+    EXPECT_NE(source.find("normal/packsack_bg.png: file: not built"), std::string::npos);
+    tree.assemble();
+    EXPECT_EQ(joined(builtCheck()), "");
+}
 
 TEST(ContentChecker, ReportsEveryProblemAtOnce) {
     ContentTree tree;
@@ -450,6 +502,7 @@ TEST(ContentChecker, PicturesOverTheCapOrThatDoNotDecodeAreReported) {
 
 TEST(CheckContentCommand, ExitCodesAndOneLinePerProblem) {
     ContentTree tree;
+    tree.assemble();  // the command wants the pictures as files
     std::ostringstream out;
     std::ostringstream err;
     EXPECT_EQ(host::runContentCheck(tree.root().string(), out, err), 0) << out.str();
@@ -459,7 +512,7 @@ TEST(CheckContentCommand, ExitCodesAndOneLinePerProblem) {
     out.str("");
     EXPECT_EQ(host::runContentCheck(tree.root().string(), out, err), 1);
     EXPECT_EQ(out.str(),
-              "config/window_start.txt: effectFile: sound \"nope.wav\" is not in the manifest\n"
+              "config/window_start.txt: effectFile: sound \"nope.wav\" is not in sounds/\n"
               "config/pop_Clock.txt: npc_vec: no hotspot 3000004, which the rules name\n");
 
     EXPECT_EQ(host::runContentCheck((tree.root() / "absent").string(), out, err), 2);
