@@ -77,6 +77,9 @@ Host::Host(HostOptions options, std::ostream& out, std::ostream& err)
 Host::~Host() = default;
 
 std::string Host::rendererName() const {
+    // gles2 on the desktop makes its own context: a window's, or one with no display.
+    if (options_.renderer == "gles2")
+        return options_.headless ? "gles2-headless" : "gles2-window";
     if (!options_.headless)
         return "sdl";
     return options_.renderer.empty() ? "offscreen" : options_.renderer;

@@ -28,8 +28,8 @@ std::string applySize(HostOptions& options, const std::string& value) {
 }
 
 std::string applyRenderer(HostOptions& options, const std::string& value) {
-    if (value != "offscreen" && value != "null") {
-        return "--renderer expects offscreen or null, got '" + value + "'";
+    if (value != "offscreen" && value != "null" && value != "gles2") {
+        return "--renderer expects offscreen, null or gles2, got '" + value + "'";
     }
     options.renderer = value;
     return {};
@@ -88,8 +88,8 @@ HostOptionParser::HostOptionParser() {
                    o.headless = true;
                    return std::string();
                }});
-    addOption(
-        {"--renderer", "offscreen|null", "headless renderer (default offscreen)", applyRenderer});
+    addOption({"--renderer", "offscreen|null|gles2",
+               "renderer (headless default offscreen; gles2 also in the window)", applyRenderer});
     addOption({"--script", "FILE", "run an automation script and exit with its verdict",
                [](HostOptions& o, const std::string& v) {
                    o.scriptPath = v;
@@ -230,11 +230,11 @@ HostOptionParser::Result HostOptionParser::parse(int argc, const char* const* ar
     return parse(args);
 }
 
-// The renderer choice only exists without a window; silently ignoring it would leave the
-// caller believing a window run used the null renderer.
+// The window draws with SDL's renderer or with gles2; silently ignoring another choice would
+// leave the caller believing a window run used the null renderer.
 std::string HostOptionParser::checkCombination(const HostOptions& options) {
-    if (!options.renderer.empty() && !options.headless)
-        return "--renderer needs --headless";
+    if (!options.renderer.empty() && options.renderer != "gles2" && !options.headless)
+        return "--renderer " + options.renderer + " needs --headless";
     // Without a window and without a script no one plays: the run would never end.
     if (options.headless && options.scriptPath.empty() && !options.checkContent &&
         !options.monkeySeed)

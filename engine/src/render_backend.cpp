@@ -1,5 +1,7 @@
 #include "engine/render_backend.h"
 
+#include "gles2/gles2_render_backend.h"
+#include "gles2/headless_gles2_backend.h"
 #include "null/null_render_backend.h"
 #include "offscreen/offscreen_render_backend.h"
 #include "sdl/sdl_window_backend.h"
@@ -13,6 +15,10 @@ std::unique_ptr<RenderBackend> createRenderBackend(const std::string& name) {
         return std::make_unique<OffscreenRenderBackend>();
     if (name == "sdl")
         return std::make_unique<SdlWindowBackend>();
+    if (name == "gles2")
+        return std::make_unique<Gles2RenderBackend>();
+    if (name == "gles2-headless")
+        return std::make_unique<HeadlessGles2Backend>();
     return nullptr;
 }
 

@@ -56,6 +56,11 @@ class RenderBackend {
     virtual void setDrawOnDemand(bool /*onDemand*/) {}
     // The last finished frame as a PNG; false when the backend keeps no pixels.
     virtual bool saveFrame(const std::string& /*pngPath*/) { return false; }
+    // The graphics context was destroyed and a new one is current (a phone's surface went
+    // and came back): the backend forgets its objects without deleting them and makes its own
+    // again. Textures follow through TextureCache::reloadAllTextures. Backends without such
+    // a context do nothing.
+    virtual void onContextLost() {}
     // Window backends pump platform events into the sink; others do nothing.
     virtual void pollEvents(PlatformEventSink& /*sink*/) {}
     // True for backends that show a window a person can see.
@@ -70,7 +75,9 @@ class RenderBackend {
     }
 };
 
-// "sdl", "offscreen" or "null"; null pointer for an unknown name.
+// "sdl", "offscreen", "null", "gles2" (OpenGL ES 2.0 on the context current at init, as on a
+// phone), "gles2-headless" (the same on a context of its own with no display) or
+// "gles2-window" (the same in a desktop window); null pointer for an unknown name.
 std::unique_ptr<RenderBackend> createRenderBackend(const std::string& name);
 
 }  // namespace engine

@@ -1,0 +1,42 @@
+#include "gles2/headless_gles2_backend.h"
+
+#include "engine/log.h"
+
+namespace engine {
+
+HeadlessGles2Backend::HeadlessGles2Backend() {
+    setErrorChecks(true);
+}
+
+HeadlessGles2Backend::~HeadlessGles2Backend() {
+    // The objects go while their context still lives.
+    deleteDeviceObjects();
+}
+
+bool HeadlessGles2Backend::makeContext() {
+    // One context at a time (see EglHeadlessContext): the old one goes first.
+    context_.reset();
+    std::string error;
+    context_ = EglHeadlessContext::create(pixelsWide(), pixelsHigh(), error);
+    if (!context_)
+        log("HeadlessGles2Backend: %s", error.c_str());
+    return context_ != nullptr;
+}
+
+bool HeadlessGles2Backend::init(const Size& windowPoints, float scale, const std::string& title) {
+    deleteDeviceObjects();
+    if (!setFrameSize(windowPoints, scale) || !makeContext())
+        return false;
+    return Gles2RenderBackend::init(windowPoints, scale, title);
+}
+
+bool HeadlessGles2Backend::recreateContext() {
+    if (!context_)
+        return false;
+    if (!makeContext())
+        return false;
+    onContextLost();
+    return collectGlErrors("on the new context");
+}
+
+}  // namespace engine
