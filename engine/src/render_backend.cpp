@@ -4,6 +4,7 @@
 #include "gles2/headless_gles2_backend.h"
 #include "null/null_render_backend.h"
 #include "offscreen/offscreen_render_backend.h"
+#include "sdl/sdl_gles2_window_backend.h"
 #include "sdl/sdl_window_backend.h"
 
 namespace engine {
@@ -19,6 +20,8 @@ std::unique_ptr<RenderBackend> createRenderBackend(const std::string& name) {
         return std::make_unique<Gles2RenderBackend>();
     if (name == "gles2-headless")
         return std::make_unique<HeadlessGles2Backend>();
+    if (name == "gles2-window")
+        return std::make_unique<SdlGles2WindowBackend>();
     return nullptr;
 }
 

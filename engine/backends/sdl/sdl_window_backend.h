@@ -1,17 +1,12 @@
 #pragma once
 
-#include <map>
-
 #include "sdl/sdl_renderer_backend.h"
+#include "sdl/sdl_window.h"
 
 namespace engine {
 
-// A real SDL window with the accelerated renderer when there is one, else the software one.
-// Mouse and finger events become touches in view coordinates (points, origin top-left);
-// focus loss and minimising send the application to the background, focus and restoring
-// bring it back. SDL's headless video drivers (offscreen, dummy) show no window: they are
-// refused unless SDL_VIDEODRIVER asks for them, so a machine without a display fails at once
-// instead of running a game no one can see.
+// A real SDL window (see SdlWindow) with the accelerated renderer when there is one, else the
+// software one.
 class SdlWindowBackend : public SdlRendererBackend {
   public:
     ~SdlWindowBackend() override;
@@ -21,24 +16,13 @@ class SdlWindowBackend : public SdlRendererBackend {
     bool saveFrame(const std::string& pngPath) override;
     void pollEvents(PlatformEventSink& sink) override;
     bool isInteractive() const override { return true; }
-    bool lacksDisplay() const override { return lacksDisplay_; }
-    bool showMessageBox(const std::string& text, const std::string& title) override;
+    bool lacksDisplay() const override { return window_.lacksDisplay(); }
+    bool showMessageBox(const std::string& text, const std::string& title) override {
+        return window_.showMessageBox(text, title);
+    }
 
   private:
-    bool startVideo();
-    void handleWindowEvent(const SDL_WindowEvent& event, PlatformEventSink& sink);
-    void handleMouse(const SDL_Event& event, PlatformEventSink& sink);
-    void handleFinger(const SDL_TouchFingerEvent& event, PlatformEventSink& sink);
-    void enterBackground(PlatformEventSink& sink);
-    void enterForeground(PlatformEventSink& sink);
-    int touchIdFor(SDL_FingerID finger);
-
-    SDL_Window* window_ = nullptr;
-    bool videoStarted_ = false;
-    bool mouseDown_ = false;
-    bool inBackground_ = false;
-    bool lacksDisplay_ = false;
-    std::map<SDL_FingerID, int> fingerIds_;  // fingers get ids from 1; the mouse is 0
+    SdlWindow window_;
 };
 
 }  // namespace engine
