@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/engine_test_env.h"
@@ -131,17 +133,23 @@ TEST_F(Gles2Test, BlendsStraightAlphaAndSavesTheFrameUpright) {
 
 struct BatchCase {
     const char* name;
-    std::string textures;  // one letter per drawTriangles call: A, B, or '-' for untextured
+    // One letter per drawTriangles call: a and b small pictures (they share an atlas page),
+    // L and M pictures too large for the atlas (textures of their own), '-' untextured.
+    std::string textures;
     int drawCalls;
 };
 
 class Gles2Batching : public Gles2Test, public testing::WithParamInterface<BatchCase> {};
 
-// Consecutive triangles of one texture go out as one draw call, whatever the calls' sizes.
+// Consecutive triangles of one GL texture go out as one draw call: small pictures and
+// untextured triangles share the atlas's page, large pictures break the run.
 TEST_P(Gles2Batching, OneDrawCallPerRunOfOneTexture) {
     auto* cache = engine::Director::getInstance()->getTextureCache();
-    engine::Texture2D* a = cache->addImage(picture("a.png", 8, 8, kRed));
-    engine::Texture2D* b = cache->addImage(picture("b.png", 8, 8, kBlue));
+    const std::map<char, engine::Texture2D*> pictures = {
+        {'a', cache->addImage(picture("a.png", 8, 8, kRed))},
+        {'b', cache->addImage(picture("b.png", 8, 8, kBlue))},
+        {'L', cache->addImage(picture("l.png", 600, 8, kRed))},
+        {'M', cache->addImage(picture("m.png", 8, 600, kBlue))}};
     auto* root = engine::Node::create();
     float x = 10.f;
     for (char letter : GetParam().textures) {
@@ -151,22 +159,54 @@ TEST_P(Gles2Batching, OneDrawCallPerRunOfOneTexture) {
             layer->setPosition(x, 60.f);
             root->addChild(layer);
         } else {
-            root->addChild(spriteAt(letter == 'A' ? a : b, x, 20.f));
+            root->addChild(spriteAt(pictures.at(letter), x, 20.f));
         }
         x += 9.f;
     }
     frameOf(root);
     EXPECT_EQ(backend->drawCallsLastFrame(), GetParam().drawCalls);
+    EXPECT_EQ(backend->atlasPageCount(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Runs, Gles2Batching,
-    testing::Values(BatchCase{"nothing", "", 0}, BatchCase{"one_sprite", "A", 1},
-                    BatchCase{"twenty_of_one_texture", std::string(20, 'A'), 1},
-                    BatchCase{"alternating", "ABAB", 4}, BatchCase{"two_runs", "AAAABBBB", 2},
-                    BatchCase{"untextured_runs_batch_too", "---", 1},
-                    BatchCase{"untextured_between", "AA-AA", 3}),
+    testing::Values(BatchCase{"nothing", "", 0}, BatchCase{"one_sprite", "a", 1},
+                    BatchCase{"twenty_of_one_texture", std::string(20, 'a'), 1},
+                    BatchCase{"small_pictures_share_a_page", "abab", 1},
+                    BatchCase{"untextured_with_small_pictures", "a-b-", 1},
+                    BatchCase{"large_pictures_alternating", "LMLM", 4},
+                    BatchCase{"a_large_picture_between", "aaLbb", 3},
+                    BatchCase{"two_runs_of_large_pictures", "LLLMMM", 2}),
     [](const testing::TestParamInfo<BatchCase>& info) { return std::string(info.param.name); });
+
+// Atlased pictures show their own texels only, drawn at any size: the border repeating their
+// edge keeps nearest sampling off their neighbours on the page.
+TEST_F(Gles2Test, AtlasedPicturesDoNotBleedIntoEachOther) {
+    auto* cache = engine::Director::getInstance()->getTextureCache();
+    engine::Texture2D* red = cache->addImage(picture("red.png", 3, 3, kRed));
+    engine::Texture2D* blue = cache->addImage(picture("blue.png", 3, 3, kBlue));
+    auto* root = engine::Node::create();
+    for (auto [texture, x] : {std::pair{red, 40.f}, std::pair{blue, 120.f}}) {
+        auto* sprite = spriteAt(texture, x, 50.f);
+        sprite->setScale(23.7f);  // 71 pixels, every pixel sampling near a texel edge
+        sprite->setRotation(10.f);
+        root->addChild(sprite);
+    }
+    const SavedFrame frame = frameOf(root);
+    int redPixels = 0, bluePixels = 0;
+    for (int y = 0; y < frame.height; ++y)
+        for (int x = 0; x < frame.width; ++x) {
+            const Color4B p = frame.at(x, y);
+            const bool isRed = p.r == 255 && p.g == 0 && p.b == 0;
+            const bool isBlue = p.r == 0 && p.g == 0 && p.b == 255;
+            const bool isBlack = p.r == 0 && p.g == 0 && p.b == 0;
+            ASSERT_TRUE(isRed || isBlue || isBlack) << x << "," << y;
+            redPixels += isRed && x < 100;
+            bluePixels += isBlue && x >= 100;
+        }
+    EXPECT_GT(redPixels, 3000);
+    EXPECT_GT(bluePixels, 3000);
+}
 
 // Triangles given without indices are drawn in order; a corner index outside the vertices
 // draws nothing instead of reading past them.

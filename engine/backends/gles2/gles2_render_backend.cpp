@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -51,6 +52,8 @@ constexpr GLuint kUvAttribute = 1;
 constexpr GLuint kColourAttribute = 2;
 // Indices are 16 bits (the only size ES 2.0 guarantees), so a batch holds at most this many.
 constexpr std::size_t kMaxBatchVertices = std::numeric_limits<GLushort>::max() + 1;
+// 16 MB a page; every ES 2.0 device takes 2048 (smaller maxima get pages of their size).
+constexpr int kAtlasPageSide = 2048;
 
 std::uintptr_t nextTextureHandle() {
     static std::atomic<std::uintptr_t> next{1};
@@ -104,7 +107,8 @@ GLuint linkProgram() {
 }
 
 // Nearest texels and clamped edges: what the SDL renderers sample by default, and the only
-// wrap mode ES 2.0 allows for pictures whose sides are not powers of two.
+// wrap mode ES 2.0 allows for pictures whose sides are not powers of two. `rgba` may be null
+// (an atlas page, filled later).
 GLuint makeTexture(int width, int height, const void* rgba) {
     GLuint name = 0;
     glGenTextures(1, &name);
@@ -117,6 +121,22 @@ GLuint makeTexture(int width, int height, const void* rgba) {
     // Rows go up top first, so uv (0, 0) is the picture's top-left as the vertices expect.
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     return name;
+}
+
+// The picture with a one-texel border repeating its edge texels, as an atlas holds it.
+std::vector<std::uint8_t> withBorder(const Image& image) {
+    const int width = image.width + 2, height = image.height + 2;
+    std::vector<std::uint8_t> framed(static_cast<std::size_t>(width) * height * 4);
+    for (int y = 0; y < height; ++y) {
+        const int fromY = std::clamp(y - 1, 0, image.height - 1);
+        for (int x = 0; x < width; ++x) {
+            const int fromX = std::clamp(x - 1, 0, image.width - 1);
+            std::memcpy(&framed[(static_cast<std::size_t>(y) * width + x) * 4],
+                        &image.rgba[(static_cast<std::size_t>(fromY) * image.width + fromX) * 4],
+                        4);
+        }
+    }
+    return framed;
 }
 
 bool writeRgbaPng(const std::string& path, int width, int height, const std::uint8_t* rows) {
@@ -176,9 +196,19 @@ bool Gles2RenderBackend::createDeviceObjects() {
     pointsToClip_ = glGetUniformLocation(program_, "uPointsToClip");
     glGenBuffers(1, &vertexBuffer_);
     glGenBuffers(1, &indexBuffer_);
-    static constexpr std::uint8_t kWhite[4] = {255, 255, 255, 255};
-    whiteTexture_ = makeTexture(1, 1, kWhite);
+    GLint maxSide = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
+    const int pageSide = std::min(kAtlasPageSide, static_cast<int>(maxSide));
+    atlas_ = TextureAtlas(pageSide);
+    atlasedSide_ = pageSide / 4;
     ready_ = true;
+    Image white;
+    white.width = white.height = 1;
+    white.rgba.assign(4, 255);
+    if (!placeOnAtlas(white, white_)) {
+        deleteDeviceObjects();
+        return false;
+    }
     if (checkErrors_ && !collectGlErrors("setting up")) {
         deleteDeviceObjects();
         return false;
@@ -190,8 +220,10 @@ void Gles2RenderBackend::deleteDeviceObjects() {
     if (!ready_)
         return;
     for (const auto& entry : textures_)
-        glDeleteTextures(1, &entry.second);
-    glDeleteTextures(1, &whiteTexture_);
+        if (!entry.second.atlased)
+            glDeleteTextures(1, &entry.second.name);
+    for (GLuint page : pages_)
+        glDeleteTextures(1, &page);
     glDeleteBuffers(1, &vertexBuffer_);
     glDeleteBuffers(1, &indexBuffer_);
     glDeleteProgram(program_);
@@ -200,7 +232,10 @@ void Gles2RenderBackend::deleteDeviceObjects() {
 
 void Gles2RenderBackend::forgetDeviceObjects() {
     textures_.clear();
-    program_ = vertexBuffer_ = indexBuffer_ = whiteTexture_ = 0;
+    pages_.clear();
+    atlas_.clear();
+    white_ = GlTexture();
+    program_ = vertexBuffer_ = indexBuffer_ = 0;
     pointsToClip_ = -1;
     batchTexture_ = 0;
     batchVertices_.clear();
@@ -265,9 +300,9 @@ void Gles2RenderBackend::beginFrame(const Color4B& clear) {
     glClear(GL_COLOR_BUFFER_BIT);
 }
 
-GLuint Gles2RenderBackend::glTextureFor(Texture2D* texture) {
+const Gles2RenderBackend::GlTexture* Gles2RenderBackend::recordFor(Texture2D* texture) {
     if (!texture)
-        return whiteTexture_;
+        return &white_;
     void* handle = texture->getBackendHandle(this);
     if (handle && !textures_.count(reinterpret_cast<std::uintptr_t>(handle))) {
         // A handle of a lost context or of an earlier backend: upload the picture again.
@@ -275,7 +310,7 @@ GLuint Gles2RenderBackend::glTextureFor(Texture2D* texture) {
         handle = texture->getBackendHandle(this);
     }
     const auto found = textures_.find(reinterpret_cast<std::uintptr_t>(handle));
-    return found == textures_.end() ? 0 : found->second;
+    return found == textures_.end() ? nullptr : &found->second;
 }
 
 void Gles2RenderBackend::drawTriangles(Texture2D* texture, const Vertex* vertices, int vertexCount,
@@ -292,14 +327,22 @@ void Gles2RenderBackend::drawTriangles(Texture2D* texture, const Vertex* vertice
             if (indices[i] < 0 || indices[i] >= vertexCount)
                 return;  // a corner that is not there: drawing it would read past the vertices
     }
-    const GLuint name = glTextureFor(texture);
-    if (!name)
+    const GlTexture* record = recordFor(texture);
+    if (!record)
         return;  // a picture the context could not take
-    if (name != batchTexture_ || batchVertices_.size() + count > kMaxBatchVertices)
+    if (record->name != batchTexture_ || batchVertices_.size() + count > kMaxBatchVertices)
         flush();
-    batchTexture_ = name;
+    batchTexture_ = record->name;
     const auto base = static_cast<GLushort>(batchVertices_.size());
     batchVertices_.insert(batchVertices_.end(), vertices, vertices + vertexCount);
+    if (record->atlased) {
+        // uv of the picture to uv of its place on the page.
+        for (std::size_t i = base; i < batchVertices_.size(); ++i) {
+            Vec2& uv = batchVertices_[i].uv;
+            uv = Vec2(record->uOffset + uv.x * record->uScale,
+                      record->vOffset + uv.y * record->vScale);
+        }
+    }
     if (indices) {
         for (int i = 0; i < indexCount; ++i)
             batchIndices_.push_back(static_cast<GLushort>(base + indices[i]));
@@ -348,14 +391,46 @@ void* Gles2RenderBackend::createTextureHandle(const Image& image) {
             image.height, maxSide);
         return nullptr;
     }
-    // A texture made in the middle of a batch must not leave another bound under it.
-    flush();
-    const GLuint name = makeTexture(image.width, image.height, image.rgba.data());
-    if (!name)
+    // No flush: the batch binds its own texture when it goes out, and a place on a page is
+    // only free once a batch drawing from it went out (destroyTextureHandle).
+    GlTexture record;
+    const bool small = image.width <= atlasedSide_ && image.height <= atlasedSide_;
+    if (!small || !placeOnAtlas(image, record)) {
+        record = GlTexture();
+        record.name = makeTexture(image.width, image.height, image.rgba.data());
+    }
+    if (!record.name)
         return nullptr;
     const std::uintptr_t handle = nextTextureHandle();
-    textures_.emplace(handle, name);
+    textures_.emplace(handle, record);
     return reinterpret_cast<void*>(handle);
+}
+
+GLuint Gles2RenderBackend::atlasPage(int page) {
+    while (static_cast<int>(pages_.size()) <= page)
+        pages_.push_back(makeTexture(atlas_.pageSide(), atlas_.pageSide(), nullptr));
+    return pages_[static_cast<std::size_t>(page)];
+}
+
+bool Gles2RenderBackend::placeOnAtlas(const Image& image, GlTexture& record) {
+    const std::optional<TextureAtlas::Place> place =
+        atlas_.allocate(image.width + 2, image.height + 2);
+    if (!place)
+        return false;
+    record.atlased = true;
+    record.place = *place;
+    record.name = atlasPage(place->page);
+    const std::vector<std::uint8_t> framed = withBorder(image);
+    glBindTexture(GL_TEXTURE_2D, record.name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, place->x, place->y, image.width + 2, image.height + 2,
+                    GL_RGBA, GL_UNSIGNED_BYTE, framed.data());
+    const float side = static_cast<float>(atlas_.pageSide());
+    record.uOffset = static_cast<float>(place->x + 1) / side;
+    record.vOffset = static_cast<float>(place->y + 1) / side;
+    record.uScale = static_cast<float>(image.width) / side;
+    record.vScale = static_cast<float>(image.height) / side;
+    return true;
 }
 
 void Gles2RenderBackend::destroyTextureHandle(void* handle) {
@@ -363,9 +438,12 @@ void Gles2RenderBackend::destroyTextureHandle(void* handle) {
     // Handles this backend did not make, or made on a lost context, are left alone.
     if (found == textures_.end())
         return;
-    if (found->second == batchTexture_)
+    if (found->second.name == batchTexture_)
         flush();
-    glDeleteTextures(1, &found->second);
+    if (found->second.atlased)
+        atlas_.release(found->second.place);  // its texels stay until another picture comes
+    else
+        glDeleteTextures(1, &found->second.name);
     textures_.erase(found);
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/render_backend.h"
+#include "gles2/texture_atlas.h"
 
 namespace engine {
 
@@ -15,9 +16,12 @@ namespace engine {
 // as the SDL renderer backends do: straight alpha (source over, alpha accumulating), nearest
 // texels, texels times the vertex colour, so the pictures match theirs.
 //
-// Consecutive triangles with the same texture go out as one draw call (the engine has a single
-// blend state, so the texture is the whole batch key); untextured triangles sample a white
-// texel, so they batch like any other texture.
+// Consecutive triangles with the same GL texture go out as one draw call (the engine has a
+// single blend state, so the texture is the whole batch key). Pictures up to a quarter of a page
+// on each side share atlas pages (TextureAtlas), each with a one-texel border repeating its
+// edge so that nearest sampling never reaches a neighbour, and untextured triangles sample a
+// white texel on the first page: a room's props, buttons and coloured layers drawn one after
+// the other go out together.
 //
 // The platform may destroy the context (a phone's surface going away) and make a new one
 // current: onContextLost() then forgets every GL name without deleting it, builds its own
@@ -49,6 +53,8 @@ class Gles2RenderBackend : public RenderBackend {
     long glErrorCount() const { return glErrors_; }
     // Textures this backend created on its current context and has not destroyed.
     std::size_t liveTextureCount() const { return textures_.size(); }
+    // Atlas pages in use on the current context.
+    int atlasPageCount() const { return static_cast<int>(pages_.size()); }
     // The frame's size in pixels.
     int pixelsWide() const { return pixelsWide_; }
     int pixelsHigh() const { return pixelsHigh_; }
@@ -66,7 +72,6 @@ class Gles2RenderBackend : public RenderBackend {
     bool createDeviceObjects();
     void forgetDeviceObjects();
     void applyDrawState();
-    GLuint glTextureFor(Texture2D* texture);
     void flush();
 
     Size windowPoints_;
@@ -79,11 +84,27 @@ class Gles2RenderBackend : public RenderBackend {
     GLint pointsToClip_ = -1;
     GLuint vertexBuffer_ = 0;
     GLuint indexBuffer_ = 0;
-    GLuint whiteTexture_ = 0;
-    // Handles given out for textures, mapped to their GL names. Handles are numbers never
+    // One texture as drawn: its own GL texture, or a place on an atlas page with the uv
+    // transform into that place.
+    struct GlTexture {
+        GLuint name = 0;
+        bool atlased = false;
+        TextureAtlas::Place place;
+        float uOffset = 0.f, vOffset = 0.f, uScale = 1.f, vScale = 1.f;
+    };
+    // Returns the texture's record, or null when it is not there.
+    const GlTexture* recordFor(Texture2D* texture);
+    bool placeOnAtlas(const Image& image, GlTexture& record);
+    GLuint atlasPage(int page);
+
+    TextureAtlas atlas_{1};
+    int atlasedSide_ = 0;        // pictures up to this on both sides go on the atlas
+    std::vector<GLuint> pages_;  // the atlas's pages, by index
+    GlTexture white_;            // the white texel untextured triangles sample
+    // Handles given out for textures, mapped to their records. Handles are numbers never
     // given out twice in the process, so a handle of a lost context (or of an earlier backend)
     // is never taken for a live one.
-    std::unordered_map<std::uintptr_t, GLuint> textures_;
+    std::unordered_map<std::uintptr_t, GlTexture> textures_;
 
     // The batch being gathered: vertices as they came, indices rebased onto the batch.
     GLuint batchTexture_ = 0;
