@@ -40,7 +40,13 @@ void JniGameRuntime::launch(int width, int height) {
     engine::log("JniGameRuntime ---> first surface %dx%d, launching", width, height);
     auto* director = engine::Director::getInstance();
     director->setWinSize(engine::Size{static_cast<float>(width), static_cast<float>(height)});
-    auto backend = engine::createRenderBackend("null");
+    // The view's GL context is current on this (the render) thread. Without one (a host that
+    // gives no surface) the game still runs, drawing nothing.
+    auto backend = engine::createRenderBackend("gles2");
+    if (!backend || !backend->init(director->getWinSize(), 1.f, "Embervale")) {
+        engine::log("Waring JniGameRuntime ---> no GL context to draw on, drawing nothing");
+        backend = engine::createRenderBackend("null");
+    }
     if (backend && backend->init(director->getWinSize(), 1.f, "Embervale"))
         director->setBackend(std::move(backend));
     application_ = createGameApplication();
@@ -54,6 +60,9 @@ void JniGameRuntime::launch(int width, int height) {
 void JniGameRuntime::restoreAfterSurfaceLoss() {
     engine::log("JniGameRuntime ---> surface re-created, restoring resources");
     auto* director = engine::Director::getInstance();
+    // The old context's names are gone: the backend forgets them, the textures come again.
+    if (engine::RenderBackend* backend = director->getBackend())
+        backend->onContextLost();
     director->getTextureCache()->reloadAllTextures();
     director->getNotificationCenter()->postNotification("event_come_to_foreground");
 }
