@@ -180,8 +180,9 @@ bool Gles2RenderBackend::init(const Size& windowPoints, float scale, const std::
 }
 
 bool Gles2RenderBackend::createDeviceObjects() {
-    // Errors left by whoever used the context before are not ours.
-    while (glGetError() != GL_NO_ERROR) {
+    // Errors left by whoever used the context before are not ours (a bounded look: a lost
+    // context reports GL_CONTEXT_LOST for ever on some drivers).
+    for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
     }
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     if (!version) {

@@ -33,9 +33,11 @@ bool HeadlessGles2Backend::init(const Size& windowPoints, float scale, const std
 bool HeadlessGles2Backend::recreateContext() {
     if (!context_)
         return false;
-    if (!makeContext())
-        return false;
+    const bool made = makeContext();
+    // Whether or not a new context came, the old names are gone with the old one.
     onContextLost();
+    if (!made)
+        return false;
     return collectGlErrors("on the new context");
 }
 
