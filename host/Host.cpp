@@ -130,7 +130,8 @@ std::string Host::prepareEngine(int& exitCode) {
             return "no display: use --headless --script FILE";
         }
         exitCode = kExitFailure;
-        return "cannot start the '" + renderer + "' renderer";
+        return "cannot start the '" + (options_.renderer.empty() ? renderer : options_.renderer) +
+               "' renderer";
     }
     // Nobody looks at a headless frame unless a script saves it.
     backend->setDrawOnDemand(options_.headless);
