@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "GameApplicationFactory.h"
 #include "GameDirector.h"
@@ -45,7 +46,7 @@ struct SideBySide {
         for (const char* name : {kGles2, kSdl}) {
             engine::RenderBackend* backend = useBackend(name);
             auto* gles2Backend = dynamic_cast<engine::Gles2RenderBackend*>(backend);
-            if (!backend || (name == kGles2 && !gles2Backend)) {
+            if (!backend || (std::string_view(name) == kGles2 && !gles2Backend)) {
                 failed = true;
                 return;
             }
