@@ -61,6 +61,10 @@ class RenderBackend {
     // again. Textures follow through TextureCache::reloadAllTextures. Backends without such
     // a context do nothing.
     virtual void onContextLost() {}
+    // The drawing surface was given another size in pixels (a phone's view); the backend
+    // keeps drawing the window points it was made with, stretched over the new surface.
+    // Backends that own their window or keep no pixels ignore it.
+    virtual void resizeSurface(const Size& /*pixels*/) {}
     // Window backends pump platform events into the sink; others do nothing.
     virtual void pollEvents(PlatformEventSink& /*sink*/) {}
     // True for backends that show a window a person can see.

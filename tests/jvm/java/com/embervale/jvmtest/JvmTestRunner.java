@@ -113,6 +113,15 @@ public final class JvmTestRunner {
                     expect(out.count("AdManager." + method) == 1, method + " reaches Java");
                 }
                 break;
+            case "ward_touches":
+                expect(out.count("GameDirector::backPressed --> closed the close-up") == 1,
+                        "the first back key closed the close-up");
+                expect(out.count("GameDirector::backPressed --> nothing to close") == 1,
+                        "the second found nothing to close");
+                expect(out.count("out of order dropped") == 0, "every touch was in order");
+                expect(out.count("touch of finger 0 with no game running dropped") == 1,
+                        "the touch while paused is dropped");
+                break;
             case "java_exception":
                 expect(out.count("Java exception in openUrl: java.lang.IllegalStateException: "
                                + "browser broke") == 1,
@@ -213,6 +222,8 @@ public final class JvmTestRunner {
         shell.addAll(command);
         ProcessBuilder builder = new ProcessBuilder(shell).redirectErrorStream(true);
         builder.environment().put("LD_PRELOAD", System.getProperty("embervale.jsig"));
+        // The game's sound goes to OpenAL Soft's silent output, not to this machine's speakers.
+        builder.environment().put("ALSOFT_DRIVERS", "null");
         Process process = builder.start();
         String output = readAll(process.getInputStream());
         if (!process.waitFor(CHILD_TIMEOUT_SECONDS, TimeUnit.SECONDS)) {
