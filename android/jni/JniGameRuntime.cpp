@@ -96,12 +96,16 @@ void JniGameRuntime::onSurfaceChanged(int width, int height) {
 }
 
 // The game lays out in the window points it launched with; a surface of another size shows
-// the same picture stretched, so a pixel maps back by the ratio of the two sizes.
+// that picture fitted into it (the backend's surfaceViewport), so a view pixel maps back
+// through the same rectangle. The viewport counts from the bottom, view pixels from the top.
 engine::Vec2 JniGameRuntime::surfaceToView(float x, float y) const {
     const engine::Size& points = engine::Director::getInstance()->getWinSize();
-    const float scaleX = surfacePixels_.width > 0.f ? points.width / surfacePixels_.width : 1.f;
-    const float scaleY = surfacePixels_.height > 0.f ? points.height / surfacePixels_.height : 1.f;
-    return {x * scaleX, y * scaleY};
+    const engine::Rect viewport = engine::surfaceViewport(points, surfacePixels_);
+    if (viewport.size.width <= 0.f || viewport.size.height <= 0.f)
+        return {x, y};
+    const float top = surfacePixels_.height - viewport.getMaxY();
+    return {(x - viewport.origin.x) * points.width / viewport.size.width,
+            (y - top) * points.height / viewport.size.height};
 }
 
 void JniGameRuntime::touch(engine::TouchPhase phase, int pointerId, float x, float y) {

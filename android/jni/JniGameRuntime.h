@@ -27,7 +27,7 @@ class JniGameRuntime {
     // Runs one frame of `dt` seconds (nothing while the game is stopped or not launched).
     void renderFrame(float dt);
     // The surface now has this size in pixels. The game keeps the layout it launched with;
-    // touches are scaled from the new surface to it (the backend stretches the picture).
+    // the backend fits that picture into the new surface and touches map back through it.
     void onSurfaceChanged(int width, int height);
     // A finger at a view pixel of the surface (origin top-left). Phases that do not follow
     // from the finger's earlier ones (a second down, a move of a finger that is up) are

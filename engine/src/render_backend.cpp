@@ -9,7 +9,22 @@
 #include "sdl/sdl_window_backend.h"
 #endif
 
+#include <algorithm>
+#include <cmath>
+
 namespace engine {
+
+Rect surfaceViewport(const Size& framePixels, const Size& surfacePixels) {
+    if (framePixels.width <= 0.f || framePixels.height <= 0.f)
+        return Rect(0.f, 0.f, surfacePixels.width, surfacePixels.height);
+    const float fit = std::min(surfacePixels.width / framePixels.width,
+                               surfacePixels.height / framePixels.height);
+    // Whole pixels, so that a surface of the frame's shape is filled exactly.
+    const float width = std::round(framePixels.width * fit);
+    const float height = std::round(framePixels.height * fit);
+    return Rect(std::floor((surfacePixels.width - width) / 2.f),
+                std::floor((surfacePixels.height - height) / 2.f), width, height);
+}
 
 // The SDL windows and the offscreen picture (drawn by SDL's software renderer) are the
 // desktop's; the phone's library has no SDL, and draws with gles2 on the view's context.

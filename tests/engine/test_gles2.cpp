@@ -285,3 +285,63 @@ TEST_F(Gles2Test, AGlErrorInAFrameIsCountedAndTheFrameIsNotSaved) {
 }
 
 }  // namespace
+
+// The frame fitted whole into the surface, its shape kept, centred; whole pixels.
+TEST(SurfaceViewport, FitsTheFrameIntoTheSurfaceKeepingItsShape) {
+    struct Case {
+        const char* what;
+        engine::Size frame, surface;
+        engine::Rect expected;
+    };
+    const Case cases[] = {
+        {"the same size fills it", {1280, 800}, {1280, 800}, {0, 0, 1280, 800}},
+        {"half the size, same shape", {1280, 800}, {640, 400}, {0, 0, 640, 400}},
+        {"a wider surface: bars left and right", {1024, 768}, {1280, 768}, {128, 0, 1024, 768}},
+        {"a taller surface: bars above and below", {1280, 800}, {800, 1280}, {0, 390, 800, 500}},
+        {"an odd bar width rounds down on the left", {100, 100}, {301, 100}, {100, 0, 100, 100}},
+        {"an empty frame gives the whole surface", {0, 0}, {640, 480}, {0, 0, 640, 480}},
+    };
+    for (const Case& c : cases) {
+        const engine::Rect got = engine::surfaceViewport(c.frame, c.surface);
+        EXPECT_EQ(got.origin.x, c.expected.origin.x) << c.what;
+        EXPECT_EQ(got.origin.y, c.expected.origin.y) << c.what;
+        EXPECT_EQ(got.size.width, c.expected.size.width) << c.what;
+        EXPECT_EQ(got.size.height, c.expected.size.height) << c.what;
+    }
+}
+
+// A phone's view that became wider than the frame: the game's picture is drawn in the middle at
+// its own shape, the bars in the clear colour, and the whole surface is read back.
+TEST(Gles2Surface, AWiderSurfaceShowsTheFrameCentredBetweenBars) {
+    std::string error;
+    auto context = engine::EglHeadlessContext::create(300, 100, error);
+    ASSERT_NE(context, nullptr) << error;
+    engine::Gles2RenderBackend backend;
+    backend.setErrorChecks(true);
+    ASSERT_TRUE(backend.init({100.f, 100.f}, 1.f, "surface"));
+    backend.resizeSurface({300.f, 100.f});
+    backend.resizeSurface({0.f, 100.f});  // refused: the surface keeps 300 x 100
+    EXPECT_EQ(backend.surfaceWide(), 300);
+
+    // The whole frame in red.
+    const engine::Vertex corners[] = {{{0.f, 0.f}, {0.f, 0.f}, kRed},
+                                      {{100.f, 0.f}, {1.f, 0.f}, kRed},
+                                      {{100.f, 100.f}, {1.f, 1.f}, kRed},
+                                      {{0.f, 100.f}, {0.f, 1.f}, kRed}};
+    const int indices[] = {0, 1, 2, 0, 2, 3};
+    backend.beginFrame(kBlue);
+    backend.drawTriangles(nullptr, corners, 4, indices, 6);
+    backend.endFrame();
+    EXPECT_EQ(backend.glErrorCount(), 0);
+    const std::string png = testing::TempDir() + "/gles2-wider-surface.png";
+    ASSERT_TRUE(backend.saveFrame(png));
+    const SavedFrame frame = SavedFrame::read(png);
+    ASSERT_EQ(frame.width, 300);
+    ASSERT_EQ(frame.height, 100);
+    const std::pair<int, Color4B> columns[] = {{0, kBlue},  {99, kBlue},  {100, kRed}, {150, kRed},
+                                               {199, kRed}, {200, kBlue}, {299, kBlue}};
+    for (const auto& [x, colour] : columns)
+        for (int y : {0, 50, 99})
+            expectColour(frame.at(x, y), colour,
+                         "x " + std::to_string(x) + " y " + std::to_string(y));
+}

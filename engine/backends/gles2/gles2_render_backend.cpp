@@ -167,7 +167,20 @@ bool Gles2RenderBackend::setFrameSize(const Size& windowPoints, float scale) {
         log("Gles2RenderBackend::init bad window size %d x %d", pixelsWide_, pixelsHigh_);
         return false;
     }
+    surfaceWide_ = pixelsWide_;
+    surfaceHigh_ = pixelsHigh_;
     return true;
+}
+
+void Gles2RenderBackend::resizeSurface(const Size& pixels) {
+    const int wide = static_cast<int>(std::lround(pixels.width));
+    const int high = static_cast<int>(std::lround(pixels.height));
+    if (wide <= 0 || high <= 0) {
+        log("Gles2RenderBackend::resizeSurface bad surface size %d x %d", wide, high);
+        return;
+    }
+    surfaceWide_ = wide;
+    surfaceHigh_ = high;
 }
 
 bool Gles2RenderBackend::init(const Size& windowPoints, float scale, const std::string&) {
@@ -267,7 +280,12 @@ bool Gles2RenderBackend::collectGlErrors(const char* when) {
 }
 
 void Gles2RenderBackend::applyDrawState() {
-    glViewport(0, 0, pixelsWide_, pixelsHigh_);
+    const Rect viewport =
+        surfaceViewport(Size(static_cast<float>(pixelsWide_), static_cast<float>(pixelsHigh_)),
+                        Size(static_cast<float>(surfaceWide_), static_cast<float>(surfaceHigh_)));
+    glViewport(static_cast<GLint>(viewport.origin.x), static_cast<GLint>(viewport.origin.y),
+               static_cast<GLsizei>(viewport.size.width),
+               static_cast<GLsizei>(viewport.size.height));
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);
@@ -458,20 +476,20 @@ bool Gles2RenderBackend::saveFrame(const std::string& pngPath) {
             glErrors_);
         return false;
     }
-    const std::size_t rowBytes = static_cast<std::size_t>(pixelsWide_) * 4;
-    std::vector<std::uint8_t> pixels(rowBytes * static_cast<std::size_t>(pixelsHigh_));
+    const std::size_t rowBytes = static_cast<std::size_t>(surfaceWide_) * 4;
+    std::vector<std::uint8_t> pixels(rowBytes * static_cast<std::size_t>(surfaceHigh_));
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, pixelsWide_, pixelsHigh_, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    glReadPixels(0, 0, surfaceWide_, surfaceHigh_, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     if (!collectGlErrors("reading the frame back"))
         return false;
     // GL gives the bottom row first; a PNG starts at the top.
     std::vector<std::uint8_t> rows(pixels.size());
-    for (int row = 0; row < pixelsHigh_; ++row) {
+    for (int row = 0; row < surfaceHigh_; ++row) {
         std::memcpy(rows.data() + rowBytes * static_cast<std::size_t>(row),
-                    pixels.data() + rowBytes * static_cast<std::size_t>(pixelsHigh_ - 1 - row),
+                    pixels.data() + rowBytes * static_cast<std::size_t>(surfaceHigh_ - 1 - row),
                     rowBytes);
     }
-    return writeRgbaPng(pngPath, pixelsWide_, pixelsHigh_, rows.data());
+    return writeRgbaPng(pngPath, surfaceWide_, surfaceHigh_, rows.data());
 }
 
 }  // namespace engine

@@ -39,10 +39,13 @@ class Gles2RenderBackend : public RenderBackend {
     void endFrame() override;
     void* createTextureHandle(const Image& image) override;
     void destroyTextureHandle(void* handle) override;
-    // Reads the frame back (glReadPixels) and writes it as an 8-bit RGBA PNG, rows top first.
-    // With error checks on, refuses (false, logged) once any GL error was seen.
+    // Reads the surface back (glReadPixels) and writes it as an 8-bit RGBA PNG, rows top
+    // first. With error checks on, refuses (false, logged) once any GL error was seen.
     bool saveFrame(const std::string& pngPath) override;
     void onContextLost() override;
+    // Later frames go to the part of the surface surfaceViewport gives; a size with no pixels
+    // is refused (logged).
+    void resizeSurface(const Size& pixels) override;
 
     // Draw calls of the last finished frame.
     int drawCallsLastFrame() const { return lastFrameDrawCalls_; }
@@ -55,9 +58,12 @@ class Gles2RenderBackend : public RenderBackend {
     std::size_t liveTextureCount() const { return textures_.size(); }
     // Atlas pages in use on the current context.
     int atlasPageCount() const { return static_cast<int>(pages_.size()); }
-    // The frame's size in pixels.
+    // The frame's size in pixels (the window points times the scale).
     int pixelsWide() const { return pixelsWide_; }
     int pixelsHigh() const { return pixelsHigh_; }
+    // The surface's size in pixels: the frame's until resizeSurface.
+    int surfaceWide() const { return surfaceWide_; }
+    int surfaceHigh() const { return surfaceHigh_; }
 
   protected:
     // Takes the frame's size (pixels are points times scale); false for an empty frame.
@@ -78,6 +84,8 @@ class Gles2RenderBackend : public RenderBackend {
     float scale_ = 1.f;
     int pixelsWide_ = 0;
     int pixelsHigh_ = 0;
+    int surfaceWide_ = 0;
+    int surfaceHigh_ = 0;
     bool ready_ = false;  // device objects exist on the current context
 
     GLuint program_ = 0;

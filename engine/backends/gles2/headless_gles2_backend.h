@@ -19,6 +19,8 @@ class HeadlessGles2Backend : public Gles2RenderBackend {
     // and comes back (every GL name is gone with it), then tells the backend. False when no
     // new context could be made (logged).
     bool recreateContext();
+    // Its pbuffer is made at the frame's size and keeps it: there is no other surface to fit.
+    void resizeSurface(const Size& /*pixels*/) override {}
 
   private:
     bool makeContext();

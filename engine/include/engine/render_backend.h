@@ -62,8 +62,9 @@ class RenderBackend {
     // a context do nothing.
     virtual void onContextLost() {}
     // The drawing surface was given another size in pixels (a phone's view); the backend
-    // keeps drawing the window points it was made with, stretched over the new surface.
-    // Backends that own their window or keep no pixels ignore it.
+    // keeps drawing the window points it was made with, scaled to fit the new surface and
+    // centred in it (surfaceViewport), the bars beside it in the clear colour. Backends that
+    // own their window or keep no pixels ignore it.
     virtual void resizeSurface(const Size& /*pixels*/) {}
     // Window backends pump platform events into the sink; others do nothing.
     virtual void pollEvents(PlatformEventSink& /*sink*/) {}
@@ -78,6 +79,12 @@ class RenderBackend {
         return false;
     }
 };
+
+// Where a frame of `framePixels` shows on a surface of `surfacePixels`: scaled by the one factor
+// that fits it whole (the aspect ratio is kept), centred, in surface pixels from the
+// bottom-left. A frame of the surface's shape fills it; an empty one gives the whole surface.
+// The picture a backend draws and the touches a host maps back share it.
+Rect surfaceViewport(const Size& framePixels, const Size& surfacePixels);
 
 // "sdl", "offscreen", "null", "gles2" (OpenGL ES 2.0 on the context current at init, as on a
 // phone), "gles2-headless" (the same on a context of its own with no display) or
