@@ -121,6 +121,9 @@ public final class JvmTestRunner {
                 expect(out.count("out of order dropped") == 0, "every touch was in order");
                 expect(out.count("touch of finger 0 with no game running dropped") == 1,
                         "the touch while paused is dropped");
+                expect(out.count("no GL context to draw on") == 0,
+                        "the game draws with gles2 on the test's context");
+                expect(out.count("GL error") == 0, "no GL error is logged");
                 break;
             case "java_exception":
                 expect(out.count("Java exception in openUrl: java.lang.IllegalStateException: "

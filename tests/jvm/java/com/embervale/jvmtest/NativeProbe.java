@@ -30,4 +30,7 @@ final class NativeProbe {
     static native int adClosedCount();
     static native void sendToServer(byte[] head, byte[] body);
     static native void crashNow();
+    static native boolean makeSurfaceCurrent(int width, int height);
+    static native int glError();
+    static native int[] readSurface(int width, int height);
 }

@@ -7,12 +7,15 @@ import com.embervale.game.PacketReceiver;
 import com.embervale.game.ServerTransport;
 import com.embervale.game.TcpServerTransport;
 import com.ovra.ad.AdManager;
+import java.awt.image.BufferedImage;
+import java.io.IOException;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.nio.file.Paths;
 import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.List;
+import javax.imageio.ImageIO;
 
 /**
  * One scenario per child JVM (run under -Xcheck:jni by JvmTestRunner): the game is loaded into
@@ -235,6 +238,8 @@ public final class Scenarios {
     // adaptation.
     static final int SURFACE_WIDTH = 1280;
     static final int SURFACE_HEIGHT = 800;
+    // The view's pbuffer is this wide, so the surface can later grow wider than the frame.
+    static final int WIDE_SURFACE_WIDTH = 1600;
     static final int WARD = 1000003;
     static final int PILLOW_CLOSE_UP = 1100002;
     static final float[] PILLOW = {165f, 390f};  // the centre of the pillow's board (design)
@@ -296,8 +301,109 @@ public final class Scenarios {
         return Integer.parseInt(m.group(1));
     }
 
+    // The pictures the pixel checks look for, from the game's content: the ward's room fills
+    // the 1024 x 768 design screen; the pillow's close-up is centred on it.
+    static final String WARD_PICTURE = "bg_ward.png";
+    static final String PILLOW_PICTURE = "pop_pillow_bg.png";
+    // A channel of a surface pixel may differ this much from the picture's texel at that place:
+    // the scaled picture is sampled nearest, so a sample beside an edge can take its
+    // neighbour's texel; colours in flat areas match to a level or two.
+    static final int CHANNEL_TOLERANCE = 24;
+    // Props, labels and the message bar cover part of each picture, so not every sample of a
+    // picture on screen matches: about 0.7 of the ward's do, nearly all of the close-up's. A
+    // picture that is not on screen (the ward dimmed behind the close-up, the close-up while
+    // it is shut) matches almost nowhere (under 0.05). Half lies well between the two.
+    static final double ON_SCREEN_SHARE = 0.5;
+
+    BufferedImage contentPicture(String name) throws IOException {
+        BufferedImage picture = ImageIO.read(
+                Paths.get(System.getProperty("embervale.resources"), "normal", name).toFile());
+        check(picture != null, "the content has " + name);
+        return picture;
+    }
+
+    /**
+     * The share of a grid of the picture's opaque texels that the surface shows at their place,
+     * the picture's top-left at `designTopLeft` on the design screen (y up, as the game counts).
+     * The surface is read from the view through the test's helper (glReadPixels), so what is
+     * checked is what the phone's view would show.
+     */
+    double shareOnSurface(BufferedImage picture, float[] designTopLeft, int width, int height) {
+        check(NativeProbe.glError() == 0, "no GL error before the read");
+        int[] surface = NativeProbe.readSurface(width, height);
+        check(surface != null && surface.length == width * height, "the surface is read back");
+        float[] place = framePlace(width, height);
+        int samples = 0;
+        int shown = 0;
+        final int step = 16;
+        for (int py = step / 2; py < picture.getHeight(); py += step) {
+            for (int px = step / 2; px < picture.getWidth(); px += step) {
+                int texel = picture.getRGB(px, py);
+                if ((texel >>> 24) != 0xFF) {
+                    continue;
+                }
+                float[] design = {designTopLeft[0] + px + 0.5f, designTopLeft[1] - py - 0.5f};
+                float[] at = designToViewPixels(design, SURFACE_WIDTH, SURFACE_HEIGHT);
+                int x = (int) (place[0] + at[0] * place[2]);
+                int y = (int) (place[1] + at[1] * place[2]);
+                if (x < 0 || y < 0 || x >= width || y >= height) {
+                    continue;
+                }
+                samples++;
+                if (closeColours(surface[y * width + x], texel)) {
+                    shown++;
+                }
+            }
+        }
+        check(samples > 100, "enough of " + picture + " lies on the surface: " + samples);
+        return (double) shown / samples;
+    }
+
+    /**
+     * Where the game's frame (the first surface's size) shows on a surface of this size: its
+     * left and top edges in view pixels and its scale. It is fitted whole and centred, its
+     * shape kept, in whole pixels, with an odd pixel of the bars going right and up.
+     */
+    static float[] framePlace(int width, int height) {
+        float fit = Math.min((float) width / SURFACE_WIDTH, (float) height / SURFACE_HEIGHT);
+        float shownWidth = Math.round(SURFACE_WIDTH * fit);
+        float shownHeight = Math.round(SURFACE_HEIGHT * fit);
+        float left = (float) Math.floor((width - shownWidth) / 2f);
+        float bottom = (float) Math.floor((height - shownHeight) / 2f);
+        return new float[] {left, height - bottom - shownHeight, fit};
+    }
+
+    static boolean closeColours(int a, int b) {
+        for (int shift = 0; shift <= 16; shift += 8) {
+            if (Math.abs((a >> shift & 0xFF) - (b >> shift & 0xFF)) > CHANNEL_TOLERANCE) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    /** Checks the ward, or the pillow's close-up over it, is what the surface shows. */
+    void checkOnScreen(boolean closeUp, int width, int height) throws IOException {
+        double ward = shareOnSurface(contentPicture(WARD_PICTURE), new float[] {0f, 768f},
+                width, height);
+        double pillow = shareOnSurface(contentPicture(PILLOW_PICTURE),
+                new float[] {512f - 360f, 384f + 280f}, width, height);
+        System.out.printf("on a %dx%d surface: ward %.2f, pillow's close-up %.2f%n", width,
+                height, ward, pillow);
+        if (closeUp) {
+            check(pillow >= ON_SCREEN_SHARE, "the pillow's close-up shows: " + pillow);
+            check(ward < ON_SCREEN_SHARE, "the ward is dimmed behind it: " + ward);
+        } else {
+            check(ward >= ON_SCREEN_SHARE, "the ward shows: " + ward);
+            check(pillow < ON_SCREEN_SHARE, "no close-up shows: " + pillow);
+        }
+    }
+
     void wardTouches() throws Exception {
         new KroHelper(renderer, new RecordingTransport(), openedUrls::add).ready();
+        // The view's context, current on this (the render) thread before the first surface.
+        check(NativeProbe.makeSurfaceCurrent(WIDE_SURFACE_WIDTH, SURFACE_HEIGHT),
+                "an EGL pbuffer context stands in for the view's");
         renderer.onSurfaceCreated(SURFACE_WIDTH, SURFACE_HEIGHT);
         renderer.onSurfaceChanged(SURFACE_WIDTH, SURFACE_HEIGHT);
         long deadline = System.currentTimeMillis() + 60000;
@@ -307,6 +413,7 @@ public final class Scenarios {
         }
         check(NativeProbe.baseWindowTag() == WARD, "the ward is on screen after the launch");
         settle();
+        checkOnScreen(false, SURFACE_WIDTH, SURFACE_HEIGHT);
 
         tap(0, BED);
         check(NativeProbe.popWindowTag() == -1, "the bed only talks");
@@ -326,6 +433,7 @@ public final class Scenarios {
         tap(1, PILLOW);
         check(NativeProbe.popWindowTag() == PILLOW_CLOSE_UP,
                 "the pillow's close-up is open, got " + NativeProbe.popWindowTag());
+        checkOnScreen(true, SURFACE_WIDTH, SURFACE_HEIGHT);
 
         renderer.onPause();
         check(!NativeProbe.isAnimating(), "the pause stops the frames");
@@ -340,12 +448,13 @@ public final class Scenarios {
         settle();
         check(NativeProbe.popWindowTag() == -1, "the back key closes the close-up");
         check(NativeProbe.baseWindowTag() == WARD, "and leaves the ward on screen");
+        checkOnScreen(false, SURFACE_WIDTH, SURFACE_HEIGHT);
         renderer.backPressed();
         settle();
         check(NativeProbe.baseWindowTag() == WARD, "back with nothing open leaves the ward");
 
-        // The surface shrinks to half its size (a split screen): the picture is stretched over
-        // it, so the pillow is at half its pixel position.
+        // The surface shrinks to half its size (a split screen): the picture is fitted into
+        // it, which at the same shape halves it, so the pillow is at half its pixel position.
         renderer.onSurfaceChanged(SURFACE_WIDTH / 2, SURFACE_HEIGHT / 2);
         float[] half = {pillow[0] / 2f, pillow[1] / 2f};
         renderer.touchDown(0, half[0], half[1]);
@@ -355,6 +464,21 @@ public final class Scenarios {
         settle();
         check(NativeProbe.popWindowTag() == PILLOW_CLOSE_UP,
                 "a tap on the smaller surface opens the close-up again");
+        checkOnScreen(true, SURFACE_WIDTH / 2, SURFACE_HEIGHT / 2);
+
+        // A surface wider than the game's frame: the frame keeps its shape in the middle, bars
+        // of one colour beside it.
+        renderer.onSurfaceChanged(WIDE_SURFACE_WIDTH, SURFACE_HEIGHT);
+        frames(3);
+        checkOnScreen(true, WIDE_SURFACE_WIDTH, SURFACE_HEIGHT);
+        int[] wide = NativeProbe.readSurface(WIDE_SURFACE_WIDTH, SURFACE_HEIGHT);
+        int bar = (WIDE_SURFACE_WIDTH - SURFACE_WIDTH) / 2;
+        for (int y = 0; y < SURFACE_HEIGHT; y += 50) {
+            for (int x : new int[] {0, bar - 1, WIDE_SURFACE_WIDTH - bar, WIDE_SURFACE_WIDTH - 1}) {
+                check(wide[y * WIDE_SURFACE_WIDTH + x] == wide[0],
+                        "the bars are of one colour, not at " + x + "," + y);
+            }
+        }
 
         renderer.onPause();
         saved = savedWindows();
