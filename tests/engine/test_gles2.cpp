@@ -131,6 +131,31 @@ TEST_F(Gles2Test, BlendsStraightAlphaAndSavesTheFrameUpright) {
     expectColour(layered.at(60, 60), kBlack, "beside the layer");
 }
 
+// Drawing on demand (headless scripts) a frame is only recorded: nothing reaches GL until a save,
+// which draws the last frame exactly.
+TEST_F(Gles2Test, OnDemandTheSaveDrawsTheLastFrameOnly) {
+    backend->setDrawOnDemand(true);
+    auto* cache = engine::Director::getInstance()->getTextureCache();
+    auto* earlier = engine::Node::create();
+    earlier->addChild(spriteAt(cache->addImage(picture("red.png", 20, 20, kRed)), 50.f, 50.f));
+    backend->beginFrame(kBlack);
+    earlier->visit({backend, engine::AffineTransform::identity()});
+    backend->endFrame();
+    auto* last = engine::Node::create();
+    last->addChild(spriteAt(cache->addImage(picture("blue.png", 20, 20, kBlue)), 150.f, 50.f));
+    backend->beginFrame(kRed);
+    last->visit({backend, engine::AffineTransform::identity()});
+    backend->endFrame();
+    EXPECT_EQ(backend->drawCallsLastFrame(), 0) << "no frame was drawn before the save";
+    const std::string png = env.writableDir() + "/on-demand.png";
+    ASSERT_TRUE(backend->saveFrame(png)) << logText(env.log());
+    EXPECT_EQ(backend->glErrorCount(), 0) << logText(env.log());
+    EXPECT_GT(backend->drawCallsLastFrame(), 0);
+    const SavedFrame frame = SavedFrame::read(png);
+    expectColour(frame.at(150, 50), kBlue, "the last frame's sprite");
+    expectColour(frame.at(50, 50), kRed, "the last frame's clear, not the earlier sprite");
+}
+
 struct BatchCase {
     const char* name;
     // One letter per drawTriangles call: a and b small pictures (they share an atlas page),

@@ -4,17 +4,25 @@
 
 #include "gles2/egl_headless_context.h"
 #include "gles2/gles2_render_backend.h"
+#include "recording/frame_recording.h"
 
 namespace engine {
 
 // The OpenGL ES 2.0 backend on a context of its own with no display (EglHeadlessContext), for
 // headless runs and tests: the phone's drawing, read back with saveFrame. It checks glGetError
-// after every frame.
+// after every frame it draws. Drawing on demand (setDrawOnDemand, as headless scripts run), a
+// frame is only recorded and the last one drawn when saveFrame asks for its pixels.
 class HeadlessGles2Backend : public Gles2RenderBackend {
   public:
     HeadlessGles2Backend();
     ~HeadlessGles2Backend() override;
     bool init(const Size& windowPoints, float scale, const std::string& title) override;
+    void setDrawOnDemand(bool onDemand) override;
+    void beginFrame(const Color4B& clear) override;
+    void drawTriangles(Texture2D* texture, const Vertex* vertices, int vertexCount,
+                       const int* indices, int indexCount) override;
+    void endFrame() override;
+    bool saveFrame(const std::string& pngPath) override;
     // Destroys the context and makes a new one current, as a phone does when its surface goes
     // and comes back (every GL name is gone with it), then tells the backend. False when no
     // new context could be made (logged).
@@ -24,8 +32,11 @@ class HeadlessGles2Backend : public Gles2RenderBackend {
 
   private:
     bool makeContext();
+    void drawRecording();
 
     std::unique_ptr<EglHeadlessContext> context_;
+    bool onDemand_ = false;
+    FrameRecording recording_;
 };
 
 }  // namespace engine

@@ -10,14 +10,14 @@ namespace engine {
 
 OffscreenRenderBackend::~OffscreenRenderBackend() {
     // The recorded textures go while the renderer that may hold their handles still lives.
-    forgetRecording();
+    recording_.clear();
     destroyRenderer();
     if (surface_)
         SDL_FreeSurface(surface_);
 }
 
 bool OffscreenRenderBackend::init(const Size& windowPoints, float scale, const std::string&) {
-    forgetRecording();
+    recording_.clear();
     destroyRenderer();
     if (surface_)
         SDL_FreeSurface(std::exchange(surface_, nullptr));
@@ -48,35 +48,18 @@ void OffscreenRenderBackend::setDrawOnDemand(bool onDemand) {
 }
 
 void OffscreenRenderBackend::beginFrame(const Color4B& clear) {
-    if (!onDemand_) {
+    if (onDemand_)
+        recording_.start(clear);
+    else
         SdlRendererBackend::beginFrame(clear);
-        return;
-    }
-    forgetRecording();
-    recordedClear_ = clear;
-    recordingShown_ = false;
 }
 
 void OffscreenRenderBackend::drawTriangles(Texture2D* texture, const Vertex* vertices,
                                            int vertexCount, const int* indices, int indexCount) {
-    if (!onDemand_) {
+    if (onDemand_)
+        recording_.add(texture, vertices, vertexCount, indices, indexCount);
+    else
         SdlRendererBackend::drawTriangles(texture, vertices, vertexCount, indices, indexCount);
-        return;
-    }
-    if (!vertices || vertexCount <= 0)
-        return;
-    RecordedDraw draw;
-    draw.texture = texture;
-    draw.firstVertex = vertices_.size();
-    draw.vertexCount = vertexCount;
-    vertices_.insert(vertices_.end(), vertices, vertices + vertexCount);
-    draw.indexed = indices != nullptr;
-    if (indices && indexCount > 0) {
-        draw.firstIndex = indices_.size();
-        draw.indexCount = indexCount;
-        indices_.insert(indices_.end(), indices, indices + indexCount);
-    }
-    draws_.push_back(std::move(draw));
 }
 
 void OffscreenRenderBackend::endFrame() {
@@ -84,23 +67,15 @@ void OffscreenRenderBackend::endFrame() {
         SdlRendererBackend::endFrame();
 }
 
-void OffscreenRenderBackend::forgetRecording() {
-    draws_.clear();
-    vertices_.clear();
-    indices_.clear();
-}
-
 // Draws the recorded frame exactly as drawing it at its frame would have.
 void OffscreenRenderBackend::rasteriseRecording() {
-    if (recordingShown_)
+    if (!recording_.pending())
         return;
-    recordingShown_ = true;
-    SdlRendererBackend::beginFrame(recordedClear_);
-    for (const RecordedDraw& draw : draws_) {
-        SdlRendererBackend::drawTriangles(
-            draw.texture.get(), vertices_.data() + draw.firstVertex, draw.vertexCount,
-            draw.indexed ? indices_.data() + draw.firstIndex : nullptr, draw.indexCount);
-    }
+    SdlRendererBackend::beginFrame(recording_.clearColour());
+    recording_.replay([this](Texture2D* texture, const Vertex* vertices, int vertexCount,
+                             const int* indices, int indexCount) {
+        SdlRendererBackend::drawTriangles(texture, vertices, vertexCount, indices, indexCount);
+    });
     SdlRendererBackend::endFrame();
 }
 

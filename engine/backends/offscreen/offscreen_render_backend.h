@@ -1,9 +1,6 @@
 #pragma once
 
-#include <vector>
-
-#include "engine/ref.h"
-#include "engine/texture.h"
+#include "recording/frame_recording.h"
 #include "sdl/sdl_renderer_backend.h"
 
 namespace engine {
@@ -29,26 +26,11 @@ class OffscreenRenderBackend : public SdlRendererBackend {
     SDL_Surface* surface();
 
   private:
-    // One recorded drawTriangles call; its vertices and indices live in the shared arrays.
-    struct RecordedDraw {
-        RefPtr<Texture2D> texture;  // kept alive until the frame is replaced
-        std::size_t firstVertex = 0;
-        int vertexCount = 0;
-        std::size_t firstIndex = 0;
-        int indexCount = 0;
-        bool indexed = false;
-    };
-    void forgetRecording();
     void rasteriseRecording();
 
     SDL_Surface* surface_ = nullptr;
     bool onDemand_ = false;
-    bool recordingShown_ = true;  // the surface already holds the recorded frame
-    Color4B recordedClear_{0, 0, 0, 255};
-    // Reused from frame to frame, so a recorded frame allocates nothing once they have grown.
-    std::vector<RecordedDraw> draws_;
-    std::vector<Vertex> vertices_;
-    std::vector<int> indices_;
+    FrameRecording recording_;
 };
 
 }  // namespace engine
