@@ -4,7 +4,7 @@
 
 #include "gles2/egl_headless_context.h"
 #include "gles2/gles2_render_backend.h"
-#include "recording/frame_recording.h"
+#include "recording/drawn_on_demand.h"
 
 namespace engine {
 
@@ -12,16 +12,11 @@ namespace engine {
 // headless runs and tests: the phone's drawing, read back with saveFrame. It checks glGetError
 // after every frame it draws. Drawing on demand (setDrawOnDemand, as headless scripts run), a
 // frame is only recorded and the last one drawn when saveFrame asks for its pixels.
-class HeadlessGles2Backend : public Gles2RenderBackend {
+class HeadlessGles2Backend : public DrawnOnDemand<Gles2RenderBackend> {
   public:
     HeadlessGles2Backend();
     ~HeadlessGles2Backend() override;
     bool init(const Size& windowPoints, float scale, const std::string& title) override;
-    void setDrawOnDemand(bool onDemand) override;
-    void beginFrame(const Color4B& clear) override;
-    void drawTriangles(Texture2D* texture, const Vertex* vertices, int vertexCount,
-                       const int* indices, int indexCount) override;
-    void endFrame() override;
     bool saveFrame(const std::string& pngPath) override;
     // Destroys the context and makes a new one current, as a phone does when its surface goes
     // and comes back (every GL name is gone with it), then tells the backend. False when no
@@ -32,11 +27,8 @@ class HeadlessGles2Backend : public Gles2RenderBackend {
 
   private:
     bool makeContext();
-    void drawRecording();
 
     std::unique_ptr<EglHeadlessContext> context_;
-    bool onDemand_ = false;
-    FrameRecording recording_;
 };
 
 }  // namespace engine

@@ -10,14 +10,14 @@ namespace engine {
 
 OffscreenRenderBackend::~OffscreenRenderBackend() {
     // The recorded textures go while the renderer that may hold their handles still lives.
-    recording_.clear();
+    forgetRecording();
     destroyRenderer();
     if (surface_)
         SDL_FreeSurface(surface_);
 }
 
 bool OffscreenRenderBackend::init(const Size& windowPoints, float scale, const std::string&) {
-    recording_.clear();
+    forgetRecording();
     destroyRenderer();
     if (surface_)
         SDL_FreeSurface(std::exchange(surface_, nullptr));
@@ -41,46 +41,8 @@ bool OffscreenRenderBackend::init(const Size& windowPoints, float scale, const s
     return true;
 }
 
-void OffscreenRenderBackend::setDrawOnDemand(bool onDemand) {
-    if (onDemand_ && !onDemand)
-        rasteriseRecording();
-    onDemand_ = onDemand;
-}
-
-void OffscreenRenderBackend::beginFrame(const Color4B& clear) {
-    if (onDemand_)
-        recording_.start(clear);
-    else
-        SdlRendererBackend::beginFrame(clear);
-}
-
-void OffscreenRenderBackend::drawTriangles(Texture2D* texture, const Vertex* vertices,
-                                           int vertexCount, const int* indices, int indexCount) {
-    if (onDemand_)
-        recording_.add(texture, vertices, vertexCount, indices, indexCount);
-    else
-        SdlRendererBackend::drawTriangles(texture, vertices, vertexCount, indices, indexCount);
-}
-
-void OffscreenRenderBackend::endFrame() {
-    if (!onDemand_)
-        SdlRendererBackend::endFrame();
-}
-
-// Draws the recorded frame exactly as drawing it at its frame would have.
-void OffscreenRenderBackend::rasteriseRecording() {
-    if (!recording_.pending())
-        return;
-    SdlRendererBackend::beginFrame(recording_.clearColour());
-    recording_.replay([this](Texture2D* texture, const Vertex* vertices, int vertexCount,
-                             const int* indices, int indexCount) {
-        SdlRendererBackend::drawTriangles(texture, vertices, vertexCount, indices, indexCount);
-    });
-    SdlRendererBackend::endFrame();
-}
-
 SDL_Surface* OffscreenRenderBackend::surface() {
-    rasteriseRecording();
+    drawRecording();
     return surface_;
 }
 
