@@ -124,6 +124,8 @@ public final class JvmTestRunner {
                 expect(out.count("no GL context to draw on") == 0,
                         "the game draws with gles2 on the test's context");
                 expect(out.count("GL error") == 0, "no GL error is logged");
+                expect(out.count("surface re-created, restoring resources") == 1,
+                        "the new context is taken as a re-created surface");
                 break;
             case "java_exception":
                 expect(out.count("Java exception in openUrl: java.lang.IllegalStateException: "

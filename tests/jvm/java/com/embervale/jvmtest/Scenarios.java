@@ -449,6 +449,16 @@ public final class Scenarios {
         check(NativeProbe.popWindowTag() == -1, "the back key closes the close-up");
         check(NativeProbe.baseWindowTag() == WARD, "and leaves the ward on screen");
         checkOnScreen(false, SURFACE_WIDTH, SURFACE_HEIGHT);
+
+        // The view's context is destroyed and a new one made (the app went away and came
+        // back): every GL name is gone, and the game draws the ward again on the new context.
+        check(NativeProbe.makeSurfaceCurrent(WIDE_SURFACE_WIDTH, SURFACE_HEIGHT),
+                "a new context stands in for the view's");
+        renderer.onSurfaceCreated(SURFACE_WIDTH, SURFACE_HEIGHT);
+        renderer.onSurfaceChanged(SURFACE_WIDTH, SURFACE_HEIGHT);
+        settle();
+        check(NativeProbe.baseWindowTag() == WARD, "the ward stays after the new context");
+        checkOnScreen(false, SURFACE_WIDTH, SURFACE_HEIGHT);
         renderer.backPressed();
         settle();
         check(NativeProbe.baseWindowTag() == WARD, "back with nothing open leaves the ward");
