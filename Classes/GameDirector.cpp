@@ -174,18 +174,28 @@ bool GameDirector::isInMainPage() const {
 }
 
 bool GameDirector::onBackPressed() {
-    if (MenuPanel::closeTop())
+    if (MenuPanel::closeTop()) {
+        engine::log("GameDirector::onBackPressed --> closed the panel shown last");
         return true;
+    }
     engine::Scene* running = engine::Director::getInstance()->getRunningScene();
     // The bag's Exit and Restart questions: back answers no.
     if (running && running->getChildByTag(ToolLayer::kAlertTag)) {
         running->removeChildByTag(ToolLayer::kAlertTag, true);
         return true;
     }
+    PopupLayer* pop = popupLayer();
+    if (pop && pop->closeByBack()) {
+        engine::log("GameDirector::onBackPressed --> closed the close-up");
+        return true;
+    }
     // Only a room of the game on screen pauses: not the menu, not a scene still on its way.
-    if (isInMainPage() || !baseLayer || running != scene)
+    if (isInMainPage() || !baseLayer || running != scene || !PausePanel::open()) {
+        engine::log("GameDirector::onBackPressed --> nothing to close or pause");
         return false;
-    return PausePanel::open() != nullptr;
+    }
+    engine::log("GameDirector::onBackPressed --> paused the game");
+    return true;
 }
 
 void GameDirector::action() {

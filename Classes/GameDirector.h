@@ -43,9 +43,10 @@ class GameDirector {
     void dissmissPop();
     void mainPage();
     bool isInMainPage() const;
-    // The back key (Esc on the desktop, back on Android): closes the panel or confirmation
-    // shown last, else pauses a game in progress. False when it had nothing to do (the main
-    // menu, the loading screen), so the platform may do its own (leave the application).
+    // The back key (Esc on the desktop, back on Android), the one place the game answers it:
+    // closes the panel or confirmation shown last, else an open close-up, else pauses a game in
+    // progress. False when it had nothing to do (the main menu, the loading screen), so the
+    // platform may do its own (leave the application).
     bool onBackPressed();
     void action();
     void makeNewAndJump(bool fromStart);

@@ -1,9 +1,11 @@
 #include "engine/texture.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
 #include <png.h>
 #include <sys/mman.h>
+#if EMBERVALE_WITH_SDL
+#include <SDL.h>
+#include <SDL_image.h>
+#endif
 
 #include <cstdio>
 #include <cstring>
@@ -17,6 +19,7 @@ namespace engine {
 
 namespace {
 
+#if EMBERVALE_WITH_SDL
 // Copies a surface that is already RGBA32 into tightly packed rows (surfaces may pad rows).
 Image copyRgbaSurface(SDL_Surface* rgba) {
     Image image;
@@ -34,6 +37,7 @@ Image copyRgbaSurface(SDL_Surface* rgba) {
     SDL_UnlockSurface(rgba);
     return image;
 }
+#endif
 
 bool refuseOverCap(const std::string& fullPath, long long width, long long height) {
     if (Image::withinSizeCap(width, height))
@@ -133,6 +137,8 @@ Image Image::load(const std::string& fullPath) {
         return png;
     if (read == PngRead::Refused)
         return {};
+#if EMBERVALE_WITH_SDL
+    // Other formats (JPEG, ...) through SDL_image.
     SDL_Surface* decoded = IMG_Load(fullPath.c_str());
     if (!decoded)
         return {};
@@ -147,6 +153,10 @@ Image Image::load(const std::string& fullPath) {
     Image image = copyRgbaSurface(rgba);
     SDL_FreeSurface(rgba);
     return image;
+#else
+    // The phone's library reads PNG only: every picture of the game is one.
+    return {};
+#endif
 }
 
 Texture2D* Texture2D::createWithImage(Image image, std::string sourcePath) {

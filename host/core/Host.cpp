@@ -83,6 +83,9 @@ Host::~Host() {
 }
 
 std::string Host::rendererName() const {
+    // gles2 on the desktop makes its own context: a window's, or one with no display.
+    if (options_.renderer == "gles2")
+        return options_.headless ? "gles2-headless" : "gles2-window";
     if (!options_.headless)
         return "sdl";
     return options_.renderer.empty() ? "offscreen" : options_.renderer;
@@ -198,7 +201,8 @@ std::string Host::prepareEngine(int& exitCode) {
             return "no display: use --headless --script FILE";
         }
         exitCode = kExitFailure;
-        return "cannot start the '" + renderer + "' renderer";
+        return "cannot start the '" + (options_.renderer.empty() ? renderer : options_.renderer) +
+               "' renderer";
     }
     // Nobody looks at a headless frame unless a script saves it.
     backend->setDrawOnDemand(options_.headless);

@@ -29,8 +29,8 @@ std::string applySize(HostOptions& options, const std::string& value) {
 }
 
 std::string applyRenderer(HostOptions& options, const std::string& value) {
-    if (value != "offscreen" && value != "null") {
-        return "--renderer expects offscreen or null, got '" + value + "'";
+    if (value != "offscreen" && value != "null" && value != "gles2") {
+        return "--renderer expects offscreen, null or gles2, got '" + value + "'";
     }
     options.renderer = value;
     return {};
@@ -137,8 +137,8 @@ RunMode runModeOf(const HostOptions& options) {
 HostOptionParser::HostOptionParser() {
     addOption({"--size", "WxH", "window size in points (default 1024x768)", applySize});
     addOption(flag("--headless", "run without a window (needs --script)", &HostOptions::headless));
-    addOption(
-        {"--renderer", "offscreen|null", "headless renderer (default offscreen)", applyRenderer});
+    addOption({"--renderer", "offscreen|null|gles2",
+               "renderer (headless default offscreen; gles2 also in the window)", applyRenderer});
     addOption(text("--script", "FILE", "run an automation script and exit with its verdict",
                    &HostOptions::scriptPath));
     addOption(text("--resources", "DIR", "content directory (default: the built content)",
@@ -234,11 +234,11 @@ HostOptionParser::Result HostOptionParser::parse(int argc, const char* const* ar
     return parse(args);
 }
 
-// The renderer choice only exists without a window; silently ignoring it would leave the
-// caller believing a window run used the null renderer.
+// The window draws with SDL's renderer or with gles2; silently ignoring another choice would
+// leave the caller believing a window run used the null renderer.
 std::string HostOptionParser::checkCombination(const HostOptions& options) {
-    if (!options.renderer.empty() && !options.headless)
-        return "--renderer needs --headless";
+    if (!options.renderer.empty() && options.renderer != "gles2" && !options.headless)
+        return "--renderer " + options.renderer + " needs --headless";
     // Without a window and without a script no one plays: the run would never end.
     if (options.headless && options.scriptPath.empty() && !options.checkContent &&
         !options.monkeySeed)

@@ -41,71 +41,8 @@ bool OffscreenRenderBackend::init(const Size& windowPoints, float scale, const s
     return true;
 }
 
-void OffscreenRenderBackend::setDrawOnDemand(bool onDemand) {
-    if (onDemand_ && !onDemand)
-        rasteriseRecording();
-    onDemand_ = onDemand;
-}
-
-void OffscreenRenderBackend::beginFrame(const Color4B& clear) {
-    if (!onDemand_) {
-        SdlRendererBackend::beginFrame(clear);
-        return;
-    }
-    forgetRecording();
-    recordedClear_ = clear;
-    recordingShown_ = false;
-}
-
-void OffscreenRenderBackend::drawTriangles(Texture2D* texture, const Vertex* vertices,
-                                           int vertexCount, const int* indices, int indexCount) {
-    if (!onDemand_) {
-        SdlRendererBackend::drawTriangles(texture, vertices, vertexCount, indices, indexCount);
-        return;
-    }
-    if (!vertices || vertexCount <= 0)
-        return;
-    RecordedDraw draw;
-    draw.texture = texture;
-    draw.firstVertex = vertices_.size();
-    draw.vertexCount = vertexCount;
-    vertices_.insert(vertices_.end(), vertices, vertices + vertexCount);
-    draw.indexed = indices != nullptr;
-    if (indices && indexCount > 0) {
-        draw.firstIndex = indices_.size();
-        draw.indexCount = indexCount;
-        indices_.insert(indices_.end(), indices, indices + indexCount);
-    }
-    draws_.push_back(std::move(draw));
-}
-
-void OffscreenRenderBackend::endFrame() {
-    if (!onDemand_)
-        SdlRendererBackend::endFrame();
-}
-
-void OffscreenRenderBackend::forgetRecording() {
-    draws_.clear();
-    vertices_.clear();
-    indices_.clear();
-}
-
-// Draws the recorded frame exactly as drawing it at its frame would have.
-void OffscreenRenderBackend::rasteriseRecording() {
-    if (recordingShown_)
-        return;
-    recordingShown_ = true;
-    SdlRendererBackend::beginFrame(recordedClear_);
-    for (const RecordedDraw& draw : draws_) {
-        SdlRendererBackend::drawTriangles(
-            draw.texture.get(), vertices_.data() + draw.firstVertex, draw.vertexCount,
-            draw.indexed ? indices_.data() + draw.firstIndex : nullptr, draw.indexCount);
-    }
-    SdlRendererBackend::endFrame();
-}
-
 SDL_Surface* OffscreenRenderBackend::surface() {
-    rasteriseRecording();
+    drawRecording();
     return surface_;
 }
 

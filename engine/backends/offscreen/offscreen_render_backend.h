@@ -1,9 +1,6 @@
 #pragma once
 
-#include <vector>
-
-#include "engine/ref.h"
-#include "engine/texture.h"
+#include "recording/drawn_on_demand.h"
 #include "sdl/sdl_renderer_backend.h"
 
 namespace engine {
@@ -14,41 +11,17 @@ namespace engine {
 // Drawing on demand (setDrawOnDemand), a frame only records its triangles; the last recorded
 // frame is rasterised when its pixels are asked for (saveFrame). Software rasterising is
 // nearly all the cost of a headless frame, and most headless frames are never looked at.
-class OffscreenRenderBackend : public SdlRendererBackend {
+class OffscreenRenderBackend : public DrawnOnDemand<SdlRendererBackend> {
   public:
     ~OffscreenRenderBackend() override;
     std::string name() const override { return "offscreen"; }
     bool init(const Size& windowPoints, float scale, const std::string& title) override;
-    void setDrawOnDemand(bool onDemand) override;
-    void beginFrame(const Color4B& clear) override;
-    void drawTriangles(Texture2D* texture, const Vertex* vertices, int vertexCount,
-                       const int* indices, int indexCount) override;
-    void endFrame() override;
     bool saveFrame(const std::string& pngPath) override;
     // The pixels of the last frame (null before init).
     SDL_Surface* surface();
 
   private:
-    // One recorded drawTriangles call; its vertices and indices live in the shared arrays.
-    struct RecordedDraw {
-        RefPtr<Texture2D> texture;  // kept alive until the frame is replaced
-        std::size_t firstVertex = 0;
-        int vertexCount = 0;
-        std::size_t firstIndex = 0;
-        int indexCount = 0;
-        bool indexed = false;
-    };
-    void forgetRecording();
-    void rasteriseRecording();
-
     SDL_Surface* surface_ = nullptr;
-    bool onDemand_ = false;
-    bool recordingShown_ = true;  // the surface already holds the recorded frame
-    Color4B recordedClear_{0, 0, 0, 255};
-    // Reused from frame to frame, so a recorded frame allocates nothing once they have grown.
-    std::vector<RecordedDraw> draws_;
-    std::vector<Vertex> vertices_;
-    std::vector<int> indices_;
 };
 
 }  // namespace engine

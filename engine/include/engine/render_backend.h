@@ -59,6 +59,16 @@ class RenderBackend {
     virtual void setDrawOnDemand(bool /*onDemand*/) {}
     // The last finished frame as a PNG; false when the backend keeps no pixels.
     virtual bool saveFrame(const std::string& /*pngPath*/) { return false; }
+    // The graphics context was destroyed and a new one is current (a phone's surface went
+    // and came back): the backend forgets its objects without deleting them and makes its own
+    // again. Textures follow through TextureCache::reloadAllTextures. Backends without such
+    // a context do nothing.
+    virtual void onContextLost() {}
+    // The drawing surface was given another size in pixels (a phone's view); the backend
+    // keeps drawing the window points it was made with, scaled to fit the new surface and
+    // centred in it (surfaceViewport), the bars beside it in the clear colour. Backends that
+    // own their window or keep no pixels ignore it.
+    virtual void resizeSurface(const Size& /*pixels*/) {}
     // Window backends pump platform events into the sink; others do nothing.
     virtual void pollEvents(PlatformEventSink& /*sink*/) {}
     // Blocks until a platform event is waiting (for pollEvents) or `seconds` passed; backends
@@ -85,7 +95,15 @@ class RenderBackend {
     virtual bool setShownSize(const Size& /*size*/) { return false; }
 };
 
-// "sdl", "offscreen" or "null"; null pointer for an unknown name.
+// Where a frame of `framePixels` shows on a surface of `surfacePixels`: scaled by the one factor
+// that fits it whole (the aspect ratio is kept), centred, in surface pixels from the
+// bottom-left. A frame of the surface's shape fills it; an empty one gives the whole surface.
+// The picture a backend draws and the touches a host maps back share it.
+Rect surfaceViewport(const Size& framePixels, const Size& surfacePixels);
+
+// "sdl", "offscreen", "null", "gles2" (OpenGL ES 2.0 on the context current at init, as on a
+// phone), "gles2-headless" (the same on a context of its own with no display) or
+// "gles2-window" (the same in a desktop window); null pointer for an unknown name.
 std::unique_ptr<RenderBackend> createRenderBackend(const std::string& name);
 
 }  // namespace engine

@@ -70,10 +70,11 @@ struct Image {
     PixelBytes rgba;
 
     bool empty() const { return width <= 0 || height <= 0; }
-    // Decodes a PNG (straight into `rgba`), JPEG or other file SDL_image reads; empty on
-    // failure (logged by the caller) and for a picture over the size cap (logged here; a PNG
-    // is refused from its header, other formats after decoding). A file that starts as a PNG
-    // is read by libpng alone. Safe to call from several threads at once.
+    // Decodes a PNG (straight into `rgba`), or on the desktop a JPEG or other file SDL_image
+    // reads (the phone's library reads PNG only); empty on failure (logged by the caller) and
+    // for a picture over the size cap (logged here; a PNG is refused from its header, other
+    // formats after decoding). A file that starts as a PNG is read by libpng alone. Safe to
+    // call from several threads at once.
     static Image load(const std::string& fullPath);
     // The picture's size without its pixels, for hosts whose renderer never reads them. A PNG
     // is read only up to its header (so a file damaged further on still gives its size); other

@@ -85,6 +85,17 @@ TEST(HostOptionParser, TheRunModeIsChosenFromTheCommandLine) {
     }
 }
 
+// The phone's renderer draws in the window too, and headless through a context of its own.
+TEST(HostOptionParser, Gles2DrawsWithOrWithoutAWindow) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--renderer", "gles2"},
+          std::vector<std::string>{"--headless", "--renderer", "gles2", "--script", "a"}}) {
+        const auto result = HostOptionParser().parse(args);
+        ASSERT_TRUE(result.ok()) << result.error;
+        EXPECT_EQ(result.options.renderer, "gles2");
+    }
+}
+
 struct BadCommandLine {
     std::vector<std::string> args;
     std::string errorPart;
@@ -117,8 +128,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadCommandLine{{"--size", "1024x768x2"}, "got '1024x768x2'"},
         BadCommandLine{{"--size", "99999x768"}, "from 1 to 16384 each"},
         BadCommandLine{{"--size", "16385x768"}, "got '16385x768'"},
-        BadCommandLine{{"--headless", "--renderer", "sdl"}, "--renderer expects offscreen or null"},
-        BadCommandLine{{"--renderer", "null"}, "--renderer needs --headless"},
+        BadCommandLine{{"--headless", "--renderer", "sdl"},
+                       "--renderer expects offscreen, null or gles2"},
+        BadCommandLine{{"--renderer", "null"}, "--renderer null needs --headless"},
+        BadCommandLine{{"--renderer", "offscreen"}, "--renderer offscreen needs --headless"},
         BadCommandLine{{"--server", "localhost"}, "--server expects HOST:PORT"},
         BadCommandLine{{"--server", ":7000"}, "--server expects HOST:PORT"},
         BadCommandLine{{"--server", "localhost:0"}, "--server expects HOST:PORT"},
@@ -163,7 +176,7 @@ TEST(HostOptionParser, ReadsTheRecordingOptions) {
 TEST(HostOptionParser, UsageListsEveryOptionWithItsValue) {
     const std::string usage = HostOptionParser().usage("embervale");
     for (const char* part :
-         {"usage: embervale", "--size WxH", "--headless", "--renderer offscreen|null",
+         {"usage: embervale", "--size WxH", "--headless", "--renderer offscreen|null|gles2",
           "--script FILE", "--resources DIR", "--data-dir DIR", "--help"}) {
         EXPECT_NE(usage.find(part), std::string::npos) << part << " missing from\n" << usage;
     }

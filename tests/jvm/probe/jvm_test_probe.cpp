@@ -1,17 +1,28 @@
 // Native helpers for the JVM tests: they reach the game inside the JNI library (linked against
 // it, so there is one copy of every game object) to trigger calls and read back state.
+#include <GLES2/gl2.h>
 #include <jni.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "AdManager.h"
 #include "DataPool.h"
+#include "GameDirector.h"
 #include "GameInforEditer.h"
 #include "JniGameRuntime.h"
 #include "JniHelper.h"
 #include "KroShareKit.h"
 #include "PlatformBridge.h"
+#include "engine/action_manager.h"
 #include "engine/director.h"
+#include "engine/log.h"
 #include "engine/notification_center.h"
 #include "engine/ref.h"
+#include "engine/texture_cache.h"
+#include "gles2/egl_headless_context.h"
 
 extern "C" jint JNI_OnLoad(JavaVM* vm, void* reserved);
 
@@ -38,6 +49,12 @@ CountingAdCallback* adCallback() {
     return callback;
 }
 
+// The EGL pbuffer the JVM tests give the game in place of a phone's view surface.
+std::unique_ptr<engine::EglHeadlessContext>& viewSurface() {
+    static std::unique_ptr<engine::EglHeadlessContext> surface;
+    return surface;
+}
+
 }  // namespace
 
 #define PROBE(name) Java_com_embervale_jvmtest_NativeProbe_##name
@@ -62,6 +79,24 @@ JNIEXPORT jlong JNICALL PROBE(applicationAddress)(JNIEnv*, jclass) {
 
 JNIEXPORT jboolean JNICALL PROBE(isAnimating)(JNIEnv*, jclass) {
     return engine::Director::getInstance()->isAnimating() ? JNI_TRUE : JNI_FALSE;
+}
+
+JNIEXPORT jint JNICALL PROBE(baseWindowTag)(JNIEnv*, jclass) {
+    return GameDirector::getDirector()->getCurrentBaseGameWindTag();
+}
+
+JNIEXPORT jint JNICALL PROBE(popWindowTag)(JNIEnv*, jclass) {
+    return GameDirector::getDirector()->getCurrentPopGameWindTag();
+}
+
+// Nothing moving and nothing still to come: no scene waiting to be swapped in, no running
+// action (fades, slides), no picture still decoding. A tap now lands on what is shown.
+JNIEXPORT jboolean JNICALL PROBE(isSettled)(JNIEnv*, jclass) {
+    engine::Director* director = engine::Director::getInstance();
+    const bool settled = !director->getNextScene() &&
+                         director->getActionManager()->totalRunningActions() == 0 &&
+                         director->getTextureCache()->pendingAsyncCount() == 0;
+    return settled ? JNI_TRUE : JNI_FALSE;
 }
 
 JNIEXPORT void JNICALL PROBE(watchForeground)(JNIEnv*, jclass) {
@@ -128,6 +163,48 @@ JNIEXPORT void JNICALL PROBE(sendToServer)(JNIEnv* env, jclass, jbyteArray head,
                          reinterpret_cast<const char*>(bodyBytes), bodyLength);
     env->ReleaseByteArrayElements(body, bodyBytes, JNI_ABORT);
     env->ReleaseByteArrayElements(head, headBytes, JNI_ABORT);
+}
+
+// Makes an OpenGL ES 2.0 context with a pbuffer of this size current on the calling thread,
+// as a GLSurfaceView does on its render thread before onSurfaceCreated; false (logged) when EGL
+// gives none.
+JNIEXPORT jboolean JNICALL PROBE(makeSurfaceCurrent)(JNIEnv*, jclass, jint width, jint height) {
+    viewSurface().reset();
+    std::string error;
+    viewSurface() = engine::EglHeadlessContext::create(width, height, error);
+    if (!viewSurface())
+        engine::log("NativeProbe::makeSurfaceCurrent : %s", error.c_str());
+    return viewSurface() ? JNI_TRUE : JNI_FALSE;
+}
+
+// The current context's GL error, GL_NO_ERROR (0) when there is none.
+JNIEXPORT jint JNICALL PROBE(glError)(JNIEnv*, jclass) {
+    return static_cast<jint>(glGetError());
+}
+
+// The pixels a `width` x `height` surface shows (the bottom-left of the pbuffer, where GL puts
+// a viewport of that size), read with glReadPixels, as 0xAARRGGBB rows from the top.
+JNIEXPORT jintArray JNICALL PROBE(readSurface)(JNIEnv* env, jclass, jint width, jint height) {
+    if (width <= 0 || height <= 0)
+        return nullptr;
+    const std::size_t w = static_cast<std::size_t>(width), h = static_cast<std::size_t>(height);
+    std::vector<unsigned char> rgba(w * h * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    std::vector<jint> argb(w * h);
+    for (std::size_t row = 0; row < h; ++row) {
+        const unsigned char* from = &rgba[(h - 1 - row) * w * 4];  // GL's rows go bottom up
+        for (std::size_t x = 0; x < w; ++x, from += 4) {
+            const auto pixel = static_cast<unsigned>(from[3]) << 24 |
+                               static_cast<unsigned>(from[0]) << 16 |
+                               static_cast<unsigned>(from[1]) << 8 | from[2];
+            argb[row * w + x] = static_cast<jint>(pixel);
+        }
+    }
+    jintArray out = env->NewIntArray(static_cast<jsize>(argb.size()));
+    if (out)
+        env->SetIntArrayRegion(out, 0, static_cast<jsize>(argb.size()), argb.data());
+    return out;
 }
 
 // A real fault in native code: a write through a null pointer.

@@ -113,6 +113,23 @@ public final class JvmTestRunner {
                     expect(out.count("AdManager." + method) == 1, method + " reaches Java");
                 }
                 break;
+            case "ward_touches":
+                expect(out.count("GameDirector::onBackPressed --> closed the close-up") == 1,
+                        "the first back key closed the close-up");
+                expect(out.count("GameDirector::onBackPressed --> paused the game") == 1,
+                        "the second, with nothing open, paused the game");
+                expect(out.count("GameDirector::onBackPressed --> closed the panel shown last")
+                                == 1,
+                        "the third closed the pause panel");
+                expect(out.count("out of order dropped") == 0, "every touch was in order");
+                expect(out.count("touch of finger 0 with no game running dropped") == 1,
+                        "the touch while paused is dropped");
+                expect(out.count("no GL context to draw on") == 0,
+                        "the game draws with gles2 on the test's context");
+                expect(out.count("GL error") == 0, "no GL error is logged");
+                expect(out.count("surface re-created, restoring resources") == 1,
+                        "the new context is taken as a re-created surface");
+                break;
             case "java_exception":
                 expect(out.count("Java exception in openUrl: java.lang.IllegalStateException: "
                                + "browser broke") == 1,
@@ -213,6 +230,8 @@ public final class JvmTestRunner {
         shell.addAll(command);
         ProcessBuilder builder = new ProcessBuilder(shell).redirectErrorStream(true);
         builder.environment().put("LD_PRELOAD", System.getProperty("embervale.jsig"));
+        // The game's sound goes to OpenAL Soft's silent output, not to this machine's speakers.
+        builder.environment().put("ALSOFT_DRIVERS", "null");
         Process process = builder.start();
         String output = readAll(process.getInputStream());
         if (!process.waitFor(CHILD_TIMEOUT_SECONDS, TimeUnit.SECONDS)) {

@@ -13,6 +13,9 @@ final class NativeProbe {
     static native boolean vmStored();
     static native long applicationAddress();
     static native boolean isAnimating();
+    static native int baseWindowTag();
+    static native int popWindowTag();
+    static native boolean isSettled();
     static native void watchForeground();
     static native int foregroundPosts();
     static native int clientId();
@@ -27,4 +30,7 @@ final class NativeProbe {
     static native int adClosedCount();
     static native void sendToServer(byte[] head, byte[] body);
     static native void crashNow();
+    static native boolean makeSurfaceCurrent(int width, int height);
+    static native int glError();
+    static native int[] readSurface(int width, int height);
 }

@@ -7,12 +7,15 @@ import com.embervale.game.PacketReceiver;
 import com.embervale.game.ServerTransport;
 import com.embervale.game.TcpServerTransport;
 import com.ovra.ad.AdManager;
+import java.awt.image.BufferedImage;
+import java.io.IOException;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.nio.file.Paths;
 import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.List;
+import javax.imageio.ImageIO;
 
 /**
  * One scenario per child JVM (run under -Xcheck:jni by JvmTestRunner): the game is loaded into
@@ -65,6 +68,7 @@ public final class Scenarios {
             case "ads_missing": adsMissing(); break;
             case "java_exception": javaException(); break;
             case "crash": crash(); break;
+            case "ward_touches": wardTouches(); break;
             default: fail("unknown scenario " + name);
         }
     }
@@ -228,6 +232,274 @@ public final class Scenarios {
         NativeProbe.openUrl("https://embervale.example/after");
         check(openedUrls.equals(Arrays.asList("https://embervale.example/after")),
                 "the call after a throwing one still works: " + openedUrls);
+    }
+
+    // A phone's surface that is not 4:3, so a tap lands right only through the game's screen
+    // adaptation.
+    static final int SURFACE_WIDTH = 1280;
+    static final int SURFACE_HEIGHT = 800;
+    // The view's pbuffer is this wide, so the surface can later grow wider than the frame.
+    static final int WIDE_SURFACE_WIDTH = 1600;
+    static final int WARD = 1000003;
+    static final int PILLOW_CLOSE_UP = 1100002;
+    static final float[] PILLOW = {165f, 390f};  // the centre of the pillow's board (design)
+    static final float[] BED = {250f, 240f};
+
+    /**
+     * Where a point of the game's 1024 x 768 design screen shows on the surface, in view
+     * pixels (origin top-left), by the game scene's own transform: scaled to the surface
+     * height about the surface's centre, its left edge moved by half the width it lacks.
+     */
+    static float[] designToViewPixels(float[] design, int width, int height) {
+        float scale = height / 768f;
+        float worldX = (1024f - width) / -2f * scale + width / 2f + (design[0] - width / 2f) * scale;
+        float worldY = (768f - height) / -2f * scale + height / 2f
+                + (design[1] - height / 2f) * scale;
+        return new float[] {worldX, height - worldY};
+    }
+
+    void frames(int count) {
+        for (int i = 0; i < count; i++) {
+            renderer.drawFrame(1f / 60f);
+        }
+    }
+
+    /** Runs frames until nothing moves any more (pictures decode on other threads). */
+    void settle() throws InterruptedException {
+        long deadline = System.currentTimeMillis() + 30000;
+        do {
+            frames(6);
+            if (NativeProbe.isSettled()) {
+                return;
+            }
+            Thread.sleep(1);
+        } while (System.currentTimeMillis() < deadline);
+        fail("the game did not settle");
+    }
+
+    void tap(int pointerId, float[] design) throws InterruptedException {
+        float[] at = designToViewPixels(design, SURFACE_WIDTH, SURFACE_HEIGHT);
+        renderer.touchDown(pointerId, at[0], at[1]);
+        frames(3);
+        renderer.touchUp(pointerId, at[0], at[1]);
+        // Apart from the next tap by more than a double click's time.
+        frames(45);
+        settle();
+    }
+
+    /** The save's window and close-up, read back from the data folder. */
+    int[] savedWindows() throws Exception {
+        String recover = new String(Files.readAllBytes(dataDir.resolve("temp/recover.txt")),
+                "UTF-8");
+        return new int[] {savedNumber(recover, "baseWindTag"), savedNumber(recover, "popWindTag")};
+    }
+
+    static int savedNumber(String json, String key) {
+        java.util.regex.Matcher m = java.util.regex.Pattern
+                .compile("\"" + key + "\"\\s*:\\s*(-?\\d+)").matcher(json);
+        check(m.find(), "the save has " + key + ": " + json);
+        return Integer.parseInt(m.group(1));
+    }
+
+    // The pictures the pixel checks look for, from the game's content: the ward's room fills
+    // the 1024 x 768 design screen; the pillow's close-up is centred on it.
+    static final String WARD_PICTURE = "bg_ward.png";
+    static final String PILLOW_PICTURE = "pop_pillow_bg.png";
+    // A channel of a surface pixel may differ this much from the picture's texel at that place:
+    // the scaled picture is sampled nearest, so a sample beside an edge can take its
+    // neighbour's texel; colours in flat areas match to a level or two.
+    static final int CHANNEL_TOLERANCE = 24;
+    // Props, labels and the message bar cover part of each picture, so not every sample of a
+    // picture on screen matches: about 0.7 of the ward's do, nearly all of the close-up's. A
+    // picture that is not on screen (the ward dimmed behind the close-up, the close-up while
+    // it is shut) matches almost nowhere (under 0.05). Half lies well between the two.
+    static final double ON_SCREEN_SHARE = 0.5;
+
+    BufferedImage contentPicture(String name) throws IOException {
+        BufferedImage picture = ImageIO.read(
+                Paths.get(System.getProperty("embervale.resources"), "normal", name).toFile());
+        check(picture != null, "the content has " + name);
+        return picture;
+    }
+
+    /**
+     * The share of a grid of the picture's opaque texels that the surface shows at their place,
+     * the picture's top-left at `designTopLeft` on the design screen (y up, as the game counts).
+     * The surface is read from the view through the test's helper (glReadPixels), so what is
+     * checked is what the phone's view would show.
+     */
+    double shareOnSurface(BufferedImage picture, float[] designTopLeft, int width, int height) {
+        check(NativeProbe.glError() == 0, "no GL error before the read");
+        int[] surface = NativeProbe.readSurface(width, height);
+        check(surface != null && surface.length == width * height, "the surface is read back");
+        float[] place = framePlace(width, height);
+        int samples = 0;
+        int shown = 0;
+        final int step = 16;
+        for (int py = step / 2; py < picture.getHeight(); py += step) {
+            for (int px = step / 2; px < picture.getWidth(); px += step) {
+                int texel = picture.getRGB(px, py);
+                if ((texel >>> 24) != 0xFF) {
+                    continue;
+                }
+                float[] design = {designTopLeft[0] + px + 0.5f, designTopLeft[1] - py - 0.5f};
+                float[] at = designToViewPixels(design, SURFACE_WIDTH, SURFACE_HEIGHT);
+                int x = (int) (place[0] + at[0] * place[2]);
+                int y = (int) (place[1] + at[1] * place[2]);
+                if (x < 0 || y < 0 || x >= width || y >= height) {
+                    continue;
+                }
+                samples++;
+                if (closeColours(surface[y * width + x], texel)) {
+                    shown++;
+                }
+            }
+        }
+        check(samples > 100, "enough of " + picture + " lies on the surface: " + samples);
+        return (double) shown / samples;
+    }
+
+    /**
+     * Where the game's frame (the first surface's size) shows on a surface of this size: its
+     * left and top edges in view pixels and its scale. It is fitted whole and centred, its
+     * shape kept, in whole pixels, with an odd pixel of the bars going right and up.
+     */
+    static float[] framePlace(int width, int height) {
+        float fit = Math.min((float) width / SURFACE_WIDTH, (float) height / SURFACE_HEIGHT);
+        float shownWidth = Math.round(SURFACE_WIDTH * fit);
+        float shownHeight = Math.round(SURFACE_HEIGHT * fit);
+        float left = (float) Math.floor((width - shownWidth) / 2f);
+        float bottom = (float) Math.floor((height - shownHeight) / 2f);
+        return new float[] {left, height - bottom - shownHeight, fit};
+    }
+
+    static boolean closeColours(int a, int b) {
+        for (int shift = 0; shift <= 16; shift += 8) {
+            if (Math.abs((a >> shift & 0xFF) - (b >> shift & 0xFF)) > CHANNEL_TOLERANCE) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    /** Checks the ward, or the pillow's close-up over it, is what the surface shows. */
+    void checkOnScreen(boolean closeUp, int width, int height) throws IOException {
+        double ward = shareOnSurface(contentPicture(WARD_PICTURE), new float[] {0f, 768f},
+                width, height);
+        double pillow = shareOnSurface(contentPicture(PILLOW_PICTURE),
+                new float[] {512f - 360f, 384f + 280f}, width, height);
+        System.out.printf("on a %dx%d surface: ward %.2f, pillow's close-up %.2f%n", width,
+                height, ward, pillow);
+        if (closeUp) {
+            check(pillow >= ON_SCREEN_SHARE, "the pillow's close-up shows: " + pillow);
+            check(ward < ON_SCREEN_SHARE, "the ward is dimmed behind it: " + ward);
+        } else {
+            check(ward >= ON_SCREEN_SHARE, "the ward shows: " + ward);
+            check(pillow < ON_SCREEN_SHARE, "no close-up shows: " + pillow);
+        }
+    }
+
+    void wardTouches() throws Exception {
+        new KroHelper(renderer, new RecordingTransport(), openedUrls::add).ready();
+        // The view's context, current on this (the render) thread before the first surface.
+        check(NativeProbe.makeSurfaceCurrent(WIDE_SURFACE_WIDTH, SURFACE_HEIGHT),
+                "an EGL pbuffer context stands in for the view's");
+        renderer.onSurfaceCreated(SURFACE_WIDTH, SURFACE_HEIGHT);
+        renderer.onSurfaceChanged(SURFACE_WIDTH, SURFACE_HEIGHT);
+        long deadline = System.currentTimeMillis() + 60000;
+        while (NativeProbe.baseWindowTag() != WARD && System.currentTimeMillis() < deadline) {
+            frames(30);
+            Thread.sleep(1);
+        }
+        check(NativeProbe.baseWindowTag() == WARD, "the ward is on screen after the launch");
+        settle();
+        checkOnScreen(false, SURFACE_WIDTH, SURFACE_HEIGHT);
+
+        tap(0, BED);
+        check(NativeProbe.popWindowTag() == -1, "the bed only talks");
+
+        // A gesture the platform takes away (a cancel) is no tap, for the second finger too.
+        float[] pillow = designToViewPixels(PILLOW, SURFACE_WIDTH, SURFACE_HEIGHT);
+        renderer.touchDown(3, pillow[0], pillow[1]);
+        frames(3);
+        renderer.touchMove(3, pillow[0] + 4f, pillow[1] + 2f);
+        renderer.touchCancel(3, pillow[0] + 4f, pillow[1] + 2f);
+        frames(45);
+        settle();
+        check(NativeProbe.popWindowTag() == -1, "a cancelled touch opens nothing");
+
+        // The pillow's pixels on a surface this size are not its design coordinates.
+        check(Math.abs(pillow[0] - PILLOW[0]) > 50f, "the test taps through the adaptation");
+        tap(1, PILLOW);
+        check(NativeProbe.popWindowTag() == PILLOW_CLOSE_UP,
+                "the pillow's close-up is open, got " + NativeProbe.popWindowTag());
+        checkOnScreen(true, SURFACE_WIDTH, SURFACE_HEIGHT);
+
+        renderer.onPause();
+        check(!NativeProbe.isAnimating(), "the pause stops the frames");
+        int[] saved = savedWindows();
+        check(saved[0] == WARD && saved[1] == PILLOW_CLOSE_UP,
+                "the save holds the ward and the pillow's close-up: " + Arrays.toString(saved));
+
+        renderer.onResume();
+        check(NativeProbe.isAnimating(), "the resume runs the frames again");
+        frames(10);
+        renderer.backPressed();
+        settle();
+        check(NativeProbe.popWindowTag() == -1, "the back key closes the close-up");
+        check(NativeProbe.baseWindowTag() == WARD, "and leaves the ward on screen");
+        checkOnScreen(false, SURFACE_WIDTH, SURFACE_HEIGHT);
+
+        // The view's context is destroyed and a new one made (the app went away and came
+        // back): every GL name is gone, and the game draws the ward again on the new context.
+        check(NativeProbe.makeSurfaceCurrent(WIDE_SURFACE_WIDTH, SURFACE_HEIGHT),
+                "a new context stands in for the view's");
+        renderer.onSurfaceCreated(SURFACE_WIDTH, SURFACE_HEIGHT);
+        renderer.onSurfaceChanged(SURFACE_WIDTH, SURFACE_HEIGHT);
+        settle();
+        check(NativeProbe.baseWindowTag() == WARD, "the ward stays after the new context");
+        checkOnScreen(false, SURFACE_WIDTH, SURFACE_HEIGHT);
+        // Back with nothing open pauses the game; back again closes the pause panel.
+        renderer.backPressed();
+        settle();
+        check(NativeProbe.baseWindowTag() == WARD, "back with nothing open leaves the ward");
+        renderer.backPressed();
+        settle();
+
+        // The surface shrinks to half its size (a split screen): the picture is fitted into
+        // it, which at the same shape halves it, so the pillow is at half its pixel position.
+        renderer.onSurfaceChanged(SURFACE_WIDTH / 2, SURFACE_HEIGHT / 2);
+        float[] half = {pillow[0] / 2f, pillow[1] / 2f};
+        renderer.touchDown(0, half[0], half[1]);
+        frames(3);
+        renderer.touchUp(0, half[0], half[1]);
+        frames(45);
+        settle();
+        check(NativeProbe.popWindowTag() == PILLOW_CLOSE_UP,
+                "a tap on the smaller surface opens the close-up again");
+        checkOnScreen(true, SURFACE_WIDTH / 2, SURFACE_HEIGHT / 2);
+
+        // A surface wider than the game's frame: the frame keeps its shape in the middle, bars
+        // of one colour beside it.
+        renderer.onSurfaceChanged(WIDE_SURFACE_WIDTH, SURFACE_HEIGHT);
+        frames(3);
+        checkOnScreen(true, WIDE_SURFACE_WIDTH, SURFACE_HEIGHT);
+        int[] wide = NativeProbe.readSurface(WIDE_SURFACE_WIDTH, SURFACE_HEIGHT);
+        int bar = (WIDE_SURFACE_WIDTH - SURFACE_WIDTH) / 2;
+        for (int y = 0; y < SURFACE_HEIGHT; y += 50) {
+            for (int x : new int[] {0, bar - 1, WIDE_SURFACE_WIDTH - bar, WIDE_SURFACE_WIDTH - 1}) {
+                check(wide[y * WIDE_SURFACE_WIDTH + x] == wide[0],
+                        "the bars are of one colour, not at " + x + "," + y);
+            }
+        }
+
+        renderer.onPause();
+        saved = savedWindows();
+        check(saved[0] == WARD && saved[1] == PILLOW_CLOSE_UP,
+                "the next save holds it too: " + Arrays.toString(saved));
+        renderer.touchDown(0, half[0], half[1]);
+        renderer.backPressed();
+        check(NativeProbe.popWindowTag() == PILLOW_CLOSE_UP, "nothing reaches a paused game");
     }
 
     void crash() {
