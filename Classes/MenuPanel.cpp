@@ -57,7 +57,7 @@ void MenuPanel::build() {
     engine::Sprite* board = engine::Sprite::create(picture("panel_board.png"));
     const engine::Size boardSize = board->getContentSize();
     titleLabel = LableCreator::getCreator()->createByUTF8("", kFont, kTitleSize);
-    titleLabel->setColor(engine::Color3B(46, 42, 58));
+    titleLabel->setColor(engine::Color3B{46, 42, 58});
     titleLabel->setPosition(boardSize.width / 2.f, boardSize.height - kTitleGap);
     board->addChild(titleLabel);
 
@@ -66,7 +66,7 @@ void MenuPanel::build() {
         float lineY = boardSize.height - kFirstLineGap;
         for (std::size_t i = 0; i < lines.size(); ++i) {
             engine::Label* line = LableCreator::getCreator()->createByUTF8("", kFont, kLineSize);
-            line->setColor(engine::Color3B(46, 42, 58));
+            line->setColor(engine::Color3B{46, 42, 58});
             line->setPosition(boardSize.width / 2.f, lineY);
             board->addChild(line);
             lineLabels.push_back(line);
