@@ -42,8 +42,6 @@ CommunicateLayer::CommunicateLayer() {
         addChild(label);
     queue().clear();
     show("", false);
-    schedule(
-        kTickKey, [this](float dt) { tick(dt); }, kTickInterval);
 }
 
 CommunicateLayer::~CommunicateLayer() = default;
@@ -65,6 +63,7 @@ void CommunicateLayer::setText(std::string text, bool animated, bool) {
     if (text == last)
         return;
     pending.push_back(std::move(text));
+    keepTicking();
 }
 
 void CommunicateLayer::setTextNext(std::string text) {
@@ -76,6 +75,7 @@ void CommunicateLayer::setTextNext(std::string text) {
     if (text == text_ || (!pending.empty() && pending.front() == text))
         return;
     pending.push_front(std::move(text));
+    keepTicking();
 }
 
 void CommunicateLayer::reset() {
@@ -83,10 +83,25 @@ void CommunicateLayer::reset() {
     show("", true);
 }
 
+// The bar ticks only while a line is being read or lines wait: a game standing still wakes
+// for nothing (the window host then sleeps until an event).
+void CommunicateLayer::keepTicking() {
+    if (ticking_)
+        return;
+    ticking_ = true;
+    schedule(
+        kTickKey, [this](float dt) { tick(dt); }, kTickInterval);
+}
+
 void CommunicateLayer::tick(float dt) {
     dueSeconds_ = std::max(0.f, dueSeconds_ - dt);
     auto& pending = queue();
-    if (isLineDue() || pending.empty())
+    if (!isLineDue() && pending.empty()) {
+        ticking_ = false;
+        unschedule(kTickKey);
+        return;
+    }
+    if (isLineDue())
         return;
     // A clear with lines after it would only hide the bar between two lines.
     while (pending.size() > 1 && pending.front().empty())
@@ -134,6 +149,7 @@ void CommunicateLayer::show(const std::string& text, bool animated) {
     } else {
         showing = true;
         dueSeconds_ = readingSeconds(text);
+        keepTicking();
         history_.push_back(text);
         while (history_.size() > kHistoryLength)
             history_.pop_front();

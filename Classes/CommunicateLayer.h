@@ -58,6 +58,8 @@ class CommunicateLayer : public KroLayer {
     static float readingSeconds(const std::string& text);
 
   private:
+    // Schedules the tick while a line is read or lines wait (see tick).
+    void keepTicking();
     void show(const std::string& text, bool animated);
     void layOut();
     bool isLineDue() const { return showing && dueSeconds_ > 0.f; }
@@ -67,5 +69,6 @@ class CommunicateLayer : public KroLayer {
     bool showing = false;
     std::string text_;
     float dueSeconds_ = 0.f;
+    bool ticking_ = false;  // the tick is scheduled
     std::deque<std::string> history_;
 };

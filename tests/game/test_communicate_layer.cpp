@@ -100,6 +100,21 @@ TEST_F(CommunicateLayerTest, EveryLineStaysItsReadingTimeAndNoneIsDropped) {
     EXPECT_EQ(CommunicateLayer::pendingCount(), 0u);
 }
 
+// A bar with nothing left to read asks for no frames: the window host sleeps while the player
+// stands still, and a new line wakes the bar again.
+TEST_F(CommunicateLayerTest, ABarWithNothingToReadSchedulesNoWork) {
+    bar->setText("A short line.", true, false);
+    bar->setText("Another one.", true, false);
+    env.runFor(1.f);
+    EXPECT_LT(env.director().secondsUntilWork(), 1.f);
+    env.runFor(2.f * CommunicateLayer::kMinimumSeconds + 1.f);
+    EXPECT_EQ(bar->getText(), "Another one.");
+    EXPECT_GT(env.director().secondsUntilWork(), 1000.0);
+    bar->setText("Woken.", true, false);
+    EXPECT_EQ(bar->getText(), "Woken.");
+    EXPECT_LT(env.director().secondsUntilWork(), 1.f);
+}
+
 TEST_F(CommunicateLayerTest, ALineAskedForComesBeforeTheWaitingOnes) {
     bar->setText("first", true, false);
     bar->setText("second", true, false);
