@@ -72,3 +72,7 @@ void AppDelegate::willEnterForeground() {
     music->setBackgroundMute(music->isBackgroundMute());
     music->setEffectiveMute(music->isEffectiveMute());
 }
+
+void AppDelegate::didPressBack() {
+    GameDirector::getDirector()->backPressed();
+}

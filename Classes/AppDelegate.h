@@ -14,6 +14,8 @@ class AppDelegate : public engine::Application {
     bool didFinishLaunching() override;
     void didEnterBackground() override;
     void willEnterForeground() override;
+    // Hands the back key to the game director.
+    void didPressBack() override;
 
   private:
     // Whether a game (or the main menu) is on screen, so that leaving would have something to

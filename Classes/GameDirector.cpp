@@ -130,6 +130,15 @@ void GameDirector::dissmissPop() {
         baseLayer->setTouchEnabled(true);
 }
 
+void GameDirector::backPressed() {
+    PopupLayer* pop = popupLayer();
+    if (pop && pop->closeByBack()) {
+        engine::log("GameDirector::backPressed --> closed the close-up");
+        return;
+    }
+    engine::log("GameDirector::backPressed --> nothing to close, back ignored");
+}
+
 void GameDirector::mainPage() {
     // The menu shows none of the shared layers; they are taken off the game scene without
     // cleanup, so their timers (the message bar's queue) pause now and go on with the next

@@ -42,6 +42,9 @@ class GameDirector {
     void dissmissPop();
     void mainPage();
     bool isInMainPage() const;
+    // The platform's back key, the one place the game answers it: an open close-up closes;
+    // anything else is logged and left as it is.
+    void backPressed();
     void action();
     void makeNewAndJump(bool fromStart);
     void clearAllBufferData();

@@ -164,10 +164,21 @@ void PopupLayer::kroTouchesBegan(engine::Vec2 point) {
         return;
     // Closing removes this layer from its scene; the touch dispatcher keeps it alive until this
     // handler has returned, and nothing below touches the layer's members.
+    close();
+}
+
+void PopupLayer::close() {
     GameDirector* director = GameDirector::getDirector();
     director->dissmissPop();
     if (ToolLayer* current = director->getToolLayer())
         current->setCallBack(director->getBaseLayer());
+}
+
+bool PopupLayer::closeByBack() {
+    if (!isPopWindow() || detailOwnsTouch())
+        return false;
+    close();
+    return true;
 }
 
 void PopupLayer::kroTouchesMoved(engine::Vec2 point) {

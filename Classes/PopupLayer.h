@@ -42,6 +42,9 @@ class PopupLayer : public GameLayer, public NPC_CallBack, public ToolLayerCallBa
     void deActOtherNPC(NPC* keep);
     GameWind* getGameWind() const { return wind; }
     engine::Sprite* getPopBase() const { return background; }
+    // The back key: a close-up closes as a tap beside it would; false (nothing done) for a
+    // base window, or while the bag's item detail owns the screen.
+    bool closeByBack();
 
   private:
     bool isPopWindow() const;
@@ -54,6 +57,8 @@ class PopupLayer : public GameLayer, public NPC_CallBack, public ToolLayerCallBa
     // The detail panel owns the current touch: it was open when the touch began (whichever
     // layer heard the touch first may have closed it since), or it is open now.
     bool detailOwnsTouch() const;
+    // Takes this close-up off the screen and gives the bag back to the base window.
+    static void close();
 
     GameWind* wind = nullptr;              // owned by the window registry
     engine::Sprite* background = nullptr;  // child

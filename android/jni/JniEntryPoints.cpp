@@ -1,4 +1,5 @@
-// The native methods the Java side calls. Each runs on the thread the Java side calls from.
+// The native methods the Java side calls. Each runs on the thread the Java side calls from;
+// the game's (GameRenderer's, KroHelper's packets and pause) come on the rendering thread.
 #include <jni.h>
 
 #include <vector>
@@ -91,6 +92,53 @@ JNIEXPORT void JNICALL Java_com_embervale_game_GameRenderer_nativeInit(JNIEnv*, 
 JNIEXPORT void JNICALL Java_com_embervale_game_GameRenderer_nativeRender(JNIEnv*, jclass,
                                                                          jfloat dt) {
     JniGameRuntime::getRuntime()->renderFrame(dt);
+}
+
+// Rendering thread: the surface's new size in pixels.
+JNIEXPORT void JNICALL Java_com_embervale_game_GameRenderer_nativeSurfaceChanged(JNIEnv*, jclass,
+                                                                                 jint width,
+                                                                                 jint height) {
+    JniGameRuntime::getRuntime()->onSurfaceChanged(width, height);
+}
+
+// Rendering thread: one finger (the pointer id of the platform's motion event) at a view
+// pixel (origin top-left).
+JNIEXPORT void JNICALL Java_com_embervale_game_GameRenderer_nativeTouchDown(JNIEnv*, jclass,
+                                                                            jint pointerId,
+                                                                            jfloat x, jfloat y) {
+    JniGameRuntime::getRuntime()->touch(engine::TouchPhase::Began, pointerId, x, y);
+}
+
+JNIEXPORT void JNICALL Java_com_embervale_game_GameRenderer_nativeTouchMove(JNIEnv*, jclass,
+                                                                            jint pointerId,
+                                                                            jfloat x, jfloat y) {
+    JniGameRuntime::getRuntime()->touch(engine::TouchPhase::Moved, pointerId, x, y);
+}
+
+JNIEXPORT void JNICALL Java_com_embervale_game_GameRenderer_nativeTouchUp(JNIEnv*, jclass,
+                                                                          jint pointerId, jfloat x,
+                                                                          jfloat y) {
+    JniGameRuntime::getRuntime()->touch(engine::TouchPhase::Ended, pointerId, x, y);
+}
+
+JNIEXPORT void JNICALL Java_com_embervale_game_GameRenderer_nativeTouchCancel(JNIEnv*, jclass,
+                                                                              jint pointerId,
+                                                                              jfloat x, jfloat y) {
+    JniGameRuntime::getRuntime()->touch(engine::TouchPhase::Cancelled, pointerId, x, y);
+}
+
+// Rendering thread: the back key.
+JNIEXPORT void JNICALL Java_com_embervale_game_GameRenderer_nativeBackPressed(JNIEnv*, jclass) {
+    JniGameRuntime::getRuntime()->backPressed();
+}
+
+// Rendering thread: the activity pauses (the game saves) and resumes.
+JNIEXPORT void JNICALL Java_com_embervale_game_GameRenderer_nativePause(JNIEnv*, jclass) {
+    JniGameRuntime::getRuntime()->enterBackground();
+}
+
+JNIEXPORT void JNICALL Java_com_embervale_game_GameRenderer_nativeResume(JNIEnv*, jclass) {
+    JniGameRuntime::getRuntime()->enterForeground();
 }
 
 }  // extern "C"

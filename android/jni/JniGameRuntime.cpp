@@ -40,6 +40,7 @@ void JniGameRuntime::launch(int width, int height) {
     engine::log("JniGameRuntime ---> first surface %dx%d, launching", width, height);
     auto* director = engine::Director::getInstance();
     director->setWinSize(engine::Size{static_cast<float>(width), static_cast<float>(height)});
+    surfacePixels_ = director->getWinSize();
     auto backend = engine::createRenderBackend("null");
     if (backend && backend->init(director->getWinSize(), 1.f, "Embervale"))
         director->setBackend(std::move(backend));
@@ -67,9 +68,67 @@ void JniGameRuntime::renderFrame(float dt) {
     director->drawFrame(dt);
 }
 
+void JniGameRuntime::onSurfaceChanged(int width, int height) {
+    if (width <= 0 || height <= 0) {
+        engine::log("Waring JniGameRuntime ---> surface size %dx%d ignored", width, height);
+        return;
+    }
+    const engine::Size pixels{static_cast<float>(width), static_cast<float>(height)};
+    if (pixels.width == surfacePixels_.width && pixels.height == surfacePixels_.height)
+        return;
+    engine::log("JniGameRuntime ---> surface is now %dx%d", width, height);
+    surfacePixels_ = pixels;
+    if (engine::RenderBackend* backend = engine::Director::getInstance()->getBackend())
+        backend->resizeSurface(pixels);
+}
+
+// The game lays out in the window points it launched with; a surface of another size shows
+// the same picture stretched, so a pixel maps back by the ratio of the two sizes.
+engine::Vec2 JniGameRuntime::surfaceToView(float x, float y) const {
+    const engine::Size& points = engine::Director::getInstance()->getWinSize();
+    const float scaleX = surfacePixels_.width > 0.f ? points.width / surfacePixels_.width : 1.f;
+    const float scaleY = surfacePixels_.height > 0.f ? points.height / surfacePixels_.height : 1.f;
+    return {x * scaleX, y * scaleY};
+}
+
+void JniGameRuntime::touch(engine::TouchPhase phase, int pointerId, float x, float y) {
+    if (!application_ || inBackground_) {
+        engine::log("Waring JniGameRuntime ---> touch of finger %d with no game running dropped",
+                    pointerId);
+        return;
+    }
+    const auto outcome = touches_.inject(phase, pointerId, surfaceToView(x, y));
+    if (outcome != engine::TouchInjector::Outcome::Dispatched)
+        engine::log("Waring JniGameRuntime ---> touch of finger %d out of order dropped",
+                    pointerId);
+}
+
+void JniGameRuntime::backPressed() {
+    if (!application_ || inBackground_) {
+        engine::log("Waring JniGameRuntime ---> back key with no game running ignored");
+        return;
+    }
+    // Back in the middle of a gesture would pull the window out from under the finger.
+    if (touches_.anyDown()) {
+        engine::log("Waring JniGameRuntime ---> back key while a finger is down ignored");
+        return;
+    }
+    application_->didPressBack();
+}
+
 void JniGameRuntime::enterBackground() {
-    if (application_)
-        application_->didEnterBackground();
-    else
+    if (!application_) {
         engine::log("Waring JniGameRuntime ---> pause before launch ignored");
+        return;
+    }
+    touches_.cancelAll();
+    inBackground_ = true;
+    application_->didEnterBackground();
+}
+
+void JniGameRuntime::enterForeground() {
+    if (!application_ || !inBackground_)
+        return;
+    inBackground_ = false;
+    application_->willEnterForeground();
 }

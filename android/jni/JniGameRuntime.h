@@ -5,9 +5,12 @@
 
 #include "engine/application.h"
 #include "engine/clock.h"
+#include "engine/geometry.h"
+#include "engine/touch.h"
+#include "engine/touch_injector.h"
 
-// The game as it runs inside the Java VM: headless (no drawing), its frames driven by the
-// Java renderer. All calls come on the renderer's thread.
+// The game as it runs inside the Java VM, its frames, touches and lifecycle driven by the
+// Java renderer. All calls come on the renderer's thread (the GL thread on a device).
 class JniGameRuntime {
   public:
     static JniGameRuntime* getRuntime();
@@ -23,8 +26,20 @@ class JniGameRuntime {
     void onSurfaceCreated(int width, int height);
     // Runs one frame of `dt` seconds (nothing while the game is stopped or not launched).
     void renderFrame(float dt);
-    // The application's entered-background handling, when the game has launched.
+    // The surface now has this size in pixels. The game keeps the layout it launched with;
+    // touches are scaled from the new surface to it (the backend stretches the picture).
+    void onSurfaceChanged(int width, int height);
+    // A finger at a view pixel of the surface (origin top-left). Phases that do not follow
+    // from the finger's earlier ones (a second down, a move of a finger that is up) are
+    // logged and dropped; so is everything before launch and while in the background.
+    void touch(engine::TouchPhase phase, int pointerId, float x, float y);
+    // The platform's back key, given to the application.
+    void backPressed();
+    // The application's entered-background handling, when the game has launched. Fingers
+    // still down are cancelled first: the gesture can never end.
     void enterBackground();
+    // The application's will-enter-foreground handling, after a background.
+    void enterForeground();
 
     engine::Application* getApplication() const { return application_.get(); }
 
@@ -33,6 +48,11 @@ class JniGameRuntime {
     void launch(int width, int height);
     void restoreAfterSurfaceLoss();
 
+    engine::Vec2 surfaceToView(float x, float y) const;
+
     std::unique_ptr<engine::Application> application_;
     std::unique_ptr<engine::VirtualClock> virtualClock_;
+    engine::TouchInjector touches_;
+    engine::Size surfacePixels_;
+    bool inBackground_ = false;
 };

@@ -25,6 +25,9 @@ class Application {
     virtual bool didFinishLaunching() = 0;
     virtual void didEnterBackground() = 0;
     virtual void willEnterForeground() = 0;
+    // The platform's back key (a phone's back button or gesture); ignored unless the
+    // application answers it.
+    virtual void didPressBack() {}
 
     // Reports that launching has finished (calls didFinishLaunching); true on success.
     bool run();

@@ -56,6 +56,10 @@ class RenderBackend {
     virtual void setDrawOnDemand(bool /*onDemand*/) {}
     // The last finished frame as a PNG; false when the backend keeps no pixels.
     virtual bool saveFrame(const std::string& /*pngPath*/) { return false; }
+    // The drawing surface was given another size in pixels (a phone's view); the backend
+    // keeps drawing the window points it was made with, stretched over the new surface.
+    // Backends that own their window or keep no pixels ignore it.
+    virtual void resizeSurface(const Size& /*pixels*/) {}
     // Window backends pump platform events into the sink; others do nothing.
     virtual void pollEvents(PlatformEventSink& /*sink*/) {}
     // True for backends that show a window a person can see.

@@ -4,14 +4,17 @@
 
 #include "AdManager.h"
 #include "DataPool.h"
+#include "GameDirector.h"
 #include "GameInforEditer.h"
 #include "JniGameRuntime.h"
 #include "JniHelper.h"
 #include "KroShareKit.h"
 #include "PlatformBridge.h"
+#include "engine/action_manager.h"
 #include "engine/director.h"
 #include "engine/notification_center.h"
 #include "engine/ref.h"
+#include "engine/texture_cache.h"
 
 extern "C" jint JNI_OnLoad(JavaVM* vm, void* reserved);
 
@@ -62,6 +65,24 @@ JNIEXPORT jlong JNICALL PROBE(applicationAddress)(JNIEnv*, jclass) {
 
 JNIEXPORT jboolean JNICALL PROBE(isAnimating)(JNIEnv*, jclass) {
     return engine::Director::getInstance()->isAnimating() ? JNI_TRUE : JNI_FALSE;
+}
+
+JNIEXPORT jint JNICALL PROBE(baseWindowTag)(JNIEnv*, jclass) {
+    return GameDirector::getDirector()->getCurrentBaseGameWindTag();
+}
+
+JNIEXPORT jint JNICALL PROBE(popWindowTag)(JNIEnv*, jclass) {
+    return GameDirector::getDirector()->getCurrentPopGameWindTag();
+}
+
+// Nothing moving and nothing still to come: no scene waiting to be swapped in, no running
+// action (fades, slides), no picture still decoding. A tap now lands on what is shown.
+JNIEXPORT jboolean JNICALL PROBE(isSettled)(JNIEnv*, jclass) {
+    engine::Director* director = engine::Director::getInstance();
+    const bool settled = !director->getNextScene() &&
+                         director->getActionManager()->totalRunningActions() == 0 &&
+                         director->getTextureCache()->pendingAsyncCount() == 0;
+    return settled ? JNI_TRUE : JNI_FALSE;
 }
 
 JNIEXPORT void JNICALL PROBE(watchForeground)(JNIEnv*, jclass) {

@@ -113,6 +113,13 @@ public final class JvmTestRunner {
                     expect(out.count("AdManager." + method) == 1, method + " reaches Java");
                 }
                 break;
+            case "ward_touches":
+                expect(out.count("GameDirector::backPressed --> closed the close-up") == 1,
+                        "the first back key closed the close-up");
+                expect(out.count("GameDirector::backPressed --> nothing to close") == 1,
+                        "the second found nothing to close");
+                expect(out.count("out of order dropped") == 0, "every touch was in order");
+                break;
             case "java_exception":
                 expect(out.count("Java exception in openUrl: java.lang.IllegalStateException: "
                                + "browser broke") == 1,

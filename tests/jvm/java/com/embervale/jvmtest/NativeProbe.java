@@ -13,6 +13,9 @@ final class NativeProbe {
     static native boolean vmStored();
     static native long applicationAddress();
     static native boolean isAnimating();
+    static native int baseWindowTag();
+    static native int popWindowTag();
+    static native boolean isSettled();
     static native void watchForeground();
     static native int foregroundPosts();
     static native int clientId();

@@ -65,6 +65,7 @@ public final class Scenarios {
             case "ads_missing": adsMissing(); break;
             case "java_exception": javaException(); break;
             case "crash": crash(); break;
+            case "ward_touches": wardTouches(); break;
             default: fail("unknown scenario " + name);
         }
     }
@@ -228,6 +229,125 @@ public final class Scenarios {
         NativeProbe.openUrl("https://embervale.example/after");
         check(openedUrls.equals(Arrays.asList("https://embervale.example/after")),
                 "the call after a throwing one still works: " + openedUrls);
+    }
+
+    // A phone's surface that is not 4:3, so a tap lands right only through the game's screen
+    // adaptation.
+    static final int SURFACE_WIDTH = 1280;
+    static final int SURFACE_HEIGHT = 800;
+    static final int WARD = 1000003;
+    static final int PILLOW_CLOSE_UP = 1100002;
+    static final float[] PILLOW = {165f, 390f};  // the centre of the pillow's board (design)
+    static final float[] BED = {250f, 240f};
+
+    /**
+     * Where a point of the game's 1024 x 768 design screen shows on the surface, in view
+     * pixels (origin top-left), by the game scene's own transform: scaled to the surface
+     * height about the surface's centre, its left edge moved by half the width it lacks.
+     */
+    static float[] designToViewPixels(float[] design, int width, int height) {
+        float scale = height / 768f;
+        float worldX = (1024f - width) / -2f * scale + width / 2f + (design[0] - width / 2f) * scale;
+        float worldY = (768f - height) / -2f * scale + height / 2f
+                + (design[1] - height / 2f) * scale;
+        return new float[] {worldX, height - worldY};
+    }
+
+    void frames(int count) {
+        for (int i = 0; i < count; i++) {
+            renderer.drawFrame(1f / 60f);
+        }
+    }
+
+    /** Runs frames until nothing moves any more (pictures decode on other threads). */
+    void settle() throws InterruptedException {
+        long deadline = System.currentTimeMillis() + 30000;
+        do {
+            frames(6);
+            if (NativeProbe.isSettled()) {
+                return;
+            }
+            Thread.sleep(1);
+        } while (System.currentTimeMillis() < deadline);
+        fail("the game did not settle");
+    }
+
+    void tap(int pointerId, float[] design) throws InterruptedException {
+        float[] at = designToViewPixels(design, SURFACE_WIDTH, SURFACE_HEIGHT);
+        renderer.touchDown(pointerId, at[0], at[1]);
+        frames(3);
+        renderer.touchUp(pointerId, at[0], at[1]);
+        // Apart from the next tap by more than a double click's time.
+        frames(45);
+        settle();
+    }
+
+    /** The save's window and close-up, read back from the data folder. */
+    int[] savedWindows() throws Exception {
+        String recover = new String(Files.readAllBytes(dataDir.resolve("temp/recover.txt")),
+                "UTF-8");
+        return new int[] {savedNumber(recover, "baseWindTag"), savedNumber(recover, "popWindTag")};
+    }
+
+    static int savedNumber(String json, String key) {
+        java.util.regex.Matcher m = java.util.regex.Pattern
+                .compile("\"" + key + "\"\\s*:\\s*(-?\\d+)").matcher(json);
+        check(m.find(), "the save has " + key + ": " + json);
+        return Integer.parseInt(m.group(1));
+    }
+
+    void wardTouches() throws Exception {
+        new KroHelper(renderer, new RecordingTransport(), openedUrls::add).ready();
+        renderer.onSurfaceCreated(SURFACE_WIDTH, SURFACE_HEIGHT);
+        renderer.onSurfaceChanged(SURFACE_WIDTH, SURFACE_HEIGHT);
+        long deadline = System.currentTimeMillis() + 60000;
+        while (NativeProbe.baseWindowTag() != WARD && System.currentTimeMillis() < deadline) {
+            frames(30);
+            Thread.sleep(1);
+        }
+        check(NativeProbe.baseWindowTag() == WARD, "the ward is on screen after the launch");
+        settle();
+
+        tap(0, BED);
+        check(NativeProbe.popWindowTag() == -1, "the bed only talks");
+
+        // A gesture the platform takes away (a cancel) is no tap, for the second finger too.
+        float[] pillow = designToViewPixels(PILLOW, SURFACE_WIDTH, SURFACE_HEIGHT);
+        renderer.touchDown(3, pillow[0], pillow[1]);
+        frames(3);
+        renderer.touchMove(3, pillow[0] + 4f, pillow[1] + 2f);
+        renderer.touchCancel(3, pillow[0] + 4f, pillow[1] + 2f);
+        frames(45);
+        settle();
+        check(NativeProbe.popWindowTag() == -1, "a cancelled touch opens nothing");
+
+        // The pillow's pixels on a surface this size are not its design coordinates.
+        check(Math.abs(pillow[0] - PILLOW[0]) > 50f, "the test taps through the adaptation");
+        tap(1, PILLOW);
+        check(NativeProbe.popWindowTag() == PILLOW_CLOSE_UP,
+                "the pillow's close-up is open, got " + NativeProbe.popWindowTag());
+
+        renderer.onPause();
+        check(!NativeProbe.isAnimating(), "the pause stops the frames");
+        int[] saved = savedWindows();
+        check(saved[0] == WARD && saved[1] == PILLOW_CLOSE_UP,
+                "the save holds the ward and the pillow's close-up: " + Arrays.toString(saved));
+
+        renderer.onResume();
+        check(NativeProbe.isAnimating(), "the resume runs the frames again");
+        frames(10);
+        renderer.backPressed();
+        settle();
+        check(NativeProbe.popWindowTag() == -1, "the back key closes the close-up");
+        check(NativeProbe.baseWindowTag() == WARD, "and leaves the ward on screen");
+        renderer.backPressed();
+        settle();
+        check(NativeProbe.baseWindowTag() == WARD, "back with nothing open leaves the ward");
+
+        renderer.onPause();
+        saved = savedWindows();
+        check(saved[0] == WARD && saved[1] == -1,
+                "the next save holds the ward alone: " + Arrays.toString(saved));
     }
 
     void crash() {
