@@ -1,6 +1,7 @@
 #include "JniGameRuntime.h"
 
 #include "GameApplicationFactory.h"
+#include "engine/audio.h"
 #include "engine/director.h"
 #include "engine/file_utils.h"
 #include "engine/log.h"
@@ -44,6 +45,7 @@ void JniGameRuntime::launch(int width, int height) {
     auto backend = engine::createRenderBackend("null");
     if (backend && backend->init(director->getWinSize(), 1.f, "Embervale"))
         director->setBackend(std::move(backend));
+    engine::AudioEngine::getInstance()->setBackend(engine::createOpenAlAudioBackend());
     application_ = createGameApplication();
     if (!application_) {
         engine::log("Error : JniGameRuntime ---> no application to run");

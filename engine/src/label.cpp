@@ -1,33 +1,17 @@
 #include "engine/label.h"
 
-#include <SDL.h>
-#include <SDL_ttf.h>
-
 #include <algorithm>
 #include <cctype>
-#include <memory>
 
 #include "engine/director.h"
 #include "engine/font_cache.h"
 #include "engine/log.h"
+#include "text_rasterizer.h"
 
 namespace engine {
 
-namespace {
-
-struct SurfaceFreer {
-    void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
-};
-using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceFreer>;
-
-std::string lowercase(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
 // Code points of a UTF-8 text; invalid bytes are skipped.
-std::vector<std::uint32_t> codePoints(const std::string& text) {
+std::vector<std::uint32_t> utf8CodePoints(const std::string& text) {
     std::vector<std::uint32_t> points;
     for (std::size_t i = 0; i < text.size();) {
         const auto lead = static_cast<unsigned char>(text[i]);
@@ -49,11 +33,19 @@ std::vector<std::uint32_t> codePoints(const std::string& text) {
     return points;
 }
 
-bool fontCovers(TTF_Font* font, const std::string& text) {
-    for (std::uint32_t point : codePoints(text)) {
+namespace {
+
+std::string lowercase(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+bool fontCovers(FontFace* font, const std::string& text) {
+    for (std::uint32_t point : utf8CodePoints(text)) {
         if (point == '\n' || point == '\r')
             continue;
-        if (!TTF_GlyphIsProvided32(font, point))
+        if (!TextRasterizer::providesGlyph(font, point))
             return false;
     }
     return true;
@@ -61,45 +53,20 @@ bool fontCovers(TTF_Font* font, const std::string& text) {
 
 // The font the name maps to; text the Latin font cannot show (Chinese strings in a
 // Latin-named font) falls back to the Chinese-capable font instead of showing empty boxes.
-TTF_Font* fontFor(const std::string& fontName, const std::string& text, int pixelSize) {
+FontFace* fontFor(const std::string& fontName, const std::string& text, int pixelSize) {
     FontCache* fonts = Director::getInstance()->getFontCache();
     const std::string file = FontRegistry::fontFileFor(fontName);
-    TTF_Font* font = fonts->font(file, pixelSize);
+    FontFace* font = fonts->font(file, pixelSize);
     if (!font) {
         log("Label: can not open the font %s (%s)", fontName.c_str(), file.c_str());
         return nullptr;
     }
     const std::string cjk = EMBERVALE_FONT_CJK;
     if (file != cjk && !fontCovers(font, text)) {
-        if (TTF_Font* fallback = fonts->font(cjk, pixelSize))
+        if (FontFace* fallback = fonts->font(cjk, pixelSize))
             return fallback;
     }
     return font;
-}
-
-// Renders white text (tinted by the node colour when drawn) into RGBA pixels. Lines are
-// separated by '\n'.
-Image renderText(TTF_Font* font, const std::string& text) {
-    const SDL_Color white{255, 255, 255, 255};
-    const bool multiline = text.find('\n') != std::string::npos;
-    SurfacePtr rendered(multiline ? TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white, 0)
-                                  : TTF_RenderUTF8_Blended(font, text.c_str(), white));
-    if (!rendered)
-        return {};
-    SurfacePtr rgba(SDL_ConvertSurfaceFormat(rendered.get(), SDL_PIXELFORMAT_RGBA32, 0));
-    if (!rgba)
-        return {};
-    Image image;
-    image.width = rgba->w;
-    image.height = rgba->h;
-    const std::size_t rowBytes = static_cast<std::size_t>(rgba->w) * 4;
-    image.rgba.resize(rowBytes * static_cast<std::size_t>(rgba->h));
-    const auto* pixels = static_cast<const std::uint8_t*>(rgba->pixels);
-    for (int row = 0; row < rgba->h; ++row) {
-        std::copy_n(pixels + static_cast<std::size_t>(row) * static_cast<std::size_t>(rgba->pitch),
-                    rowBytes, image.rgba.data() + rowBytes * static_cast<std::size_t>(row));
-    }
-    return image;
 }
 
 }  // namespace
@@ -141,16 +108,19 @@ void Label::render() {
     setTextureRect(Rect());
     const float scale = std::max(Director::getInstance()->getContentScaleFactor(), 0.01f);
     const int pixelSize = std::max(1, static_cast<int>(fontSize_ * scale + 0.5f));
-    TTF_Font* font = fontFor(fontName_, text_, pixelSize);
+    FontFace* font = fontFor(fontName_, text_, pixelSize);
     if (!font)
         return;
     if (text_.empty()) {
-        setTextureRect(Rect(0.f, 0.f, 0.f, static_cast<float>(TTF_FontHeight(font)) / scale));
+        setTextureRect(
+            Rect(0.f, 0.f, 0.f, static_cast<float>(TextRasterizer::lineHeight(font)) / scale));
         return;
     }
-    Image image = renderText(font, text_);
+    // White text, tinted by the node colour when drawn.
+    std::string error;
+    Image image = TextRasterizer::render(font, text_, error);
     if (image.empty()) {
-        log("Label: can not render the text %s : %s", text_.c_str(), TTF_GetError());
+        log("Label: can not render the text %s : %s", text_.c_str(), error.c_str());
         return;
     }
     const Size size(static_cast<float>(image.width) / scale,

@@ -1,8 +1,10 @@
 #include "engine/texture.h"
 
+#include <png.h>
+#if EMBERVALE_WITH_SDL
 #include <SDL.h>
 #include <SDL_image.h>
-#include <png.h>
+#endif
 
 #include <cstring>
 
@@ -14,6 +16,7 @@ namespace engine {
 
 namespace {
 
+#if EMBERVALE_WITH_SDL
 // Copies a surface that is already RGBA32 into tightly packed rows (surfaces may pad rows).
 Image copyRgbaSurface(SDL_Surface* rgba) {
     Image image;
@@ -31,6 +34,26 @@ Image copyRgbaSurface(SDL_Surface* rgba) {
     SDL_UnlockSurface(rgba);
     return image;
 }
+
+// Other formats (JPEG, ...) through SDL_image; empty when it cannot read the file either.
+Image loadOtherFormat(const std::string& fullPath) {
+    SDL_Surface* decoded = IMG_Load(fullPath.c_str());
+    if (!decoded)
+        return {};
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(decoded);
+    if (!rgba)
+        return {};
+    Image image = copyRgbaSurface(rgba);
+    SDL_FreeSurface(rgba);
+    return image;
+}
+#else
+// The phone's library reads PNG only: every picture of the game is one.
+Image loadOtherFormat(const std::string&) {
+    return {};
+}
+#endif
 
 // Decodes a PNG file straight into the image's own buffer, with no intermediate surface.
 // False when the file is not a PNG libpng can read (the caller then tries SDL_image).
@@ -76,16 +99,7 @@ Image Image::loadSizeOnly(const std::string& fullPath) {
 Image Image::load(const std::string& fullPath) {
     if (Image image; loadPng(fullPath, image))
         return image;
-    SDL_Surface* decoded = IMG_Load(fullPath.c_str());
-    if (!decoded)
-        return {};
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(decoded);
-    if (!rgba)
-        return {};
-    Image image = copyRgbaSurface(rgba);
-    SDL_FreeSurface(rgba);
-    return image;
+    return loadOtherFormat(fullPath);
 }
 
 Texture2D* Texture2D::createWithImage(Image image, std::string sourcePath) {

@@ -1,6 +1,8 @@
 #include "engine/texture_cache.h"
 
+#if EMBERVALE_WITH_SDL
 #include <SDL_image.h>
+#endif
 
 #include <algorithm>
 
@@ -97,10 +99,12 @@ void TextureCache::startLoaderIfNeeded() {
     std::lock_guard<std::mutex> lock(mutex_);
     if (idleLoaders_ >= toDecode_.size() || loaders_.size() >= loaderThreadLimit())
         return;
+#if EMBERVALE_WITH_SDL
     if (loaders_.empty()) {
         // SDL_image sets its decoders up on first use; that must not race between loaders.
         IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
     }
+#endif
     loaders_.emplace_back(&TextureCache::loaderLoop, this);
 }
 

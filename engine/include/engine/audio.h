@@ -79,9 +79,14 @@ class RecordingAudioBackend : public AudioBackend {
     unsigned int nextId_ = 1;
 };
 
-// SDL_mixer. Opens the audio device on first use; when no device can be opened it logs once
-// and plays nothing.
+// SDL_mixer (desktop builds only). Opens the audio device on first use; when no device can be
+// opened it logs once and plays nothing.
 std::unique_ptr<AudioBackend> createSdlMixerAudioBackend();
+
+// OpenAL Soft (the phone's sound; on Android it plays through the platform's audio). Plays
+// WAV files (8 or 16-bit PCM, mono or stereo), decoded by the engine itself. Opens the device
+// on first use; when none can be opened it logs once and plays nothing.
+std::unique_ptr<AudioBackend> createOpenAlAudioBackend();
 
 // The engine's shared audio engine: forwards to the backend and remembers the volumes.
 // Without a backend (none set) every call does nothing.

@@ -4,9 +4,9 @@
 #include <string>
 #include <utility>
 
-struct _TTF_Font;  // SDL_ttf's font
-
 namespace engine {
+
+struct FontFace;  // the text rasteriser's font
 
 // Fonts opened once per file and pixel size and kept open: labels are made and re-rendered
 // all the time, and opening a font file (parsing its tables) costs far more than rendering
@@ -20,11 +20,11 @@ class FontCache {
 
     // The font of `file` at `pixelSize`, opened on first use; null (logged) when the file
     // cannot be opened, in which case a later call tries again.
-    _TTF_Font* font(const std::string& file, int pixelSize);
+    FontFace* font(const std::string& file, int pixelSize);
     std::size_t openCount() const { return fonts_.size(); }
 
   private:
-    std::map<std::pair<std::string, int>, _TTF_Font*> fonts_;
+    std::map<std::pair<std::string, int>, FontFace*> fonts_;
 };
 
 }  // namespace engine

@@ -42,7 +42,8 @@ struct Image {
     PixelBytes rgba;
 
     bool empty() const { return width <= 0 || height <= 0; }
-    // Decodes a PNG (straight into `rgba`), JPEG or other file SDL_image reads; empty on
+    // Decodes a PNG (straight into `rgba`), or on the desktop a JPEG or other file SDL_image
+    // reads (the phone's library reads PNG only); empty on
     // failure (logged by the caller). Safe to call from several threads at once.
     static Image load(const std::string& fullPath);
     // The picture's size without its pixels, for hosts whose renderer never reads them. A PNG

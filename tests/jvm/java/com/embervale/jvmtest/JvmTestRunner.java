@@ -220,6 +220,8 @@ public final class JvmTestRunner {
         shell.addAll(command);
         ProcessBuilder builder = new ProcessBuilder(shell).redirectErrorStream(true);
         builder.environment().put("LD_PRELOAD", System.getProperty("embervale.jsig"));
+        // The game's sound goes to OpenAL Soft's silent output, not to this machine's speakers.
+        builder.environment().put("ALSOFT_DRIVERS", "null");
         Process process = builder.start();
         String output = readAll(process.getInputStream());
         if (!process.waitFor(CHILD_TIMEOUT_SECONDS, TimeUnit.SECONDS)) {
