@@ -5,10 +5,9 @@
 #include <vector>
 
 #include "text_rasterizer.h"
+#include "utf8.h"
 
 namespace engine {
-
-std::vector<std::uint32_t> utf8CodePoints(const std::string& text);
 
 struct FontFace {
     FT_Face face = nullptr;
@@ -44,22 +43,17 @@ std::vector<std::string> linesOf(const std::string& text) {
     return lines;
 }
 
-// Lays out one line from its left edge, calling `place` for every rendered glyph with the
-// pen's pixel x; returns the line's width in pixels (advances and ink, whichever reaches
-// further).
+// Lays out one line from its left edge by the glyphs' hinted advances, calling `place` for
+// every rendered glyph with the pen's pixel x; returns the line's width in pixels (advances
+// and ink, whichever reaches further). No shaping and no kerning: the desktop's SDL_ttf
+// shapes with HarfBuzz, so a long line may come out a pixel or two wider or narrower there.
 template <class Place>
 int layOutLine(FontFace* font, const std::string& line, Place&& place) {
     FT_Face face = font->face;
     FT_Pos pen = 0;
-    FT_UInt previous = 0;
     int right = 0;
     for (std::uint32_t point : utf8CodePoints(line)) {
         const FT_UInt index = FT_Get_Char_Index(face, point);
-        if (previous && index && FT_HAS_KERNING(face)) {
-            FT_Vector kern{};
-            FT_Get_Kerning(face, previous, index, FT_KERNING_DEFAULT, &kern);
-            pen += kern.x;
-        }
         if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) != 0 ||
             FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0)
             continue;
@@ -68,7 +62,6 @@ int layOutLine(FontFace* font, const std::string& line, Place&& place) {
         place(glyph, x);
         right = std::max(right, x + glyph->bitmap_left + static_cast<int>(glyph->bitmap.width));
         pen += glyph->advance.x;
-        previous = index;
     }
     return std::max(right, ceilPixels(pen));
 }
@@ -116,8 +109,7 @@ FontFace* TextRasterizer::open(const std::string& file, int pixelSize, std::stri
     auto* font = new FontFace{face};
     const FT_Size_Metrics& metrics = face->size->metrics;
     font->ascent = ceilPixels(FT_MulFix(face->ascender, metrics.y_scale));
-    const int descent = -ceilPixels(FT_MulFix(face->descender, metrics.y_scale));
-    font->lineHeight = font->ascent + descent;
+    font->lineHeight = ceilPixels(FT_MulFix(face->ascender - face->descender, metrics.y_scale));
     font->lineSkip =
         std::max(font->lineHeight, ceilPixels(FT_MulFix(face->height, metrics.y_scale)));
     return font;
