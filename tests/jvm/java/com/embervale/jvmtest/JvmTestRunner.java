@@ -119,6 +119,8 @@ public final class JvmTestRunner {
                 expect(out.count("GameDirector::backPressed --> nothing to close") == 1,
                         "the second found nothing to close");
                 expect(out.count("out of order dropped") == 0, "every touch was in order");
+                expect(out.count("touch of finger 0 with no game running dropped") == 1,
+                        "the touch while paused is dropped");
                 break;
             case "java_exception":
                 expect(out.count("Java exception in openUrl: java.lang.IllegalStateException: "

@@ -344,10 +344,25 @@ public final class Scenarios {
         settle();
         check(NativeProbe.baseWindowTag() == WARD, "back with nothing open leaves the ward");
 
+        // The surface shrinks to half its size (a split screen): the picture is stretched over
+        // it, so the pillow is at half its pixel position.
+        renderer.onSurfaceChanged(SURFACE_WIDTH / 2, SURFACE_HEIGHT / 2);
+        float[] half = {pillow[0] / 2f, pillow[1] / 2f};
+        renderer.touchDown(0, half[0], half[1]);
+        frames(3);
+        renderer.touchUp(0, half[0], half[1]);
+        frames(45);
+        settle();
+        check(NativeProbe.popWindowTag() == PILLOW_CLOSE_UP,
+                "a tap on the smaller surface opens the close-up again");
+
         renderer.onPause();
         saved = savedWindows();
-        check(saved[0] == WARD && saved[1] == -1,
-                "the next save holds the ward alone: " + Arrays.toString(saved));
+        check(saved[0] == WARD && saved[1] == PILLOW_CLOSE_UP,
+                "the next save holds it too: " + Arrays.toString(saved));
+        renderer.touchDown(0, half[0], half[1]);
+        renderer.backPressed();
+        check(NativeProbe.popWindowTag() == PILLOW_CLOSE_UP, "nothing reaches a paused game");
     }
 
     void crash() {
