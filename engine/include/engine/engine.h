@@ -26,3 +26,4 @@
 #include "engine/texture.h"
 #include "engine/texture_cache.h"
 #include "engine/touch.h"
+#include "engine/touch_injector.h"
