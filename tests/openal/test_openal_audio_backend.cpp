@@ -11,7 +11,9 @@
 #include <iterator>
 #include <thread>
 
+#include "GameDirector.h"
 #include "GameInforEditer.h"
+#include "GameLayerFactory.h"
 #include "Music.h"
 #include "common/engine_test_env.h"
 #include "common/scratch_path.h"
@@ -153,6 +155,7 @@ class OpenAlWaveFile : public ::testing::Test {
     std::unique_ptr<EngineTestEnv> env_;
 };
 
+constexpr int kWard = 1000003;
 const char* const kWardMusic = "sounds/music_ward.wav";
 const char* const kFind = "sounds/find.wav";
 
@@ -211,7 +214,8 @@ TEST_F(OpenAlWaveFile, StoppedMusicStaysSilentAndAResumeDoesNotRestartIt) {
 }
 
 // The game's own switches: the game information file turns the effects off, the music stays
-// on; the sound player keeps an effect silent until they are turned on again.
+// on; the sound player keeps an effect silent until they are turned on again, and the ward
+// plays its music.
 TEST_F(OpenAlWaveFile, EffectsTurnedOffInTheGameInformationFileAreSilent) {
     const std::string infor = engine::FileUtils::getInstance()->getWritablePath() + "/infor";
     std::filesystem::create_directories(infor);
@@ -224,7 +228,10 @@ TEST_F(OpenAlWaveFile, EffectsTurnedOffInTheGameInformationFileAreSilent) {
 
     music->playEffectSound("find.wav", false);
     waitFor(0.5);
-    music->playBackgroundSound("music_ward.wav", true);
+    // The ward, shown as the game shows it, starts its own music.
+    GameDirector::getDirector()->swapWind(GameLayerFactory::getFactory()->getGameWind(kWard));
+    env_->runFrames(1);
+    ASSERT_EQ(GameDirector::getDirector()->getCurrentBaseGameWindTag(), kWard);
     waitFor(0.4);
     music->stopBackgroundSound(true);
     music->setEffectiveMute(false);
