@@ -9,6 +9,7 @@
 #include "JavaBridge.h"
 #include "JniGameRuntime.h"
 #include "JniHelper.h"
+#include "LogcatSink.h"
 #include "engine/log.h"
 
 namespace {
@@ -30,6 +31,11 @@ bool copyByteArray(JNIEnv* env, jbyteArray array, std::vector<unsigned char>& ou
 extern "C" {
 
 JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void* /*reserved*/) {
+#ifdef __ANDROID__
+    static LogcatSink logcat;
+    engine::Log::addSink(&logcat);
+    engine::Log::setStderrEnabled(false);
+#endif
     engine::JniHelper::setJavaVM(vm);
     PlatformBridge::setCurrent(JavaBridge::getBridge());
     return JNI_VERSION_1_4;
