@@ -4,9 +4,10 @@ import java.util.concurrent.ConcurrentLinkedQueue;
 
 /**
  * Drives the game on its rendering thread: the surface creation that starts (or restores) the
- * game, size changes, touches, the back key, pause and resume, and the frames. Every public
- * method except {@link #queueEvent} must be called on the rendering thread (on a device, the
- * GLSurfaceView's GL thread). Work from other threads (the view's touch events, the activity's
+ * game, size changes, touches, the back key, pause and resume, and the frames. The constructor
+ * runs once before the rendering thread starts; every other public method except
+ * {@link #queueEvent} must be called on the rendering thread (on a device, the GLSurfaceView's
+ * GL thread). Work from other threads (the view's touch events, the activity's
  * pause, server packets) is queued with {@link #queueEvent} and runs on the rendering thread
  * before the next frame, because the game runs all its code on that one thread.
  *
@@ -29,7 +30,7 @@ public class GameRenderer {
         nativeConfigure(resourceRoot, writableDir, virtualTime);
     }
 
-    /** The surface exists (again): the first time launches the game. */
+    /** Rendering thread: the surface exists (again); the first time launches the game. */
     public void onSurfaceCreated(int width, int height) {
         nativeInit(width, height);
     }
