@@ -46,7 +46,7 @@ std::vector<std::string> linesOf(const std::string& text) {
 // Lays out one line from its left edge by the glyphs' hinted advances, calling `place` for
 // every rendered glyph with the pen's pixel x; returns the line's width in pixels (advances
 // and ink, whichever reaches further). No shaping and no kerning: the desktop's SDL_ttf
-// shapes with HarfBuzz, so a long line may come out a pixel or two wider or narrower there.
+// shapes with HarfBuzz, so a long line may come out a few pixels wider or narrower there.
 template <class Place>
 int layOutLine(FontFace* font, const std::string& line, Place&& place) {
     FT_Face face = font->face;
