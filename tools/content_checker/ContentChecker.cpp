@@ -180,34 +180,56 @@ void ContentChecker::checkMessageTexts() {
     const auto strip = assets_.pictureSize(ContentContract::kMessageBarPicture);
     if (!strip)
         return;  // reported as a missing picture
-    for (const Window& window : windows_) {
-        for (const Json::Value& npc : hotspotsOf(window.root)) {
-            for (const Json::Value& state : statesOf(npc)) {
-                const std::string key = stateKey(npc, state);
-                checkMessageText(window.file, key + " notNeedThisMsg",
-                                 textOf(field(state, "notNeedThisMsg")), strip->height);
-                for (const Json::Value& message : field(state, "messagesVec"))
-                    checkMessageText(window.file, key + " msg", textOf(field(message, "msg")),
-                                     strip->height);
-            }
-        }
-    }
+    const float height = strip->height;
+    for (const Window& window : windows_)
+        checkWindowMessages(window.file, "", window.root, height);
     Json::Value props;
     if (readJson(kPropsFile, props))
-        for (const Json::Value& element : field(props, "describs"))
-            for (const char* key : {"desc", "useItemClikedMsg", "gettedMsg"})
-                checkMessageText(kPropsFile, textOf(field(element, "enumName")) + " " + key,
-                                 textOf(field(element, key)), strip->height);
+        checkTableMessages(kPropsFile, props, height);
     Json::Value strings;
     if (readJson(kStringsFile, strings))
-        for (const Json::Value& element : field(strings, "strings"))
-            checkMessageText(kStringsFile, textOf(field(element, "key")),
-                             textOf(field(element, "value")), strip->height);
+        checkTableMessages(kStringsFile, strings, height);
     std::error_code ec;
     Json::Value hints;
     if (fs::is_regular_file(fs::path(root_) / kHintsFile, ec) && readJson(kHintsFile, hints))
         for (const std::string& world : hints.getMemberNames())
-            checkMessageText(kHintsFile, world, textOf(hints[world]), strip->height);
+            checkMessageText(kHintsFile, world, textOf(hints[world]), height);
+    // The Chinese table has the members of the files it overrides, and its words go on the
+    // same bar. (A missing table is reported by the language check.)
+    Json::Value chinese;
+    if (fs::is_regular_file(fs::path(root_) / LanguageCheck::kChineseFile, ec) &&
+        readJson(LanguageCheck::kChineseFile, chinese)) {
+        for (const Json::Value& window : field(chinese, "windows"))
+            checkWindowMessages(LanguageCheck::kChineseFile,
+                                "window " + std::to_string(intOf(field(window, "tag"))) + " ",
+                                window, height);
+        checkTableMessages(LanguageCheck::kChineseFile, chinese, height);
+    }
+}
+
+void ContentChecker::checkWindowMessages(const std::string& file, const std::string& keyPrefix,
+                                         const Json::Value& window, float stripHeight) {
+    for (const Json::Value& npc : hotspotsOf(window)) {
+        for (const Json::Value& state : statesOf(npc)) {
+            const std::string key = keyPrefix + stateKey(npc, state);
+            checkMessageText(file, key + " notNeedThisMsg", textOf(field(state, "notNeedThisMsg")),
+                             stripHeight);
+            for (const Json::Value& message : field(state, "messagesVec"))
+                checkMessageText(file, key + " msg", textOf(field(message, "msg")), stripHeight);
+        }
+    }
+}
+
+// The props' texts ("describs") and the string table ("strings") of `table`.
+void ContentChecker::checkTableMessages(const std::string& file, const Json::Value& table,
+                                        float stripHeight) {
+    for (const Json::Value& element : field(table, "describs"))
+        for (const char* key : {"desc", "useItemClikedMsg", "gettedMsg"})
+            checkMessageText(file, textOf(field(element, "enumName")) + " " + key,
+                             textOf(field(element, key)), stripHeight);
+    for (const Json::Value& element : field(table, "strings"))
+        checkMessageText(file, textOf(field(element, "key")), textOf(field(element, "value")),
+                         stripHeight);
 }
 
 void ContentChecker::checkMessageText(const std::string& file, const std::string& key,

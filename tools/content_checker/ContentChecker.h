@@ -73,6 +73,9 @@ class ContentChecker {
     void checkLanguages();
     void checkBuiltPictures();
     void checkMessageTexts();
+    void checkWindowMessages(const std::string& file, const std::string& keyPrefix,
+                             const Json::Value& window, float stripHeight);
+    void checkTableMessages(const std::string& file, const Json::Value& table, float stripHeight);
     void checkMessageText(const std::string& file, const std::string& key, const std::string& text,
                           float stripHeight);
 

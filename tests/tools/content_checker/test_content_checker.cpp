@@ -365,6 +365,19 @@ const FaultCase kFaults[] = {
          });
      },
      "config/strings.txt: needKey", "does not fit the message bar"},
+    {"ChineseTextTooLongForTheMessageBar",
+     [](ContentTree& t) {
+         t.editJson("config/text_zh.txt", [](Json::Value& table) {
+             for (Json::Value& element : table["strings"])
+                 if (element["key"] == "needKey") {
+                     std::string text;
+                     for (int i = 0; i < 80; ++i)
+                         text += "\xe5\xbe\x88\xe9\x95\xbf";  // "very long"
+                     element["value"] = text;
+                 }
+         });
+     },
+     "config/text_zh.txt: needKey", "does not fit the message bar"},
     {"HotspotTextTooLongForTheMessageBar",
      [](ContentTree& t) {
          t.editWindow("window_start.txt", [](Json::Value& w) {
