@@ -45,8 +45,6 @@ resumes it; the game's assertions show as message boxes.
       The window host at the start: the bed is clicked (its line is said), the key L opens the
       message log with that line, and a click on the log closes it.
 
-WINDOW_RENDERER=gles2 in the environment runs the window modes with the OpenGL ES renderer.
-
 Exit 0 when everything held, 1 on a failure (with the reason), 77 when a tool is missing.
 """
 import os
@@ -307,10 +305,8 @@ def display_env(display):
 
 def start_window_game(embervale, resources, data, log, env):
     """The window host on the virtual display, once the ward is ready, and its window's id."""
-    renderer = env.get("WINDOW_RENDERER")
-    chosen = ["--renderer", renderer] if renderer else []
     game = subprocess.Popen([embervale, "--data-dir", data, "--resources", resources,
-                             "--log", log] + chosen, env=env, stdout=subprocess.PIPE,
+                             "--log", log], env=env, stdout=subprocess.PIPE,
                             stderr=subprocess.STDOUT, text=True)
     wait_for(lambda: GAME_READY in read(log) or game.poll() is not None, 90, "the ward")
     if game.poll() is not None:

@@ -33,6 +33,7 @@ bool SdlGles2WindowBackend::init(const Size& windowPoints, float scale, const st
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    windowPoints_ = windowPoints;
     scale_ = scale > 0.f ? scale : 1.f;
     const int width = static_cast<int>(std::lround(windowPoints.width * scale_));
     const int height = static_cast<int>(std::lround(windowPoints.height * scale_));
@@ -50,7 +51,6 @@ bool SdlGles2WindowBackend::init(const Size& windowPoints, float scale, const st
         deleteContext();
         return false;
     }
-    window_.watchForLoss();
     return true;
 }
 
@@ -85,30 +85,7 @@ void SdlGles2WindowBackend::endFrame() {
 }
 
 void SdlGles2WindowBackend::pollEvents(PlatformEventSink& sink) {
-    const SdlWindow::ToView toView = [this](float x, float y) { return windowToView(x, y); };
-    window_.pollEvents(sink, toView, toView);
-    followDrawableSize();
-}
-
-void SdlGles2WindowBackend::followDrawableSize() {
-    if (!context_)
-        return;
-    int wide = 0;
-    int high = 0;
-    SDL_GL_GetDrawableSize(window_.window(), &wide, &high);
-    if (wide > 0 && high > 0 && (wide != surfaceWide() || high != surfaceHigh()))
-        resizeSurface(Size(static_cast<float>(wide), static_cast<float>(high)));
-}
-
-Vec2 SdlGles2WindowBackend::windowToView(float x, float y) const {
-    const Rect shown =
-        surfaceViewport(Size(static_cast<float>(pixelsWide()), static_cast<float>(pixelsHigh())),
-                        Size(static_cast<float>(surfaceWide()), static_cast<float>(surfaceHigh())));
-    if (shown.size.width <= 0.f || shown.size.height <= 0.f)
-        return Vec2(x / scale_, y / scale_);
-    const float pixelsPerShown = static_cast<float>(pixelsWide()) / shown.size.width;
-    return Vec2((x - shown.origin.x) * pixelsPerShown / scale_,
-                (y - shown.origin.y) * pixelsPerShown / scale_);
+    window_.pollEvents(sink, windowPoints_, scale_);
 }
 
 }  // namespace engine

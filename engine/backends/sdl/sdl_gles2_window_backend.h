@@ -2,15 +2,14 @@
 
 #include "gles2/gles2_render_backend.h"
 #include "recording/frame_recording.h"
-#include "sdl/sdl_window_host.h"
+#include "sdl/sdl_window.h"
 
 namespace engine {
 
 // The OpenGL ES 2.0 backend in a desktop window (see SdlWindow): SDL makes an ES 2.0 context
 // for the window, and every frame is presented by swapping its buffers. The phone's drawing,
-// for a player on the desktop. When the window is resized or made fullscreen the frame is
-// drawn scaled to fit it whole, with bars where the shapes differ.
-class SdlGles2WindowBackend : public SdlWindowHost<Gles2RenderBackend> {
+// for a player on the desktop.
+class SdlGles2WindowBackend : public Gles2RenderBackend {
   public:
     ~SdlGles2WindowBackend() override;
     bool init(const Size& windowPoints, float scale, const std::string& title) override;
@@ -20,19 +19,22 @@ class SdlGles2WindowBackend : public SdlWindowHost<Gles2RenderBackend> {
     void endFrame() override;
     bool saveFrame(const std::string& pngPath) override;
     void pollEvents(PlatformEventSink& sink) override;
+    void waitForEvents(double seconds) override { SdlWindow::waitForEvents(seconds); }
+    bool isInteractive() const override { return true; }
+    bool lacksDisplay() const override { return window_.lacksDisplay(); }
+    bool showMessageBox(const std::string& text, const std::string& title) override {
+        return window_.showMessageBox(text, title);
+    }
 
   private:
     void deleteContext();
-    // Follows the window's drawable size, so the frame keeps fitting the window.
-    void followDrawableSize();
-    // From a position in window pixels to view points, through the part of the window the
-    // frame is drawn in.
-    Vec2 windowToView(float x, float y) const;
 
     // The frame last shown, kept to be drawn again for saveFrame: after a swap the back
     // buffer's content is undefined, and the host draws no frame while nothing changes.
     FrameRecording lastFrame_;
+    SdlWindow window_;
     SDL_GLContext context_ = nullptr;
+    Size windowPoints_;
     float scale_ = 1.f;
 };
 

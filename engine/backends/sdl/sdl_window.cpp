@@ -32,7 +32,6 @@ bool isDriverRequested(const char* driver) {
 bool SdlWindow::startVideo() {
     if (videoStarted_)
         return true;
-    windowWatch_.install();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         log("SdlWindowBackend::init can not start SDL video : %s", SDL_GetError());
         lacksDisplay_ = true;
@@ -52,7 +51,7 @@ bool SdlWindow::startVideo() {
 bool SdlWindow::open(const std::string& title, int width, int height, Uint32 flags) {
     close();
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                               height, SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | flags);
+                               height, SDL_WINDOW_SHOWN | flags);
     if (!window_)
         log("SdlWindow: can not open a window : %s", SDL_GetError());
     return window_ != nullptr;
@@ -75,93 +74,38 @@ bool SdlWindow::showMessageBox(const std::string& text, const std::string& title
     return true;
 }
 
-bool SdlWindow::isFullscreen() const {
-    return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-}
-
-// The desktop's own resolution: no mode change, so switching is quick and the other windows
-// keep their places.
-bool SdlWindow::setFullscreen(bool fullscreen) {
-    if (!window_)
-        return false;
-    if (SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
-        log("SdlWindowBackend::setFullscreen can not switch : %s", SDL_GetError());
-        return false;
-    }
-    log("SdlWindowBackend::setFullscreen %s", fullscreen ? "on" : "off");
-    return true;
-}
-
-Size SdlWindow::shownSize() const {
-    if (!window_)
-        return {};
-    int width = 0;
-    int height = 0;
-    SDL_GetWindowSize(window_, &width, &height);
-    return Size(static_cast<float>(width), static_cast<float>(height));
-}
-
-bool SdlWindow::setShownSize(const Size& size) {
-    if (!window_ || size.width < 1.f || size.height < 1.f)
-        return false;
-    SDL_SetWindowSize(window_, static_cast<int>(std::lround(size.width)),
-                      static_cast<int>(std::lround(size.height)));
-    return true;
-}
-
-bool SdlWindow::handleWindowKey(const SDL_KeyboardEvent& event) {
-    const bool altEnter = (event.keysym.sym == SDLK_RETURN || event.keysym.sym == SDLK_KP_ENTER) &&
-                          (event.keysym.mod & KMOD_ALT) != 0;
-    if (event.keysym.sym != SDLK_F11 && !altEnter)
-        return false;
-    if (!event.repeat)
-        setFullscreen(!isFullscreen());
-    return true;
-}
-
-void SdlWindow::pollEvents(PlatformEventSink& sink, const ToView& mouseToView,
-                           const ToView& fingerToView) {
-    if (windowWatch_.windowLost() && !lostWindowReported_) {
-        log("SdlWindowBackend::pollEvents the window was destroyed from outside : quitting");
-        lostWindowReported_ = true;
-        sink.onQuit();
-    }
+void SdlWindow::pollEvents(PlatformEventSink& sink, const Size& windowPoints, float scale) {
     SDL_Event event;
-    while (SDL_PollEvent(&event))
-        handleEvent(event, sink, mouseToView, fingerToView);
-}
-
-void SdlWindow::handleEvent(const SDL_Event& event, PlatformEventSink& sink,
-                            const ToView& mouseToView, const ToView& fingerToView) {
-    switch (event.type) {
-        case SDL_QUIT:
-            sink.onQuit();
-            break;
-        case SDL_WINDOWEVENT:
-            handleWindowEvent(event.window, sink);
-            break;
-        case SDL_APP_WILLENTERBACKGROUND:
-            enterBackground(sink);
-            break;
-        case SDL_APP_DIDENTERFOREGROUND:
-            enterForeground(sink);
-            break;
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
-        case SDL_MOUSEMOTION:
-            handleMouse(event, sink, mouseToView);
-            break;
-        case SDL_FINGERDOWN:
-        case SDL_FINGERUP:
-        case SDL_FINGERMOTION:
-            handleFinger(event.tfinger, sink, fingerToView);
-            break;
-        case SDL_KEYDOWN:
-            if (!handleWindowKey(event.key))
+    while (SDL_PollEvent(&event)) {
+        switch (event.type) {
+            case SDL_QUIT:
+                sink.onQuit();
+                break;
+            case SDL_WINDOWEVENT:
+                handleWindowEvent(event.window, sink);
+                break;
+            case SDL_APP_WILLENTERBACKGROUND:
+                enterBackground(sink);
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                enterForeground(sink);
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+            case SDL_MOUSEMOTION:
+                handleMouse(event, sink, scale);
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERUP:
+            case SDL_FINGERMOTION:
+                handleFinger(event.tfinger, sink, windowPoints);
+                break;
+            case SDL_KEYDOWN:
                 sink.onKey(event.key.keysym.sym);
-            break;
-        default:
-            break;
+                break;
+            default:
+                break;
+        }
     }
 }
 
@@ -207,7 +151,7 @@ void SdlWindow::enterForeground(PlatformEventSink& sink) {
     sink.onEnterForeground();
 }
 
-void SdlWindow::handleMouse(const SDL_Event& event, PlatformEventSink& sink, const ToView& toView) {
+void SdlWindow::handleMouse(const SDL_Event& event, PlatformEventSink& sink, float scale) {
     // Touch screens also emit synthetic mouse events; the finger events already carry them.
     const Uint32 which = event.type == SDL_MOUSEMOTION ? event.motion.which : event.button.which;
     if (which == SDL_TOUCH_MOUSEID)
@@ -215,15 +159,15 @@ void SdlWindow::handleMouse(const SDL_Event& event, PlatformEventSink& sink, con
     if (event.type == SDL_MOUSEMOTION) {
         if (!mouseDown_)
             return;
-        sink.onTouch(
-            TouchPhase::Moved, 0,
-            toView(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)));
+        sink.onTouch(TouchPhase::Moved, 0,
+                     Vec2(static_cast<float>(event.motion.x) / scale,
+                          static_cast<float>(event.motion.y) / scale));
         return;
     }
     if (event.button.button != SDL_BUTTON_LEFT)
         return;
-    const Vec2 point =
-        toView(static_cast<float>(event.button.x), static_cast<float>(event.button.y));
+    const Vec2 point(static_cast<float>(event.button.x) / scale,
+                     static_cast<float>(event.button.y) / scale);
     if (event.type == SDL_MOUSEBUTTONDOWN) {
         mouseDown_ = true;
         sink.onTouch(TouchPhase::Began, 0, point);
@@ -251,10 +195,9 @@ int SdlWindow::touchIdFor(SDL_FingerID finger) {
 }
 
 void SdlWindow::handleFinger(const SDL_TouchFingerEvent& event, PlatformEventSink& sink,
-                             const ToView& toView) {
+                             const Size& windowPoints) {
     // Finger positions are fractions of the window.
-    const Size shown = shownSize();
-    const Vec2 point = toView(event.x * shown.width, event.y * shown.height);
+    const Vec2 point(event.x * windowPoints.width, event.y * windowPoints.height);
     if (event.type == SDL_FINGERDOWN) {
         sink.onTouch(TouchPhase::Began, touchIdFor(event.fingerId), point);
         return;
