@@ -49,6 +49,50 @@ bool refuseOverCap(const std::string& fullPath, long long width, long long heigh
 
 enum class PngRead { NotPng, Refused, Read };
 
+#if EMBERVALE_WITH_SDL
+// A JPEG file's size from its frame header (the first SOF marker), read before SDL_image
+// allocates anything; false when the file is no JPEG or its header cannot be found.
+bool readJpegSize(const std::string& fullPath, long long& width, long long& height) {
+    std::FILE* file = std::fopen(fullPath.c_str(), "rb");
+    if (!file)
+        return false;
+    auto byte = [file] { return std::fgetc(file); };
+    bool found = false;
+    if (byte() == 0xFF && byte() == 0xD8) {
+        for (;;) {
+            int marker = byte();
+            if (marker != 0xFF)
+                break;
+            while (marker == 0xFF)
+                marker = byte();
+            if (marker == EOF || marker == 0xD9 || marker == 0xDA)
+                break;
+            const int high = byte();
+            const int low = byte();
+            if (high == EOF || low == EOF)
+                break;
+            const long length = (high << 8) | low;
+            const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 &&
+                               marker != 0xC8 && marker != 0xCC;
+            if (frame) {
+                const int precision = byte();
+                const int h1 = byte(), h2 = byte(), w1 = byte(), w2 = byte();
+                if (precision == EOF || h1 == EOF || h2 == EOF || w1 == EOF || w2 == EOF)
+                    break;
+                height = (h1 << 8) | h2;
+                width = (w1 << 8) | w2;
+                found = true;
+                break;
+            }
+            if (length < 2 || std::fseek(file, length - 2, SEEK_CUR) != 0)
+                break;
+        }
+    }
+    std::fclose(file);
+    return found;
+}
+#endif
+
 bool hasPngSignature(const std::string& fullPath) {
     std::FILE* file = std::fopen(fullPath.c_str(), "rb");
     if (!file)
@@ -138,7 +182,17 @@ Image Image::load(const std::string& fullPath) {
     if (read == PngRead::Refused)
         return {};
 #if EMBERVALE_WITH_SDL
-    // Other formats (JPEG, ...) through SDL_image.
+    // JPEG through SDL_image, its size checked from its header first. No other format is
+    // decoded: the game's pictures are PNG and JPEG, and other decoders of SDL_image allocate
+    // whatever size a damaged file announces before anything can check it.
+    long long width = 0;
+    long long height = 0;
+    if (!readJpegSize(fullPath, width, height)) {
+        log("Image: %s is neither a PNG nor a JPEG: not decoded", fullPath.c_str());
+        return {};
+    }
+    if (width <= 0 || height <= 0 || refuseOverCap(fullPath, width, height))
+        return {};
     SDL_Surface* decoded = IMG_Load(fullPath.c_str());
     if (!decoded)
         return {};
