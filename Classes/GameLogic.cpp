@@ -87,8 +87,7 @@ bool isRing(PropsType type) {
 }
 
 bool isUsable(PropsType type) {
-    return type == Props_Mask || type == Props_Mask_KuZi || type == Props_Wanglaoji ||
-           type == Props_Wanglaoji_Smk;
+    return type >= 0 && type < kPropsKindCount && kPropsKinds[type].usable;
 }
 
 std::string resolved(const std::string& picture) {

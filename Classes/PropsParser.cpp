@@ -13,44 +13,12 @@ namespace {
 const char* const kSource = "jni/../../Classes/PropsParser";
 const char* const kPropsFile = "config/props.txt";
 
-struct KindRow {
-    int value;
-    const char* name;
-    const char* picture;
-};
-
-// Every kind with its picture, in value order.
-const KindRow kKinds[] = {
-    {Props_Mask, "Props_Mask", "PKG1_prop_mask_get.png"},
-    {Props_Mask_KuZi, "Props_Mask_KuZi", "PKG1_prop_mask_kuzi_get.png"},
-    {Props_RMB_5, "Props_RMB_5", "PKG1_prop_RMB_5_get.png"},
-    {Props_RMB_10, "Props_RMB_10", "PKG1_prop_RMB_10_get.png"},
-    {Props_Screwdriver, "Props_Screwdriver", "PKG1_prop_screwdriver_get.png"},
-    {Props_Lighter, "Props_Lighter", "PKG1_prop_lighter_get.png"},
-    {Props_Key, "Props_Key", "PKG1_prop_key_get.png"},
-    {Props_Wanglaoji, "Props_Wanglaoji", "PKG1_prop_wanglaoji_get_ACT1.png"},
-    {Props_Wanglaoji_Empty, "Props_Wanglaoji_Empty", "PKG1_prop_wanglaoji_get_ACT2.png"},
-    {Props_Wanglaoji_Banlangen, "Props_Wanglaoji_Banlangen",
-     "PKG1_prop_wanglaoji_get_banlangen.png"},
-    {Props_Wanglaoji_Ban_Water, "Props_Wanglaoji_Ban_Water", "PKG1_prop_wanglaoji_get_water.png"},
-    {Props_Wanglaoji_Smk, "Props_Wanglaoji_Smk", "PKG1_prop_wanglaoji_get_ACT3.png"},
-    {Props_Wanglaoji_Ring_Pull, "Props_Wanglaoji_Ring_Pull", "PKG1_prop_pull_tab_get.png"},
-    {Props_Paper, "Props_Paper", "PKG1_prop_bumf_get.png"},
-    {Props_Ring_WC, "Props_Ring_WC", "PKG1_prop_ring_get.png"},
-    {Props_Ring_Rubbish, "Props_Ring_Rubbish", "PKG1_prop_ring_rubbish_get.png"},
-    {Props_Banlangen, "Props_Banlangen", "PKG1_prop_banlangen_get.png"},
-    {Props_Chicken, "Props_Chicken", "PKG1_prop_chicken_get.png"},
-};
-
-constexpr std::size_t kKindCount = kPropsKindCount;
-static_assert(sizeof(kKinds) / sizeof(kKinds[0]) == kKindCount);
-
 }  // namespace
 
 const char* propsKindEnumName(int kind) {
     if (kind < 0 || kind >= kPropsKindCount)
         return nullptr;
-    return kKinds[kind].name;
+    return kPropsKinds[kind].name;
 }
 
 PropsParser* PropsParser::getParser() {
@@ -119,28 +87,28 @@ void PropsParser::init() {
     namesByValue_.clear();
     // Props_Paper goes in before Props_Wanglaoji_Ring_Pull; order does not matter to a map but
     // is kept as the catalogue has always filled it.
-    auto insert = [this](const KindRow& row) {
+    auto insert = [this](const PropsKindRow& row) {
         valuesByName_.emplace(row.name, row.value);
         namesByValue_.emplace(row.value, row.name);
     };
-    for (const KindRow& row : kKinds) {
+    for (const PropsKindRow& row : kPropsKinds) {
         if (row.value == Props_Wanglaoji_Ring_Pull)
             continue;
         insert(row);
         if (row.value == Props_Paper)
-            insert(kKinds[Props_Wanglaoji_Ring_Pull]);
+            insert(kPropsKinds[Props_Wanglaoji_Ring_Pull]);
     }
-    if (valuesByName_.size() != kKindCount)
+    if (valuesByName_.size() != kPropsKindCount)
         GameAssert::raise(kSource, "init", 98);
-    if (namesByValue_.size() != kKindCount)
+    if (namesByValue_.size() != kPropsKindCount)
         GameAssert::raise(kSource, "init", 102);
 }
 
 void PropsParser::init_image() {
     images_.clear();
-    for (const KindRow& row : kKinds)
+    for (const PropsKindRow& row : kPropsKinds)
         images_.emplace(row.value, row.picture);
-    if (images_.size() != kKindCount)
+    if (images_.size() != kPropsKindCount)
         GameAssert::raise(kSource, "init_image", 130);
 }
 

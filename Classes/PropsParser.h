@@ -35,6 +35,40 @@ constexpr int kPropsKindCount = 18;
 // The value no item has; what a failed name lookup gives.
 constexpr int kPropsTypeNone = kPropsKindCount;
 
+// One item kind: its value, the name files save it by, its inventory picture, and whether its
+// detail panel offers a use button.
+struct PropsKindRow {
+    int value;
+    const char* name;
+    const char* picture;
+    bool usable;
+};
+
+// Every kind, in value order. The content check reads it too, so it lives here in full.
+inline constexpr PropsKindRow kPropsKinds[] = {
+    {Props_Mask, "Props_Mask", "PKG1_prop_mask_get.png", true},
+    {Props_Mask_KuZi, "Props_Mask_KuZi", "PKG1_prop_mask_kuzi_get.png", true},
+    {Props_RMB_5, "Props_RMB_5", "PKG1_prop_RMB_5_get.png", false},
+    {Props_RMB_10, "Props_RMB_10", "PKG1_prop_RMB_10_get.png", false},
+    {Props_Screwdriver, "Props_Screwdriver", "PKG1_prop_screwdriver_get.png", false},
+    {Props_Lighter, "Props_Lighter", "PKG1_prop_lighter_get.png", false},
+    {Props_Key, "Props_Key", "PKG1_prop_key_get.png", false},
+    {Props_Wanglaoji, "Props_Wanglaoji", "PKG1_prop_wanglaoji_get_ACT1.png", true},
+    {Props_Wanglaoji_Empty, "Props_Wanglaoji_Empty", "PKG1_prop_wanglaoji_get_ACT2.png", false},
+    {Props_Wanglaoji_Banlangen, "Props_Wanglaoji_Banlangen",
+     "PKG1_prop_wanglaoji_get_banlangen.png", false},
+    {Props_Wanglaoji_Ban_Water, "Props_Wanglaoji_Ban_Water", "PKG1_prop_wanglaoji_get_water.png",
+     false},
+    {Props_Wanglaoji_Smk, "Props_Wanglaoji_Smk", "PKG1_prop_wanglaoji_get_ACT3.png", true},
+    {Props_Wanglaoji_Ring_Pull, "Props_Wanglaoji_Ring_Pull", "PKG1_prop_pull_tab_get.png", false},
+    {Props_Paper, "Props_Paper", "PKG1_prop_bumf_get.png", false},
+    {Props_Ring_WC, "Props_Ring_WC", "PKG1_prop_ring_get.png", false},
+    {Props_Ring_Rubbish, "Props_Ring_Rubbish", "PKG1_prop_ring_rubbish_get.png", false},
+    {Props_Banlangen, "Props_Banlangen", "PKG1_prop_banlangen_get.png", false},
+    {Props_Chicken, "Props_Chicken", "PKG1_prop_chicken_get.png", false},
+};
+static_assert(sizeof(kPropsKinds) / sizeof(kPropsKinds[0]) == kPropsKindCount);
+
 // The enumeration name of a kind ("Props_Key"), nullptr for a value no kind has. The table is
 // the fixed enumeration, so a name can be checked before any file is read.
 const char* propsKindEnumName(int kind);

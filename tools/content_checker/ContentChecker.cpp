@@ -9,9 +9,12 @@
 #include <set>
 #include <sstream>
 
+#include "FormatCheck.h"
 #include "JsonReading.h"
 #include "LanguageCheck.h"
+#include "LayoutCheck.h"
 #include "MessageBarLayout.h"
+#include "StoryCheck.h"
 #include "engine/label.h"
 #include "engine/texture.h"
 
@@ -25,6 +28,9 @@ constexpr const char* kConfigFolder = "config/";
 constexpr const char* kPropsFile = "config/props.txt";
 constexpr const char* kStringsFile = "config/strings.txt";
 constexpr const char* kHintsFile = "hints.json";
+constexpr const char* kManifestFile = "manifest.json";
+constexpr const char* kFirstRunFile = "infor/infor.txt";
+constexpr const char* kShippedSaveFile = "temp/recover.txt";
 constexpr int kNoTarget = -1;
 constexpr int kLowestWindowTag = 1000000;
 // Below this share of drawn pixels a board hardly shows what the player is meant to tap.
@@ -37,88 +43,7 @@ const char* const kStateSoundKeys[] = {"npcActiveMusicFile", "npcSleepMusicFile"
 const char* const kWindowSoundKeys[] = {"bgMp3File", "effectFile"};
 const char* const kPropsSoundKeys[] = {"doubleClikedMusic", "useItemClikedMusic", "gettedMusic"};
 
-// Content is untrusted input: a member of something that is not an object reads as null, and a
-// value of the wrong type reads as the empty default, so one malformed entry cannot stop the
-// check of the rest (jsoncpp would throw on such access).
-const Json::Value& field(const Json::Value& value, const char* key) {
-    static const Json::Value null;
-    return value.isObject() ? value[key] : null;
-}
-
-std::string textOf(const Json::Value& value) {
-    return value.isString() ? value.asString() : std::string();
-}
-
-int intOf(const Json::Value& value) {
-    return value.isInt() ? value.asInt() : 0;
-}
-
-float floatOf(const Json::Value& value) {
-    return value.isNumeric() ? value.asFloat() : 0.f;
-}
-
-std::string joinTags(const std::vector<int>& tags) {
-    std::ostringstream out;
-    for (std::size_t i = 0; i < tags.size(); ++i)
-        out << (i ? "," : "") << tags[i];
-    return out.str();
-}
-
-std::string hotspotKey(const Json::Value& npc) {
-    return "hotspot " + std::to_string(intOf(field(npc, "tag")));
-}
-
-std::string stateKey(const Json::Value& npc, const Json::Value& state) {
-    return hotspotKey(npc) + " state " + std::to_string(intOf(field(state, "tag")));
-}
-
-const Json::Value& hotspotsOf(const Json::Value& window) {
-    static const Json::Value none(Json::arrayValue);
-    const Json::Value& hotspots = window["npc_vec"];
-    return hotspots.isArray() ? hotspots : none;
-}
-
-const Json::Value& statesOf(const Json::Value& npc) {
-    static const Json::Value none(Json::arrayValue);
-    const Json::Value& states = field(npc, "NPC_State");
-    return states.isArray() ? states : none;
-}
-
-std::string describeRect(const engine::Rect& rect) {
-    std::ostringstream out;
-    out << '(' << rect.origin.x << ", " << rect.origin.y << ", " << rect.size.width << " x "
-        << rect.size.height << ')';
-    return out.str();
-}
-
-std::string describeNumber(float value) {
-    std::ostringstream out;
-    out << value;
-    return out.str();
-}
-
-std::string describeSize(const engine::Size& size) {
-    std::ostringstream out;
-    out << size.width << " x " << size.height;
-    return out.str();
-}
-
-bool insideSpace(const engine::Rect& rect, const engine::Size& space) {
-    return rect.origin.x >= 0.f && rect.origin.y >= 0.f &&
-           rect.origin.x + rect.size.width <= space.width &&
-           rect.origin.y + rect.size.height <= space.height;
-}
-
-engine::Rect boardOf(const Json::Value& npc) {
-    return engine::Rect(floatOf(field(npc, "myBoarder_x")), floatOf(field(npc, "myBoarder_y")),
-                        floatOf(field(npc, "myBoarder_w")), floatOf(field(npc, "myBoarder_h")));
-}
-
 }  // namespace
-
-std::string Problem::toString() const {
-    return file + ": " + key + ": " + text;
-}
 
 ContentChecker::ContentChecker(std::string root, Pictures pictures)
     : root_(std::move(root)), pictures_(pictures) {}
@@ -150,8 +75,12 @@ std::vector<Problem> ContentChecker::check() {
         checkDrawnBoards(window);
         checkNames(window);
     }
+    StoryCheck(windows_, problems_).check();
+    LayoutCheck(root_, assets_, windows_, problems_).check();
+    checkFormats();
     checkFixedPlacements();
     checkCodePictures();
+    checkCodeSounds();
     checkPictureFiles();
     checkProps();
     checkStrings();
@@ -319,12 +248,9 @@ void ContentChecker::checkContract(const WindowContract& contract, const Window&
 
 void ContentChecker::checkStateOrder(const Window& window, const HotspotContract& hotspot,
                                      const Json::Value& npc) {
+    // A hotspot without states is reported by the format check.
     const Json::Value& states = statesOf(npc);
-    if (states.empty()) {
-        report(window.file, hotspotKey(npc) + " NPC_State", "needs at least one state");
-        return;
-    }
-    if (hotspot.stateOrder.empty())
+    if (states.empty() || hotspot.role != HotspotRole::Stepped)
         return;
     std::vector<int> tags;
     for (const Json::Value& state : states)
@@ -332,13 +258,6 @@ void ContentChecker::checkStateOrder(const Window& window, const HotspotContract
     if (tags != hotspot.stateOrder)
         report(window.file, hotspotKey(npc) + " NPC_State",
                "states " + joinTags(tags) + ", the rules need " + joinTags(hotspot.stateOrder));
-}
-
-const ContentChecker::Window* ContentChecker::windowByTag(int tag) const {
-    for (const Window& window : windows_)
-        if (window.tag == tag)
-            return &window;
-    return nullptr;
 }
 
 void ContentChecker::checkTargets(const Window& window) {
@@ -353,7 +272,7 @@ void ContentChecker::checkTargets(const Window& window) {
             const int tag = target.asInt();
             if (tag == kNoTarget)
                 continue;
-            if (tag <= kLowestWindowTag || !windowByTag(tag))
+            if (tag <= kLowestWindowTag || !windowWithTag(windows_, tag))
                 report(window.file, key, std::to_string(tag) + " is the tag of no window");
         }
     }
@@ -548,7 +467,7 @@ void ContentChecker::checkDrawnBoards(const Window& window) {
 
 void ContentChecker::checkFixedPlacements() {
     for (const FixedPlacement& placement : ContentContract::fixedPlacements()) {
-        const Window* window = windowByTag(placement.windowTag);
+        const Window* window = windowWithTag(windows_, placement.windowTag);
         if (!window)
             continue;  // the missing window is reported by the contract
         const auto background = assets_.pictureSize(textOf(field(window->root, "bg_file")));
@@ -590,6 +509,35 @@ void ContentChecker::checkNames(const Window& window) {
 void ContentChecker::checkCodePictures() {
     for (const std::string& picture : ContentContract::codePictures())
         requirePicture("code", "fixed picture", picture);
+}
+
+void ContentChecker::checkCodeSounds() {
+    for (const std::string& sound : ContentContract::codeSounds())
+        requireSound("code", "sound", sound);
+}
+
+// The files' forms, each file read once more here so a fault of one leaves the others checked.
+void ContentChecker::checkFormats() {
+    FormatCheck format(problems_);
+    for (const Window& window : windows_)
+        format.checkWindow(window);
+    // A missing props or strings file is reported by its own check.
+    std::error_code ec;
+    Json::Value props;
+    if (fs::exists(fs::path(root_) / kPropsFile, ec) && readJson(kPropsFile, props))
+        format.checkProps(kPropsFile, props);
+    Json::Value strings;
+    if (fs::exists(fs::path(root_) / kStringsFile, ec) && readJson(kStringsFile, strings))
+        format.checkStrings(kStringsFile, strings);
+    Json::Value manifest;
+    if (assets_.fromManifest() && readJson(kManifestFile, manifest))
+        format.checkManifest(kManifestFile, manifest, windows_);
+    Json::Value infor;
+    if (readJson(kFirstRunFile, infor))
+        format.checkFirstRunSettings(kFirstRunFile, infor);
+    Json::Value recover;
+    if (readJson(kShippedSaveFile, recover))
+        format.checkShippedSave(kShippedSaveFile, recover);
 }
 
 void ContentChecker::checkPictureFiles() {

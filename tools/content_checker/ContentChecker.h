@@ -11,25 +11,18 @@
 #include "AlphaMask.h"
 #include "AssetCatalogue.h"
 #include "ContentContract.h"
+#include "ContentJson.h"
 
 namespace content_checker {
-
-// One fault of the content: the file it is in, the key within the file, and what is wrong.
-struct Problem {
-    std::string file;
-    std::string key;
-    std::string text;
-
-    // "config/pop_Clock.txt: hotspot 3000004 NPC_State: ..." — one line of the report.
-    std::string toString() const;
-};
 
 // Checks a content tree against what the code needs of it: the tags and state orders the rules
 // name, the targets of the states, the pictures and sounds named, the geometry of boards and
 // fixed placements, that no board or prop hides a room's sign (from the manifest's sign boxes)
 // and that every hotspot's picture shows something where its board is (from the pixels of an
-// assembled tree). It reports every problem it finds rather than stopping at the first,
-// so a content author fixes a whole round at once.
+// assembled tree). The other rule groups have classes of their own, which it runs: the story's
+// needs (StoryCheck), where things lie on screen (LayoutCheck), the files' forms and shipped
+// settings (FormatCheck) and the two languages (LanguageCheck). It reports every problem it
+// finds rather than stopping at the first, so a content author fixes a whole round at once.
 class ContentChecker {
   public:
     // Whether the pictures must be there as files. The source Resources/ tree lists them in its
@@ -43,12 +36,7 @@ class ContentChecker {
     std::vector<Problem> check();
 
   private:
-    struct Window {
-        std::string file;  // "config/<name>"
-        Json::Value root;
-        int tag = 0;
-        bool popUp = false;
-    };
+    using Window = WindowFile;
 
     void loadWindows();
     void checkUniqueTags();
@@ -65,6 +53,8 @@ class ContentChecker {
     void checkNames(const Window& window);
     bool requireName(const std::string& file, const std::string& key, const Json::Value& owner);
     void checkCodePictures();
+    void checkCodeSounds();
+    void checkFormats();
     // Every picture within the size cap the game decodes to, and (in an assembled tree) every
     // one decoded in full, so a picture that would not load shows here and not in play.
     void checkPictureFiles();
@@ -82,7 +72,6 @@ class ContentChecker {
     void requirePicture(const std::string& file, const std::string& key, const std::string& name);
     void requireSound(const std::string& file, const std::string& key, const std::string& name);
     bool readJson(const std::string& relativePath, Json::Value& root);
-    const Window* windowByTag(int tag) const;
     float inventoryBarHeight() const;
     std::optional<engine::Size> windowSpace(const Window& window) const;
     const AlphaMask* alphaMask(const std::string& picture, const std::string& file,

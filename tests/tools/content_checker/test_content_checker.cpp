@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 #include <json/json.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 
@@ -51,7 +53,7 @@ std::string pngHeader(std::uint32_t width, std::uint32_t height) {
     return bytes;
 }
 
-// A private copy of the shipped content (windows, props, strings and the manifest) in a
+// A private copy of the shipped content (windows, props, strings, settings and the manifest) in a
 // temporary directory, so each test breaks exactly one thing of content known to be clean.
 class ContentTree {
   public:
@@ -63,7 +65,8 @@ class ContentTree {
         fs::remove_all(root_);
         fs::create_directories(root_ / "config");
         const fs::path source = EMBERVALE_SOURCE_RESOURCES;
-        fs::copy(source / "config", root_ / "config", fs::copy_options::recursive);
+        for (const char* folder : {"config", "infor", "temp"})
+            fs::copy(source / folder, root_ / folder, fs::copy_options::recursive);
         fs::copy_file(source / "manifest.json", root_ / "manifest.json");
     }
     ~ContentTree() {
@@ -81,6 +84,23 @@ class ContentTree {
 
     void editWindow(const std::string& file, const std::function<void(Json::Value&)>& edit) {
         editJson("config/" + file, edit);
+    }
+
+    // The shipped drawing of each picture, under art/normal/ as in the source tree.
+    void copyArt(std::initializer_list<const char*> svgs) {
+        fs::create_directories(root_ / "art" / "normal");
+        for (const char* svg : svgs)
+            fs::copy_file(fs::path(EMBERVALE_SOURCE_RESOURCES) / "art" / "normal" / svg,
+                          root_ / "art" / "normal" / svg, fs::copy_options::overwrite_existing);
+    }
+
+    void editManifestEntry(const char* list, const std::string& file,
+                           const std::function<void(Json::Value&)>& edit) {
+        editJson("manifest.json", [&](Json::Value& manifest) {
+            for (Json::Value& entry : manifest[list])
+                if (entry["file"].asString() == file)
+                    edit(entry);
+        });
     }
 
     void setManifestPictureSize(const std::string& picture, int width, int height) {
@@ -172,8 +192,9 @@ TEST(ContentChecker, ShippedContentIsCleanInBothForms) {
     EXPECT_EQ(joined(tree.problems()), "");
 }
 
-// One fault in the content: every line reported must name its file and key, and one of them
-// must say what is wrong (a too small picture may fail several fixed points at once).
+// One fault in the content: every line reported must name its file (one fault can break several
+// rules of it: a pop-up made a room also lacks a room's music), and one line, under the key,
+// must say what is wrong.
 struct FaultCase {
     const char* name;
     std::function<void(ContentTree&)> breakContent;
@@ -183,7 +204,7 @@ struct FaultCase {
 
 class ContentFault : public ::testing::TestWithParam<FaultCase> {};
 
-TEST_P(ContentFault, IsTheOneProblemReportedWithFileAndKey) {
+TEST_P(ContentFault, IsReportedInItsFileOnlyWithItsKey) {
     for (const bool assembled : {false, true}) {
         SCOPED_TRACE(assembled ? "assembled tree" : "source tree");
         ContentTree tree;
@@ -192,10 +213,13 @@ TEST_P(ContentFault, IsTheOneProblemReportedWithFileAndKey) {
             tree.assemble();
         const std::vector<std::string> problems = tree.problems();
         ASSERT_FALSE(problems.empty());
+        const std::string start = GetParam().expectedStart;
+        const std::string file = start.substr(0, start.find(": ") + 2);
         bool explained = false;
         for (const std::string& line : problems) {
-            EXPECT_EQ(line.rfind(GetParam().expectedStart, 0), 0u) << line;
-            explained = explained || line.find(GetParam().expectedText) != std::string::npos;
+            EXPECT_EQ(line.rfind(file, 0), 0u) << line;
+            explained = explained || (line.rfind(start, 0) == 0 &&
+                                      line.find(GetParam().expectedText) != std::string::npos);
         }
         EXPECT_TRUE(explained) << joined(problems);
     }
@@ -307,10 +331,10 @@ const FaultCase kFaults[] = {
     {"NotNeededMessageOnlyInChinese",
      [](ContentTree& t) {
          t.editWindow("pop_Clock.txt", [](Json::Value& w) {
-             hotspot(w, 3000004)["NPC_State"][0]["notNeedThisMsg"] = "";
+             hotspot(w, 3000004)["NPC_State"][1]["notNeedThisMsg"] = "";
          });
      },
-     "config/text_zh.txt: window 1100003 hotspot 3000004 state 5000026 notNeedThisMsg",
+     "config/text_zh.txt: window 1100003 hotspot 3000004 state 5000025 notNeedThisMsg",
      "stands for no English text"},
     {"PropsTextWithoutChinese",
      [](ContentTree& t) {
@@ -392,6 +416,446 @@ const FaultCase kFaults[] = {
 
 INSTANTIATE_TEST_SUITE_P(OneFaultEach, ContentFault, ::testing::ValuesIn(kFaults),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Faults of the story, the layout and the files' forms. A fault may be reported more than once
+// (a text missing in English also stands alone in the Chinese table), so each case asks for the
+// line that names it, in the source tree and, where `assembled` is set, the assembled one too.
+struct RuleCase {
+    const char* name;
+    std::function<void(ContentTree&)> breakContent;
+    const char* expectedStart;  // "file: key"
+    const char* expectedText;
+    bool assembled = true;
+};
+
+class ContentRule : public ::testing::TestWithParam<RuleCase> {};
+
+TEST_P(ContentRule, TheFaultIsReportedWhereItIs) {
+    for (const bool assembled : {false, true}) {
+        if (assembled && !GetParam().assembled)
+            continue;
+        SCOPED_TRACE(assembled ? "assembled tree" : "source tree");
+        ContentTree tree;
+        GetParam().breakContent(tree);
+        if (assembled)
+            tree.assemble();
+        const std::vector<std::string> problems = tree.problems();
+        const bool found =
+            std::any_of(problems.begin(), problems.end(), [](const std::string& line) {
+                return line.rfind(GetParam().expectedStart, 0) == 0 &&
+                       line.find(GetParam().expectedText) != std::string::npos;
+            });
+        EXPECT_TRUE(found) << joined(problems);
+    }
+}
+
+void editState(ContentTree& tree, const char* file, int npc, int state,
+               const std::function<void(Json::Value&)>& edit) {
+    tree.editWindow(file, [&](Json::Value& w) { edit(hotspot(w, npc)["NPC_State"][state]); });
+}
+
+void editHotspot(ContentTree& tree, const char* file, int npc,
+                 const std::function<void(Json::Value&)>& edit) {
+    tree.editWindow(file, [&](Json::Value& w) { edit(hotspot(w, npc)); });
+}
+
+void editPropsKind(ContentTree& tree, const char* kind,
+                   const std::function<void(Json::Value&)>& edit) {
+    tree.editJson("config/props.txt", [&](Json::Value& p) {
+        for (Json::Value& element : p["describs"])
+            if (element["enumName"] == kind)
+                edit(element);
+    });
+}
+
+const RuleCase kStoryFaults[] = {
+    {"HotFlagLost",
+     [](ContentTree& t) {
+         editHotspot(t, "window_hospital.txt", 4100010, [](Json::Value& n) { n["hot"] = false; });
+     },
+     "config/window_hospital.txt: hotspot 4100010 hot", "hot is false, the story wants true"},
+    {"WrongStartState",
+     [](ContentTree& t) {
+         editHotspot(t, "window_CeSuo.txt", 4000004,
+                     [](Json::Value& n) { n["currentStateIndex"] = 1; });
+     },
+     "config/window_CeSuo.txt: hotspot 4000004 currentStateIndex", "first state"},
+    {"PassageLeadsElsewhere",
+     [](ContentTree& t) {
+         editState(t, "window_Zhoulang.txt", 2000601, 0,
+                   [](Json::Value& s) { s["gWindTag"] = 1000005; });
+     },
+     "config/window_Zhoulang.txt: hotspot 2000601 state 7020017 gWindTag",
+     "leads to 1000005, the story wants 1000004"},
+    {"PassageWithTwoStates",
+     [](ContentTree& t) {
+         editHotspot(t, "window_start.txt", 2000004,
+                     [](Json::Value& n) { n["NPC_State"].append(n["NPC_State"][0]); });
+     },
+     "config/window_start.txt: hotspot 2000004 NPC_State", "exactly one state, has 2"},
+    {"StateOfTheGuardLeadingNowhere",
+     [](ContentTree& t) {
+         editState(t, "window_EndBaozi.txt", 4100001, 2,
+                   [](Json::Value& s) { s["gWindTag"] = -1; });
+     },
+     "config/window_EndBaozi.txt: hotspot 4100001 state 5000028 gWindTag",
+     "leads to -1, the story wants 1000009"},
+    {"TalkerWithTwoStates",
+     [](ContentTree& t) {
+         editHotspot(t, "window_House.txt", 4100011, [](Json::Value& n) {
+             Json::Value removed;
+             n["NPC_State"].removeIndex(2, &removed);
+         });
+     },
+     "config/window_House.txt: hotspot 4100011 NPC_State", "three 70xxxxx hint states"},
+    {"HotspotNoRuleKnows",
+     [](ContentTree& t) {
+         t.editWindow("pop_Baoi.txt", [](Json::Value& w) {
+             Json::Value extra = hotspot(w, 2000101);
+             extra["tag"] = 2000199;
+             w["npc_vec"].append(extra);
+         });
+     },
+     "config/pop_Baoi.txt: hotspot 2000199", "no rule knows this hotspot"},
+    // The rule the engineer of hotspot states adds for one hotspot's own states is a separate
+    // one: this is about one tag shared by two hotspots.
+    {"PassageStateTagReused",
+     [](ContentTree& t) {
+         t.editWindow("window_start.txt", [](Json::Value& w) {
+             hotspot(w, 2000002)["NPC_State"][0]["tag"] =
+                 hotspot(w, 2000001)["NPC_State"][0]["tag"];
+         });
+     },
+     "config/window_start.txt: hotspot 2000002 state 7020001 tag", "used more than once"},
+    {"MissingNotNeededMessage",
+     [](ContentTree& t) {
+         editState(t, "window_Mingong.txt", 4000002, 2,
+                   [](Json::Value& s) { s["notNeedThisMsg"] = ""; });
+     },
+     "config/window_Mingong.txt: hotspot 4000002 state 5000021 notNeedThisMsg",
+     "needs a notNeedThisMsg"},
+    {"DrawerWithoutItsSound",
+     [](ContentTree& t) {
+         editState(t, "pop_Guizi.txt", 3000003, 1, [](Json::Value& s) { s["musicFile"] = ""; });
+     },
+     "config/pop_Guizi.txt: hotspot 3000003", "no state plays chou ti.wav"},
+    {"GateWithoutTheBus",
+     [](ContentTree& t) {
+         t.editWindow("window_EndBaozi.txt", [](Json::Value& w) {
+             w["effectFile"] = "";
+             for (Json::Value& npc : w["npc_vec"])
+                 for (Json::Value& state : npc["NPC_State"])
+                     for (const char* key : {"npcActiveMusicFile", "npcSleepMusicFile", "musicFile",
+                                             "npcClickedMusicFile"})
+                         if (state[key] == "bus.wav")
+                             state[key] = "";
+         });
+     },
+     "config/window_EndBaozi.txt: npc_vec", "nothing in the window plays bus.wav"},
+    {"RoomWithoutMusic",
+     [](ContentTree& t) {
+         t.editWindow("window_CeSuo.txt", [](Json::Value& w) { w["bgMp3File"] = ""; });
+     },
+     "config/window_CeSuo.txt: bgMp3File", "a room needs a music file"},
+    {"WindowNoPassageReaches",
+     [](ContentTree& t) {
+         editState(t, "window_start.txt", 2000005, 0, [](Json::Value& s) { s["gWindTag"] = -1; });
+     },
+     "config/pop_Clock.txt: tag", "cannot be reached from the start window"},
+    {"RoomWithNoWayOn",
+     [](ContentTree& t) {
+         editState(t, "window_Mingong.txt", 2001101, 0, [](Json::Value& s) { s["gWindTag"] = -1; });
+     },
+     "config/window_Mingong.txt: npc_vec", "no way on to another room"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Story, ContentRule, ::testing::ValuesIn(kStoryFaults),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+const RuleCase kLayoutFaults[] = {
+    {"BoardUnderTheBarButtons",
+     [](ContentTree& t) {
+         editHotspot(t, "window_start.txt", 2000002,
+                     [](Json::Value& n) { n["myBoarder_y"] = 200; });
+     },
+     "config/window_start.txt: hotspot 2000002 myBoarder", "under the bar's buttons"},
+    {"BoardUnderTheMessageBar",
+     [](ContentTree& t) {
+         editHotspot(t, "window_hospital.txt", 2000403,
+                     [](Json::Value& n) { n["myBoarder_h"] = 460; });
+     },
+     "config/window_hospital.txt: hotspot 2000403 myBoarder",
+     "reaches above y 678, under the message bar"},
+    {"OverlappingBoards",
+     [](ContentTree& t) {
+         editHotspot(t, "window_start.txt", 2000003,
+                     [](Json::Value& n) { n["myBoarder_y"] = 300; });
+     },
+     "config/window_start.txt: hotspot 2000003 myBoarder", "overlaps that of hotspot 2000001"},
+    {"OnePictureForBothLooks",
+     [](ContentTree& t) {
+         editState(t, "pop_Guizi.txt", 3000003, 0,
+                   [](Json::Value& s) { s["sleepFileName"] = "drawer_shut_on.png"; });
+     },
+     "config/pop_Guizi.txt: hotspot 3000003 state 7000501 sleepFileName",
+     "distinct active and inactive"},
+    {"PictureLeavesTheWindow",
+     [](ContentTree& t) {
+         editState(t, "pop_Guizi.txt", 3000003, 1, [](Json::Value& s) {
+             s["pos_x"] = 700;
+             s["pos_y"] = 300;
+         });
+     },
+     "config/pop_Guizi.txt: hotspot 3000003 state 5000001", "leaves the window of 720 x 560"},
+    {"BoardNotCoveredByItsPicture",
+     [](ContentTree& t) {
+         editHotspot(t, "window_start.txt", 2000006, [](Json::Value& n) { n["pos_x"] = 600; });
+     },
+     "config/window_start.txt: hotspot 2000006 state 7020006", "so taps hit what is not drawn"},
+    {"PopUpBackgroundOfAnotherSize",
+     [](ContentTree& t) { t.setManifestPictureSize("pop_locker_bg.png", 800, 560); },
+     "config/pop_ZouLangXiangzi.txt: bg_file",
+     "is 800 x 560, the window is laid out for 720 x 560"},
+    {"RingLeftUncovered",
+     [](ContentTree& t) {
+         for (const char* piece :
+              {"normal/PKG1_SCE_4_SL_1_rubbish_4.png", "normal/PKG1_SCE_4_SL_1_rubbish_5.png"})
+             t.editManifestEntry("pictures", piece, [](Json::Value& e) { e["width"] = 40; });
+     },
+     "config/pop_ZouLangLaJiTong.txt: bg_file", "no rubbish covers it"},
+    {"LockerBoardOffCellFour",
+     [](ContentTree& t) {
+         editHotspot(t, "pop_ZouLangXiangzi.txt", 4000007, [](Json::Value& n) {
+             n["myBoarder_x"] = 300;
+             n["pos_x"] = 380;
+         });
+     },
+     "config/pop_ZouLangXiangzi.txt: hotspot 4000007 myBoarder", "does not lie on cell 4"},
+    {"LockerTileOfAnotherSize",
+     [](ContentTree& t) { t.setManifestPictureSize("PKG1_SCE_4_SL_2_cabinet_2.png", 150, 160); },
+     "", "PKG1_SCE_4_SL_2_cabinet_2.png: a locker tile is 150 x 160"},
+    {"CodePictureOfTheWrongSize",
+     [](ContentTree& t) { t.setManifestPictureSize("packsack_bg.png", 1024, 120); }, "",
+     "packsack_bg.png: is 1024 x 120, the layout wants 1400 x 120"},
+    {"ItemPictureTooSmallForTheBar",
+     [](ContentTree& t) { t.setManifestPictureSize("PKG1_prop_key_get.png", 60, 60); }, "",
+     "PKG1_prop_key_get.png: is 60 x 60, too small for the bar"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Layout, ContentRule, ::testing::ValuesIn(kLayoutFaults),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+const RuleCase kFormatFaults[] = {
+    {"MissingWindowFile",
+     [](ContentTree& t) { fs::remove(t.root() / "config" / "window_Mingong.txt"); },
+     "config/window_Mingong.txt: file", "missing or unreadable"},
+    {"HotFlagNotABoolean",
+     [](ContentTree& t) {
+         editHotspot(t, "pop_Baoi.txt", 2000101, [](Json::Value& n) { n["hot"] = "yes"; });
+     },
+     "config/pop_Baoi.txt: hotspot 2000101 hot", "must be true or false"},
+    {"PriorityMissing",
+     [](ContentTree& t) {
+         editHotspot(t, "pop_Baoi.txt", 2000101,
+                     [](Json::Value& n) { n.removeMember("priority"); });
+     },
+     "config/pop_Baoi.txt: hotspot 2000101 priority", "must be an integer"},
+    {"IndexOutsideTheStateList",
+     [](ContentTree& t) {
+         editHotspot(t, "pop_Kuzi.txt", 3000005,
+                     [](Json::Value& n) { n["currentStateIndex"] = 5; });
+     },
+     "config/pop_Kuzi.txt: hotspot 3000005 currentStateIndex", "5 is outside the state list of 2"},
+    {"StateWithoutMessage",
+     [](ContentTree& t) {
+         editState(t, "pop_Kuzi.txt", 3000005, 1,
+                   [](Json::Value& s) { s["messagesVec"] = Json::Value(Json::arrayValue); });
+     },
+     "config/pop_Kuzi.txt: hotspot 3000005 state #1 messagesVec", "no message to show"},
+    {"StateWithHalfAPosition",
+     [](ContentTree& t) {
+         editState(t, "pop_Kuzi.txt", 3000005, 0, [](Json::Value& s) {
+             s["pos_x"] = 100;
+             s.removeMember("pos_y");
+         });
+     },
+     "config/pop_Kuzi.txt: hotspot 3000005 state #0 pos_x", "both of pos_x and pos_y or neither"},
+    {"StateSoundNotAText",
+     [](ContentTree& t) {
+         editState(t, "pop_Kuzi.txt", 3000005, 0, [](Json::Value& s) { s["musicFile"] = 3; });
+     },
+     "config/pop_Kuzi.txt: hotspot 3000005 state #0 musicFile", "must be a text"},
+    {"UsableItemWithoutItsUseText",
+     [](ContentTree& t) {
+         editPropsKind(t, "Props_Wanglaoji_Smk",
+                       [](Json::Value& e) { e.removeMember("useItemClikedMsg"); });
+     },
+     "config/props.txt: Props_Wanglaoji_Smk useItemClikedMsg", "the item is usable"},
+    {"ItemWithoutDescription",
+     [](ContentTree& t) { editPropsKind(t, "Props_Key", [](Json::Value& e) { e["desc"] = " "; }); },
+     "config/props.txt: Props_Key desc", "the game shows this text"},
+    {"UnknownItemKind",
+     [](ContentTree& t) {
+         editPropsKind(t, "Props_Key", [](Json::Value& e) { e["enumName"] = "Props_Keys"; });
+     },
+     "config/props.txt: describs", "\"Props_Keys\" is no item kind"},
+    {"ItemDescribedTwice",
+     [](ContentTree& t) {
+         t.editJson("config/props.txt",
+                    [](Json::Value& p) { p["describs"].append(p["describs"][0]); });
+     },
+     "config/props.txt: Props_Mask", "described twice"},
+    {"StringKeyTwice",
+     [](ContentTree& t) {
+         t.editJson("config/strings.txt",
+                    [](Json::Value& s) { s["strings"].append(s["strings"][0]); });
+     },
+     "config/strings.txt: ", "the key stands twice"},
+    {"ResumableShippedSave",
+     [](ContentTree& t) {
+         t.editJson("temp/recover.txt", [](Json::Value& r) { r["needReCover"] = true; });
+     },
+     "temp/recover.txt: needReCover", "must be false"},
+    {"OldSaveVersion",
+     [](ContentTree& t) {
+         t.editJson("temp/recover.txt", [](Json::Value& r) { r["CurrentVersionCode"] = 1; });
+     },
+     "temp/recover.txt: CurrentVersionCode", "must be 2"},
+    {"ShippedSaveWithAWindow",
+     [](ContentTree& t) {
+         t.editJson("temp/recover.txt", [](Json::Value& r) { r["popWindTag"] = 1100002; });
+     },
+     "temp/recover.txt: popWindTag", "must be -1"},
+    {"RatingAskedOnFirstRun",
+     [](ContentTree& t) {
+         t.editJson("infor/infor.txt", [](Json::Value& i) { i["needCommentGame"] = true; });
+     },
+     "infor/infor.txt: needCommentGame", "must not ask for a rating"},
+    {"ShippedSettingsNotAFirstRun",
+     [](ContentTree& t) {
+         t.editJson("infor/infor.txt", [](Json::Value& i) { i["isFirstRunApp"] = false; });
+     },
+     "infor/infor.txt: isFirstRunApp", "must be true"},
+    {"CodeSoundMissing",
+     [](ContentTree& t) {
+         t.editJson("manifest.json", [](Json::Value& m) {
+             Json::Value kept(Json::arrayValue);
+             for (const Json::Value& sound : m["sounds"])
+                 if (sound["file"] != "sounds/ding.wav")
+                     kept.append(sound);
+             m["sounds"] = kept;
+         });
+     },
+     "code: sound", "\"ding.wav\" is not in"},
+    // Only the source tree has a manifest.
+    {"ManifestPictureOutsideItsFolder",
+     [](ContentTree& t) {
+         t.editManifestEntry("pictures", "normal/ward_bed_on.png",
+                             [](Json::Value& e) { e["file"] = "normal/../ward_bed_on.png"; });
+     },
+     "manifest.json: picture 0", "file must be normal/<name>.png", false},
+    {"ManifestPictureListedTwice",
+     [](ContentTree& t) {
+         t.editJson("manifest.json",
+                    [](Json::Value& m) { m["pictures"].append(m["pictures"][0]); });
+     },
+     "manifest.json: picture", "(ward_bed_on.png): listed twice", false},
+    {"ManifestPictureWithoutHeight",
+     [](ContentTree& t) {
+         t.editManifestEntry("pictures", "normal/ward_bed_on.png",
+                             [](Json::Value& e) { e.removeMember("height"); });
+     },
+     "manifest.json: picture 0 (ward_bed_on.png) height", "a whole number from 1 to 4096", false},
+    {"ManifestBadSign",
+     [](ContentTree& t) {
+         t.editManifestEntry("pictures", "normal/ward_bed_on.png", [](Json::Value& e) {
+             Json::Value sign(Json::arrayValue);
+             for (const Json::Value& v :
+                  {Json::Value(1), Json::Value(2), Json::Value("wide"), Json::Value(4)})
+                 sign.append(v);
+             e["sign"] = sign;
+         });
+     },
+     "manifest.json: picture 0 (ward_bed_on.png) sign", "bad sign", false},
+    {"ManifestSoundOfNoKind",
+     [](ContentTree& t) {
+         t.editManifestEntry("sounds", "sounds/ding.wav",
+                             [](Json::Value& e) { e["kind"] = "bell"; });
+     },
+     "manifest.json: sound", "(ding.wav) kind: must be tone, chirp, noise or music", false},
+    {"ManifestChirpWithoutItsSecondTone",
+     [](ContentTree& t) {
+         t.editManifestEntry("sounds", "sounds/ding.wav",
+                             [](Json::Value& e) { e["kind"] = "chirp"; });
+     },
+     "manifest.json: sound", "(ding.wav) tone2: a chirp needs tone2", false},
+    {"ManifestSoundTooLoud",
+     [](ContentTree& t) {
+         t.editManifestEntry("sounds", "sounds/ding.wav",
+                             [](Json::Value& e) { e["volume"] = 1.5; });
+     },
+     "manifest.json: sound", "(ding.wav) volume: must be above 0 and at most 1", false},
+    {"RoomMusicNotOfKindMusic",
+     [](ContentTree& t) {
+         t.editJson("manifest.json", [&t](Json::Value& m) {
+             const std::string music =
+                 "sounds/" +
+                 readJsonFile(t.root() / "config" / "window_CeSuo.txt")["bgMp3File"].asString();
+             for (Json::Value& e : m["sounds"])
+                 if (e["file"] == music)
+                     e["kind"] = "tone";
+         });
+     },
+     "manifest.json: sound", "a room's music must be of kind music", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Format, ContentRule, ::testing::ValuesIn(kFormatFaults),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Drawings are read from the source tree's art/: a confirmation's question drawn low on its
+// board runs into the buttons the game lays over it, a board without its question as text is
+// reported, and two looks of a state drawn from one drawing do not change.
+TEST(ContentArt, DrawingsAreHeldToTheirLayout) {
+    const struct {
+        const char* name;
+        std::function<void(std::string&)> change;  // of exit_board.svg
+        const char* expected;
+    } boards[] = {
+        {"line low on the board",
+         [](std::string& svg) {
+             svg = std::regex_replace(svg, std::regex(R"re((<text\b[^>]*?\by=")[-0-9.]+)re"),
+                                      "$01250");
+         },
+         "art/normal/exit_board.svg: text: the question line at y 250 runs into the buttons"},
+        {"no question at all",
+         [](std::string& svg) {
+             svg = std::regex_replace(svg, std::regex(R"re(<text\b[\s\S]*?</text>)re"), "");
+         },
+         "art/normal/exit_board.svg: text: a confirmation board needs its question as text"},
+    };
+    for (const auto& c : boards) {
+        SCOPED_TRACE(c.name);
+        ContentTree tree;
+        tree.copyArt({"exit_board.svg", "exit_word_yes.svg", "exit_word_no.svg"});
+        EXPECT_EQ(joined(tree.problems()), "");
+        const fs::path board = tree.root() / "art" / "normal" / "exit_board.svg";
+        std::ostringstream text;
+        text << std::ifstream(board, std::ios::binary).rdbuf();
+        std::string svg = text.str();
+        c.change(svg);
+        writeBytes(board, svg);
+        const std::string report = joined(tree.problems());
+        EXPECT_NE(report.find(c.expected), std::string::npos) << report;
+    }
+
+    ContentTree tree;
+    tree.copyArt({"drawer_shut_on.svg"});
+    fs::copy_file(tree.root() / "art" / "normal" / "drawer_shut_on.svg",
+                  tree.root() / "art" / "normal" / "drawer_shut_off.svg");
+    EXPECT_EQ(joined(tree.problems()),
+              "config/pop_Guizi.txt: hotspot 3000003 state 7000501 sleepFileName: the active and "
+              "inactive pictures look alike (one drawing)\n");
+}
 
 // A text just over one line wraps onto the second line of the bar and passes.
 TEST(ContentChecker, ATwoLineTextFitsTheMessageBar) {
