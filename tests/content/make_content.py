@@ -3,7 +3,8 @@
 
 The committed files are plain JSON; this script only keeps them consistent with one another
 (every picture a window names gets a manifest entry of the right size, every navigation state
-gets a tag of its own). Edit the tables, run the script, then run check_content.py.
+gets a tag of its own). Edit the tables, run the script, then `embervale --check-content`
+(the ctest label "content" runs it on the source and the assembled tree).
 
     python3 tests/content/make_content.py [RESOURCES_DIR]
 """
