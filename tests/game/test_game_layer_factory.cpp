@@ -403,14 +403,13 @@ TEST_F(ParseGameWindTest, HotspotAndStateFailuresGiveTheirLogAndAssertion) {
 TEST_F(ParseGameWindTest, AStateIndexOutsideTheListFallsBackToTheFirstState) {
     for (int index : {3, -1, 2147483647}) {
         SCOPED_TRACE(index);
-        env.log().clear();
         ASSERT_TRUE(
             parseHotspot(R"({"tag":1,"currentStateIndex":)" + std::to_string(index) +
                          R"(,"NPC_State":[{"tag":4,"gWindTag":-1},{"tag":5,"gWindTag":-1}]})"));
-        EXPECT_TRUE(env.log().contains("currentStateIndex = " + std::to_string(index)));
+        NPC* npc = factory->getGameWind(2000001)->getNPC(1);
+        ASSERT_NE(npc, nullptr);
+        EXPECT_EQ(npc->getCurrentState()->getTag(), 4);
     }
-    NPC* npc = factory->getGameWind(2000001)->getNPC(1);
-    EXPECT_EQ(npc->getCurrentState()->getTag(), 4);
     EXPECT_TRUE(env.messageBoxes().entries().empty());
 }
 

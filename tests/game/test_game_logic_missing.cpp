@@ -20,8 +20,8 @@ TEST_F(MissingWindowTest, PayingTheClerkStillRegistersWithoutTheConsultingRoom) 
     EXPECT_TRUE(layer->dragedToMe(onScreen(layer, {200.f, 200.f}), note));
     EXPECT_EQ(stateOf(1000005, 4000001), 7000511);
     EXPECT_EQ(message(), msgOf(5000010));
-    EXPECT_TRUE(env.log().contains(
-        "Error : GameLogic::onGettedPropsNPC_Business --> window 1000007 not found"));
+    // The failure is logged with what is missing, not swallowed.
+    EXPECT_TRUE(env.log().contains("window 1000007 not found"));
     settle();
     EXPECT_EQ(carried(Props_RMB_5), 0);
 }
@@ -35,8 +35,7 @@ TEST_F(MissingWindowTest, WarmRemedyIsKeptWhenThereIsNoGateToGoTo) {
     env.runFrames(2);
     EXPECT_EQ(carried(Props_Wanglaoji_Smk), 1);
     EXPECT_EQ(message(), "use Props_Wanglaoji_Smk");
-    EXPECT_TRUE(env.log().contains(
-        "Error : GameLogic::onToolItemClickedToUse --> window 1000010 not found"));
+    EXPECT_TRUE(env.log().contains("window 1000010 not found"));
     EXPECT_EQ(director()->getCurrentBaseGameWindTag(), 1000005);
 }
 

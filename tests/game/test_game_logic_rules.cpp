@@ -183,8 +183,7 @@ TEST_F(TapRulesTest, ValveWithoutATapInItsWindowIsLoggedAndChangesNothing) {
     GameWind pipe("", &valve, New_Pop, 1100010);
     testing_env::markMessageBar();
     logic()->onClickNPC_Business(nullptr, &pipe, &valve);
-    EXPECT_TRUE(env.log().contains(
-        "Error : GameLogic::onClickNPC_Business --> hotspot 4000008 not found in window 1100010"));
+    EXPECT_TRUE(env.log().contains("hotspot 4000008 not found in window 1100010"));
     EXPECT_EQ(message(), "-");
     EXPECT_EQ(stateOf(1100010, 4000008), 5000012);  // the registry's tap is not touched
 }

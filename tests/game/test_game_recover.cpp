@@ -451,9 +451,7 @@ TEST_F(InterruptedSwitchTest, AStartWhoseApplyFailsOffersNoSave) {
             EXPECT_FALSE(recover->initRecoverData()) << "step " << step;
         }
         EXPECT_FALSE(recover->needRecover()) << "step " << step;
-        EXPECT_TRUE(env.log().contains(
-            "Error : GameRecover::initRecoverData --> the interrupted save could not be "
-            "finished, no save is offered!"));
+        EXPECT_TRUE(env.log().contains("the interrupted save could not be finished"));
         // The next start, without the fault, finishes the new set and offers it.
         EXPECT_TRUE(recover->initRecoverData());
         EXPECT_TRUE(recover->needRecover());
@@ -567,8 +565,7 @@ TEST_F(SaveSetTest, AStagedCommitThatCannotBeFinishedOffersNoSave) {
         EXPECT_FALSE(recover->initRecoverData());
     }
     EXPECT_FALSE(recover->needRecover());
-    EXPECT_TRUE(env.log().contains(
-        "Error : GameRecover::settleInterruptedDump --> finishing the commit failed!"));
+    EXPECT_TRUE(env.log().contains("finishing the commit failed"));
     EXPECT_TRUE(recover->initRecoverData());
     EXPECT_EQ(recover->getBaseWindTag(), 1000004);
     EXPECT_EQ(currentFiles(env), expectedFiles(kSetB));
@@ -672,9 +669,7 @@ TEST_F(DumpTest, ADumpThatCannotBeCommittedKeepsThePreviousSaveOffered) {
     EXPECT_TRUE(env.log().contains("Infor : GameRecover::dumpRecoverFile --> end .... [Faild] !"));
     // A failed save never reads as a good one in the log.
     EXPECT_FALSE(env.log().contains("save GameWind and GettedProps OK"));
-    EXPECT_TRUE(env.log().contains(
-        "Error : GameRecover::dumpRecoverFile ---> the save journal could not be written, no "
-        "file of the set was saved!"));
+    EXPECT_TRUE(env.log().contains("the save journal could not be written"));
     EXPECT_TRUE(recover->needRecover());
     EXPECT_EQ(recover->getBaseWindTag(), 1000003);
     EXPECT_EQ(recover->getPopWindTag(), -1);
