@@ -186,38 +186,55 @@ const HostOptionParser::Option* HostOptionParser::find(const std::string& name) 
     return nullptr;
 }
 
+namespace {
+
+// One option as written: "--name", "--name=value" (inline) or "-h".
+struct WrittenOption {
+    std::string name;
+    std::string value;
+    bool inlineValue = false;
+};
+
+WrittenOption splitOption(const std::string& arg) {
+    WrittenOption written{arg, "", false};
+    if (const auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos)
+        written = {arg.substr(0, eq), arg.substr(eq + 1), true};
+    // The short form every command line tool answers.
+    if (written.name == "-h")
+        written.name = "--help";
+    return written;
+}
+
+// Takes the option's value from the next argument when it is not written inline; an error
+// when a value is missing or given to an option that takes none (empty `valueName`).
+std::string takeValue(const std::string& valueName, WrittenOption& written,
+                      const std::vector<std::string>& args, std::size_t& i) {
+    const bool takesValue = !valueName.empty();
+    if (takesValue && !written.inlineValue) {
+        // "--script --data-dir X" forgot the script's name: the next option is no value.
+        if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0)
+            return written.name + " expects " + valueName;
+        written.value = args[++i];
+    } else if (!takesValue && written.inlineValue) {
+        return written.name + " takes no value";
+    }
+    return {};
+}
+
+}  // namespace
+
 HostOptionParser::Result HostOptionParser::parse(const std::vector<std::string>& args) const {
     Result result;
     for (std::size_t i = 0; i < args.size(); ++i) {
-        std::string name = args[i];
-        std::string value;
-        bool inlineValue = false;
-        if (const auto eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
-            value = name.substr(eq + 1);
-            name = name.substr(0, eq);
-            inlineValue = true;
-        }
-        // The short form every command line tool answers.
-        if (name == "-h")
-            name = "--help";
-        const Option* option = find(name);
+        WrittenOption written = splitOption(args[i]);
+        const Option* option = find(written.name);
         if (!option) {
             result.error = "unknown option '" + args[i] + "'";
             return result;
         }
-        const bool takesValue = !option->valueName.empty();
-        if (takesValue && !inlineValue) {
-            // "--script --data-dir X" forgot the script's name: the next option is no value.
-            if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) {
-                result.error = name + " expects " + option->valueName;
-                return result;
-            }
-            value = args[++i];
-        } else if (!takesValue && inlineValue) {
-            result.error = name + " takes no value";
-            return result;
-        }
-        result.error = option->apply(result.options, value);
+        result.error = takeValue(option->valueName, written, args, i);
+        if (result.ok())
+            result.error = option->apply(result.options, written.value);
         if (!result.ok())
             return result;
     }
