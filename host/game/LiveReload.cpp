@@ -281,29 +281,29 @@ std::string LiveReload::editSource(const std::string& file, const std::string& f
     return out.flush() ? std::string() : "cannot write " + file;
 }
 
-void LiveReload::registerCommands(ScriptCommandRegistry& commands, LiveReload* reload) {
-    commands.add(ScriptCommand{"edit-content", "edit-content FILE OLD => NEW", parseEdit,
-                               [reload](ScriptContext&, const ScriptArgs& args) {
-                                   if (!reload)
-                                       return notWatching();
-                                   const std::string error =
-                                       reload->editSource(args.text(0), args.text(1), args.text(2));
-                                   return error.empty() ? StepResult::ok()
-                                                        : StepResult::fail("an edit", error);
-                               }});
-    commands.add("expect-reload-error", "expect-reload-error TEXT|none", {ArgKind::Text},
-                 [reload](ScriptContext&, const ScriptArgs& args) {
-                     if (!reload)
-                         return notWatching();
-                     const std::string& shown = reload->notice().text();
-                     const bool none = args.text(0) == "none";
-                     if (none ? shown.empty() : shown.find(args.text(0)) != std::string::npos)
-                         return StepResult::ok();
-                     return StepResult::fail(
-                         none ? std::string("no reload error")
-                              : "a reload error with '" + args.text(0) + "'",
-                         shown.empty() ? std::string("none") : "'" + shown + "'");
-                 });
+bool LiveReload::registerCommands(ScriptCommandRegistry& commands, LiveReload* reload) {
+    const bool edit = commands.add(ScriptCommand{
+        "edit-content", "edit-content FILE OLD => NEW", parseEdit,
+        [reload](ScriptContext&, const ScriptArgs& args) {
+            if (!reload)
+                return notWatching();
+            const std::string error = reload->editSource(args.text(0), args.text(1), args.text(2));
+            return error.empty() ? StepResult::ok() : StepResult::fail("an edit", error);
+        }});
+    const bool expect = commands.add(
+        "expect-reload-error", "expect-reload-error TEXT|none", {ArgKind::Text},
+        [reload](ScriptContext&, const ScriptArgs& args) {
+            if (!reload)
+                return notWatching();
+            const std::string& shown = reload->notice().text();
+            const bool none = args.text(0) == "none";
+            if (none ? shown.empty() : shown.find(args.text(0)) != std::string::npos)
+                return StepResult::ok();
+            return StepResult::fail(none ? std::string("no reload error")
+                                         : "a reload error with '" + args.text(0) + "'",
+                                    shown.empty() ? std::string("none") : "'" + shown + "'");
+        });
+    return edit && expect;
 }
 
 }  // namespace host

@@ -30,7 +30,8 @@ class LiveReload {
     // Adds the script commands (`edit-content`, `expect-reload-error`) to the host, and for a
     // host that watches (`reload` not null) the frame hook and the busy check.
     static void install(Host& host, LiveReload* reload);
-    static void registerCommands(ScriptCommandRegistry& commands, LiveReload* reload);
+    // False when a command's name is taken.
+    static bool registerCommands(ScriptCommandRegistry& commands, LiveReload* reload);
 
     // Once a frame: takes in the edits made since the last frame, unless the game is loading.
     void onFrame();
