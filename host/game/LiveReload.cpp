@@ -9,6 +9,7 @@
 
 #include <json/json.h>
 
+#include "CommunicateLayer.h"
 #include "GameDirector.h"
 #include "GameLayerFactory.h"
 #include "GameRecover.h"
@@ -84,6 +85,17 @@ void carryHotspotStates(const std::vector<std::string>& installed) {
                 "Live reload Waring : the hotspots of %s start afresh: %s", file.c_str(),
                 error.empty() ? "the save's copy could not be read or written" : error.c_str());
     }
+}
+
+// The line being read and those waiting, oldest first.
+std::vector<std::string> linesOnTheBar(const CommunicateLayer& bar) {
+    std::vector<std::string> lines;
+    if (bar.isShowing() && !bar.getText().empty())
+        lines.push_back(bar.getText());
+    for (const std::string& waiting : CommunicateLayer::pendingTexts())
+        if (!waiting.empty())
+            lines.push_back(waiting);
+    return lines;
 }
 
 std::string parseEdit(const ScriptTokens& tokens, ScriptArgs& args) {
@@ -238,7 +250,18 @@ bool LiveReload::reloadGame(const std::vector<std::string>& installed) {
     carryHotspotStates(installed);
     // The catalogues of words first: the bag's items take theirs when the bag is laid out again.
     texts->languageChanged();
-    return recover->recover(true);
+    CommunicateLayer* bar = game->getCommunicateLayer();
+    const std::vector<std::string> lines = bar ? linesOnTheBar(*bar) : std::vector<std::string>{};
+    if (!recover->recover(true))
+        return false;
+    // Resuming greets the player with the room's words again; an author editing goes on with
+    // the lines the bar had instead.
+    if (bar) {
+        bar->reset();
+        for (const std::string& line : lines)
+            bar->setText(line, false, true);
+    }
+    return true;
 }
 
 void LiveReload::showRefused() {
