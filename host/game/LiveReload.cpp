@@ -234,13 +234,15 @@ bool LiveReload::reloadGame(const std::vector<std::string>& installed) {
     texts->forgetTables();
     GameDirector* game = GameDirector::getDirector();
     GameLayerFactory* factory = GameLayerFactory::getFactory();
+    GameRecover* recover = GameRecover::getRecover();
     if (game->isInMainPage()) {
-        // No game stands: the next one is built from the new windows.
+        // No game stands: the one to continue is the save, which takes the new windows too.
+        if (recover->needRecover())
+            carryHotspotStates(installed);
         factory->buildGameWindData();
         texts->languageChanged();
         return true;
     }
-    GameRecover* recover = GameRecover::getRecover();
     if (!recover->dumpRecoverFile()) {
         engine::log(
             "Live reload Error : the game could not be saved, so it goes on with the "
