@@ -76,7 +76,7 @@ void configureGame(host::Host& host, std::unique_ptr<DesktopBridge>& bridge,
     host::registerHints(host);
     host.setContentRequirement(host::unplayableContent);
     if (!host.options().watchDir.empty())
-        reload = std::make_unique<host::LiveReload>(host.options().watchDir);
+        reload = std::make_unique<host::LiveReload>(host.options().watchDir, isLoadingScreenShown);
     host::LiveReload::install(host, reload.get());
 }
 

@@ -15,8 +15,6 @@
 #include "GameRecover.h"
 #include "JsonReading.h"
 #include "LanguageTexts.h"
-#include "LoadingLayer.h"
-#include "TexturePreLoad.h"
 #include "engine/director.h"
 #include "engine/file_utils.h"
 #include "engine/log.h"
@@ -35,18 +33,6 @@ constexpr const char* kConfigPrefix = "config/";
 constexpr const char* kEditSeparator = " => ";
 // What the notice lists for the folder itself when it cannot be watched.
 constexpr const char* kWatchKey = "--watch";
-
-bool isGameLoading() {
-    if (TexturePreLoad::getInstance()->isBusy())
-        return true;
-    const engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-    if (!scene)
-        return true;
-    for (const engine::Node* child : scene->getChildren())
-        if (dynamic_cast<const LoadingLayer*>(child))
-            return true;
-    return false;
-}
 
 bool isWindowFile(const std::string& installed) {
     if (installed.rfind(kConfigPrefix, 0) != 0)
@@ -144,7 +130,8 @@ std::string withHotspotStates(const std::string& savedCopy, const std::string& w
     return JsonReading::writeStyled(window);
 }
 
-LiveReload::LiveReload(std::string sourceDir) : sourceDir_(absolute(sourceDir)) {}
+LiveReload::LiveReload(std::string sourceDir, std::function<bool()> isLoading)
+    : sourceDir_(absolute(sourceDir)), isLoading_(std::move(isLoading)) {}
 
 void LiveReload::install(Host& host, LiveReload* reload) {
     registerCommands(host.scriptCommands(), reload);
@@ -191,7 +178,11 @@ bool LiveReload::hasWaitingEdits() {
 
 void LiveReload::onFrame() {
     notice_.follow();
-    if (!hasWaitingEdits() || isGameLoading())
+    // Between the launch and the first scene, and while a loading screen shows, nothing stands
+    // that a save could keep.
+    const bool loading =
+        !engine::Director::getInstance()->getRunningScene() || (isLoading_ && isLoading_());
+    if (!hasWaitingEdits() || loading)
         return;
     std::vector<std::string> sources;
     sources.swap(waiting_);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -25,7 +26,8 @@ class ScriptCommandRegistry;
 // "not reloaded FILE: PROBLEM" (FILE relative to the watched folder).
 class LiveReload {
   public:
-    explicit LiveReload(std::string sourceDir);
+    // `isLoading` tells when the game shows its loading screen: edits wait until it is over.
+    LiveReload(std::string sourceDir, std::function<bool()> isLoading);
 
     // Adds the script commands (`edit-content`, `expect-reload-error`) to the host, and for a
     // host that watches (`reload` not null) the frame hook and the busy check.
@@ -59,6 +61,7 @@ class LiveReload {
     void showRefused();
 
     std::string sourceDir_;
+    std::function<bool()> isLoading_;
     std::string contentDir_;
     bool started_ = false;
     std::unique_ptr<ContentWatcher> watcher_;

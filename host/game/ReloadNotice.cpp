@@ -14,6 +14,14 @@ constexpr float kMargin = 8.f;
 const char* const kFont = "simhei";
 const char* const kHeading = "Not reloaded (the game goes on as it was), fix and save again:";
 
+// A window at rest draws only for work due: a callback due now gets the notice's change drawn
+// without waiting for the player's next event.
+void drawSoon(engine::Node* scene) {
+    if (scene)
+        scene->scheduleOnce(
+            "reload-notice-changed", [](float) {}, 0.f);
+}
+
 }  // namespace
 
 ReloadNotice::ReloadNotice() : panel_(engine::LayerColor::create({110, 0, 0, 240})) {
@@ -36,6 +44,7 @@ void ReloadNotice::show(const std::vector<std::string>& lines) {
             text_ += "\n(and " + std::to_string(lines.size() - shown) + " more in the log)";
     }
     label_->setString(text_);
+    drawSoon(panel_->getParent());
     panel_->removeFromParent();
     follow();
 }
@@ -47,6 +56,7 @@ void ReloadNotice::follow() {
     panel_->removeFromParent();
     layOut(scene);
     scene->addChild(panel_.get(), kZOrder, kTag);
+    drawSoon(scene);
 }
 
 // Across the top of the window, in the window's points whatever the scene's scale.
