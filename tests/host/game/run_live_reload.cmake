@@ -6,6 +6,7 @@
 #   WORK_DIR       emptied, then holds sources/, content/, data/ and the screenshots
 #   SCRIPT         the script
 #   WATCH          "sources" (default) or "content": the folder given to --watch
+#   INFOR          optional game information file copied to data/infor/infor.txt beforehand
 #   EXPECT_OUTPUT  regular expressions the output must match (a |-list)
 #   DIFFERENT      pairs "A:B" of screenshots that must differ (a |-list)
 string(REPLACE "|" ";" EXPECT_OUTPUT "${EXPECT_OUTPUT}")
@@ -17,6 +18,9 @@ file(REMOVE_RECURSE "${WORK_DIR}")
 file(MAKE_DIRECTORY "${WORK_DIR}")
 file(COPY "${SOURCES}/" DESTINATION "${WORK_DIR}/sources")
 file(COPY "${RESOURCES}/" DESTINATION "${WORK_DIR}/content")
+if(INFOR)
+  configure_file("${INFOR}" "${WORK_DIR}/data/infor/infor.txt" COPYONLY)
+endif()
 
 execute_process(COMMAND "${EMBERVALE}" --headless --script "${SCRIPT}"
     --resources "${WORK_DIR}/content" --watch "${WORK_DIR}/${WATCH}" --data-dir "${WORK_DIR}/data"
