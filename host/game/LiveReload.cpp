@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 #include <system_error>
 
 #include <json/json.h>
@@ -68,7 +67,9 @@ void carryHotspotStates(const std::vector<std::string>& installed) {
             savedOk && contentOk ? withHotspotStates(saved, content, error) : std::string();
         if (merged.empty() || !recover->saveGameWindData(name, merged))
             engine::log(
-                "Live reload Waring : the hotspots of %s start afresh: %s", file.c_str(),
+                "Live reload Waring : the game goes on with the old %s, the edit shows in the next "
+                "game: %s",
+                file.c_str(),
                 error.empty() ? "the save's copy could not be read or written" : error.c_str());
     }
 }
@@ -169,10 +170,19 @@ bool LiveReload::ensureStarted() {
 bool LiveReload::hasWaitingEdits() {
     if (!ensureStarted())
         return false;
-    for (const std::string& source : watcher_->takeChanges())
-        if (ContentUpdate::contentFileOf(source) &&
-            std::find(waiting_.begin(), waiting_.end(), source) == waiting_.end())
+    for (const std::string& source : watcher_->takeChanges()) {
+        if (!ContentUpdate::contentFileOf(source)) {
+            // A symbol of many pictures: which of them use it only the build's full run knows.
+            if (fs::path(source).extension() == ".svg")
+                engine::log(
+                    "Live reload : not reloaded %s: a shared symbol, drawn again into "
+                    "the pictures that use it by the build",
+                    source.c_str());
+            continue;
+        }
+        if (std::find(waiting_.begin(), waiting_.end(), source) == waiting_.end())
             waiting_.push_back(source);
+    }
     return !waiting_.empty();
 }
 
