@@ -48,15 +48,32 @@ bar() {
     skip=$((header + colours * 12 + (top + 12) * 5120)) count=$((60 * 5120)) 2> /dev/null
 }
 
+# Taps the pillow and waits until the bar shows something new and holds it (two looks 0.15 s
+# apart agree), into FILE; fails after 5 s. The line stays at least 1.5 s.
+pillow_words() {
+  bar tapped-from.raw
+  click 165 390 0
+  for _ in $(seq 33); do
+    sleep 0.15
+    bar look.raw
+    if ! cmp -s look.raw tapped-from.raw && [ -f last.raw ] && cmp -s look.raw last.raw; then
+      mv look.raw "$1"
+      rm -f last.raw
+      return
+    fi
+    mv look.raw last.raw
+  done
+  echo "the bar did not change after a tap on the pillow"
+  exit 1
+}
+
 sleep 14                  # the loading screen, then the ward
 click 165 390             # the pillow: its close-up opens
 click 522 381 2           # the mask under it, into the bag
 click 20 384 8            # beside the close-up: it closes; the bar's lines pass
-click 165 390 0.6         # the pillow again: its words on the bar
-bar before-1.raw
+pillow_words before-1.raw # the pillow's words
 click 20 384 8
-click 165 390 0.6
-bar before-2.raw
+pillow_words before-2.raw
 click 20 384 8
 cmp -s before-1.raw before-2.raw || { echo "the bar differs between two taps on the pillow"; exit 1; }
 
@@ -68,8 +85,7 @@ done
 grep -q 'Live reload : reloaded config/window_start.txt' window.log ||
   { echo "the edit was not reloaded:"; cat window.log; exit 1; }
 sleep 1
-click 165 390 0.6
-bar after.raw
+pillow_words after.raw
 ! cmp -s before-1.raw after.raw || { echo "the bar shows the old words after the edit"; exit 1; }
 
 kill -TERM "$game"
