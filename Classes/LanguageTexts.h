@@ -47,6 +47,12 @@ class LanguageTexts {
     // The table of a language, read on first use and kept (the content does not change while
     // the game runs).
     const Table& table(Locale locale);
+    // An author edited the content while the game runs (the desktop host's live reload): every
+    // table is read again at its next use.
+    void forgetTables() {
+        english = Table{};
+        chinese = Table{};
+    }
 
     // Puts the current language's words into every state of the registry's windows; states
     // the table does not name keep theirs.

@@ -24,6 +24,7 @@
 #include "host/game/GameState.h"
 #include "host/game/GameTouchEdges.h"
 #include "host/game/HintTable.h"
+#include "host/game/LiveReload.h"
 #include "host/game/OutlineOverlay.h"
 
 namespace {
@@ -53,7 +54,8 @@ bool isLoadingScreenShown() {
 // Everything the game adds to a host: its script commands (with the invariant checks), keys,
 // platform bridge and the loading screen as work under way.
 void configureGame(host::Host& host, std::unique_ptr<DesktopBridge>& bridge,
-                   std::unique_ptr<host::GameInvariants>& invariants) {
+                   std::unique_ptr<host::GameInvariants>& invariants,
+                   std::unique_ptr<host::LiveReload>& reload) {
     host::registerGameScriptCommands(host.scriptCommands());
     invariants = std::make_unique<host::GameInvariants>();
     invariants->registerCommands(host.scriptCommands());
@@ -73,14 +75,18 @@ void configureGame(host::Host& host, std::unique_ptr<DesktopBridge>& bridge,
     host.setTouchEdges(host::gameTouchEdge);
     host::registerHints(host);
     host.setContentRequirement(host::unplayableContent);
+    if (!host.options().watchDir.empty())
+        reload = std::make_unique<host::LiveReload>(host.options().watchDir, isLoadingScreenShown);
+    host::LiveReload::install(host, reload.get());
 }
 
 // One game in this process, driven by `runner` once launched (the explorer's processes).
 int runGame(const host::HostOptions& options, const host::Host::LoopRunner& runner) {
     std::unique_ptr<DesktopBridge> bridge;
     std::unique_ptr<host::GameInvariants> invariants;
+    std::unique_ptr<host::LiveReload> reload;
     host::Host host(options);
-    configureGame(host, bridge, invariants);
+    configureGame(host, bridge, invariants, reload);
     host.setLoopRunner(runner);
     const int verdict = host.run([] { return createGameApplication(); });
     PlatformBridge::setCurrent(nullptr);
@@ -116,9 +122,12 @@ int main(int argc, char** argv) {
         return verdict;
     std::unique_ptr<DesktopBridge> bridge;
     std::unique_ptr<host::GameInvariants> invariants;
+    std::unique_ptr<host::LiveReload> reload;
     verdict = host::Host::main(
         argc, argv, [] { return createGameApplication(); },
-        [&bridge, &invariants](host::Host& host) { configureGame(host, bridge, invariants); });
+        [&bridge, &invariants, &reload](host::Host& host) {
+            configureGame(host, bridge, invariants, reload);
+        });
     PlatformBridge::setCurrent(nullptr);
     return verdict;
 }

@@ -172,6 +172,9 @@ HostOptionParser::HostOptionParser() {
     addOption(text("--replay-report", "DIR",
                    "replay a failure report headless; exit 1 when the failure recurs",
                    &HostOptions::replayReportDir));
+    addOption(text("--watch", "DIR",
+                   "reload edited content from the sources in DIR (config/, art/) while playing",
+                   &HostOptions::watchDir));
     addOption(flag("--help", "show this help (also -h)", &HostOptions::showHelp));
 }
 
@@ -282,6 +285,11 @@ std::string HostOptionParser::checkCombination(const HostOptions& options) {
          options.explore || options.hint || options.monkeySeed))
         return "--replay-report runs on its own (no --script, --record, --check-content, "
                "--explore, --hint or --monkey)";
+    // Only a game being played takes edits in.
+    if (!options.watchDir.empty() && (options.checkContent || options.explore || options.hint ||
+                                      options.monkeySeed || !options.replayReportDir.empty()))
+        return "--watch needs a game played in the window or by a script (no --check-content, "
+               "--explore, --hint, --monkey or --replay-report)";
     return {};
 }
 

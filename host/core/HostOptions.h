@@ -69,6 +69,10 @@ struct HostOptions {
     std::string replayReportDir;
     // Not an option: the folder a replayed report's screenshots must stay in; empty: anywhere.
     std::string screenshotDir;
+    // The content sources an author edits (config/ and art/ with manifest.json); a changed file
+    // there is checked, built into the content folder and reloaded into the running game.
+    // Empty: nothing is watched.
+    std::string watchDir;
 };
 
 // Parses the host's command line against a table of options, so a new option is one more row

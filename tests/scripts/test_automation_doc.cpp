@@ -13,6 +13,7 @@
 #include "host/game/GameInvariants.h"
 #include "host/game/GameScriptCommands.h"
 #include "host/game/HintTable.h"
+#include "host/game/LiveReload.h"
 #include "host/script/GenericScriptCommands.h"
 #include "host/script/ScriptParser.h"
 
@@ -120,6 +121,7 @@ class AutomationDocTest : public ::testing::Test {
         ASSERT_TRUE(registerGameScriptCommands(registry));
         ASSERT_TRUE(invariants.registerCommands(registry));
         ASSERT_TRUE(host::registerHintCommand(registry, ""));
+        ASSERT_TRUE(host::LiveReload::registerCommands(registry, nullptr));
         doc = readDoc(EMBERVALE_AUTOMATION_DOC);
         ASSERT_EQ(doc.error, "");
         ASSERT_FALSE(doc.rows.empty());

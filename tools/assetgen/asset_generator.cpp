@@ -259,4 +259,44 @@ GenerationReport AssetGenerator::run(const std::string& manifestPath,
     return report;
 }
 
+GenerationReport AssetGenerator::drawPicture(const std::string& manifestPath,
+                                             const std::string& file,
+                                             const std::string& outputDir) {
+    GenerationReport report;
+    const ManifestOutcome outcome = loadManifest(manifestPath);
+    if (!outcome.manifest) {
+        report.error = outcome.error;
+        return report;
+    }
+    const auto& pictures = outcome.manifest->pictures;
+    const auto picture = std::find_if(pictures.begin(), pictures.end(),
+                                      [&](const PictureSpec& spec) { return spec.file == file; });
+    if (picture == pictures.end()) {
+        report.error = manifestPath + ": no picture " + file + " is listed";
+        return report;
+    }
+    const fs::path artDir =
+        options_.artDir.empty() ? fs::path(manifestPath).parent_path() / "art" : options_.artDir;
+    const fs::path svg = svgOf(artDir, file);
+    const fs::path output = fs::path(outputDir) / file;
+    const SvgRasterizer rasterizer;
+    report.error = prepareDirectory(output);
+    if (report.error.empty())
+        report.error = writePicture(rasterizer, svg, *picture, output);
+    report.written = report.error.empty() ? 1 : 0;
+    if (!report.error.empty() || !LanguageLayers::hasChineseLayer(svg))
+        return report;
+    const fs::path chineseArt = fs::path(outputDir) / ".art-zh";
+    report.error = LanguageLayers::mirrorChinese(artDir, chineseArt);
+    const fs::path chineseOutput = fs::path(outputDir) / LanguageLayers::chineseFile(file);
+    if (report.error.empty())
+        report.error = prepareDirectory(chineseOutput);
+    if (report.error.empty())
+        report.error = writePicture(rasterizer, svgOf(chineseArt, file), *picture, chineseOutput);
+    report.written += report.error.empty() ? 1 : 0;
+    std::error_code ignored;
+    fs::remove_all(chineseArt, ignored);
+    return report;
+}
+
 }  // namespace assetgen

@@ -41,6 +41,11 @@ class AssetGenerator {
     explicit AssetGenerator(GenerationOptions options = {}) : options_(std::move(options)) {}
 
     GenerationReport run(const std::string& manifestPath, const std::string& outputDir);
+    // Draws the one picture `file` of the manifest ("normal/bed.png"), and its Chinese drawing
+    // when its art has one, into the output directory, stale or not: the step `run` takes for
+    // that picture, for a content author's edit of its SVG.
+    GenerationReport drawPicture(const std::string& manifestPath, const std::string& file,
+                                 const std::string& outputDir);
 
   private:
     std::filesystem::file_time_type staleBefore(const std::string& manifestPath,

@@ -152,13 +152,29 @@ INSTANTIATE_TEST_SUITE_P(
                        "--replay-report runs on its own"},
         BadCommandLine{{"--replay-report", "r", "--record", "a.txt"},
                        "--replay-report runs on its own"},
-        BadCommandLine{{"--replay-report", "r", "--explore"}, "--replay-report runs on its own"}),
+        BadCommandLine{{"--replay-report", "r", "--explore"}, "--replay-report runs on its own"},
+        BadCommandLine{{"--watch"}, "--watch expects DIR"},
+        BadCommandLine{{"--watch", "Resources", "--check-content"}, "--watch needs a game played"},
+        BadCommandLine{{"--watch", "Resources", "--explore"}, "--watch needs a game played"},
+        BadCommandLine{{"--headless", "--monkey", "1", "--watch", "Resources"},
+                       "--watch needs a game played"}),
     [](const testing::TestParamInfo<BadCommandLine>& info) {
         std::string line;
         for (const std::string& arg : info.param.args)
             line += arg + " ";
         return testing_env::caseName(line);
     });
+
+TEST(HostOptionParser, WatchesForAWindowOrAScript) {
+    for (const std::vector<std::string>& line :
+         {std::vector<std::string>{"--watch", "Resources"},
+          std::vector<std::string>{"--headless", "--script", "s.txt", "--watch=Resources"}}) {
+        const auto parsed = HostOptionParser().parse(line);
+        ASSERT_TRUE(parsed.ok()) << parsed.error;
+        EXPECT_EQ(parsed.options.watchDir, "Resources");
+        EXPECT_EQ(parsed.options.mode, host::RunMode::Play);
+    }
+}
 
 TEST(HostOptionParser, ReadsTheRecordingOptions) {
     const auto recorded = HostOptionParser().parse({"--record", "out.txt"});
