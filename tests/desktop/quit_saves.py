@@ -36,6 +36,13 @@ resumes it; the game's assertions show as message boxes.
       bed where the bed is drawn; the size and fullscreen are kept in window.json and the next
       window opens so.
 
+  quit_saves.py window_resize EMBERVALE RESOURCES WORK CLOSE_REQUEST WINDOW_PICTURE
+      The window resized while the bag is folded out, to 1400x700, 1600x600, 2560x1080 and
+      700x780: at each size the bag's board, as the X server shows the window (WINDOW_PICTURE
+      is the helper that reads its pixels), runs from the window's left edge to its right
+      edge; at the widest, a click on the mask where it lies at the window's left edge opens
+      its detail panel over the middle of the window.
+
   quit_saves.py data_folder_lock EMBERVALE RESOURCES WORK
       One game per data folder: while a headless game waits on a folder, a second start on it
       exits 2 naming the first one's process id, and --check-content and --help still run; after
@@ -59,6 +66,8 @@ import time
 WARD, BED, BED_CLOSE_UP = 1000003, 2000003, 1100002
 # The bed's board centre in the 1024 x 768 window (design space has its origin bottom-left).
 BED_IN_WINDOW = (80 + 170 // 2, 768 - (350 + 80 // 2))
+# The pillow's board centre in design space.
+PILLOW = (80 + 170 // 2, 350 + 80 // 2)
 GAME_READY = "GameLogic::onGameWindowReady"
 SAVED = "GameRecover::dumpRecoverFile --> end .... [Success]"
 # The player sees an assertion as a plain sentence; its details go to the log and the report.
@@ -268,9 +277,9 @@ def data_folder_lock(embervale, resources, work):
             first.kill()
 
 
-def start_virtual_display():
+def start_virtual_display(screen="1280x1024"):
     read_end, write_end = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", screen + "x24",
                              "-nolisten", "tcp"], pass_fds=(write_end,),
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(write_end)
@@ -395,11 +404,11 @@ def window(embervale, resources, work, close_request, destroy=False):
         xvfb.wait()
 
 
-def with_window_game(embervale, resources, work, close_request, play):
+def with_window_game(embervale, resources, work, close_request, play, screen="1280x1024"):
     """Runs `play(env, window_id, log)` against the window host at the start of a game on a
     virtual display, then closes the window."""
     require_display_tools()
-    xvfb, display = start_virtual_display()
+    xvfb, display = start_virtual_display(screen)
     game = None
     try:
         env = display_env(display)
@@ -508,6 +517,80 @@ def window_keys(embervale, resources, work, close_request):
         xvfb.wait()
 
 
+# The game scene's fit: the design screen whole in the window, centred. A design point (x
+# counted from the window's left edge when `from_left`) in window pixels, origin top-left.
+def design_to_window(size, x, y, from_left=False):
+    width, height = size
+    scale = min(width / 1024, height / 768)
+    left = (1024 - width / scale) / 2
+    bottom = (768 - height / scale) / 2
+    if from_left:
+        x += left
+    return int((x - left) * scale), int(height - (y - bottom) * scale)
+
+
+def window_pixels(window_picture, env, window_id, picture, points):
+    """The colours of window pixels, as the X server shows them; the picture is kept."""
+    out = subprocess.run([window_picture, window_id, picture] + ["%d,%d" % p for p in points],
+                         env=env, capture_output=True, text=True)
+    if out.returncode != 0:
+        fail("the window's pixels: " + out.stderr)
+    return [tuple(int(v) for v in line.split()[1:]) for line in out.stdout.splitlines()]
+
+
+def close_colours(a, b):
+    return all(abs(x - y) <= 12 for x, y in zip(a, b))
+
+
+def window_resize(embervale, resources, work, close_request, window_picture):
+    def play(env, window_id, log):
+        click = lambda point: subprocess.run(["xdotool", "mousemove", "--window", window_id,
+                                              str(point[0]), str(point[1]), "click", "1"],
+                                             env=env, check=True)
+        full = (1024, 768)
+        # The mask under the pillow, into the bag, and the bag folded out.
+        click(design_to_window(full, *PILLOW))
+        wait_for(lambda: read(log).count(GAME_READY) >= 2, 30, "the pillow's close-up")
+        click(design_to_window(full, 522, 387))
+        time.sleep(3)
+        click(design_to_window(full, 20, 384))
+        time.sleep(1)
+        click(design_to_window(full, 1024 - 55, 45))
+        time.sleep(1.5)
+        # Placed at the screen's corner, so the widest window lies wholly on the screen.
+        subprocess.run(["xdotool", "windowmove", window_id, "0", "0"], env=env, check=True)
+        for size in ((1400, 700), (1600, 600), (700, 780), (2560, 1080)):
+            width, height = size
+            subprocess.run(["xdotool", "windowsize", window_id, str(width), str(height)], env=env,
+                           check=True)
+            wait_for(lambda: window_geometry(env, window_id) == size, 30, "a %dx%d window" % size)
+            wait_for(lambda: "the window is now %d x %d" % size in read(log), 30,
+                     "the game to take up the %dx%d window" % size)
+            time.sleep(1)  # a frame drawn at the new size
+            # Near the board's bottom edge, at the window's left edge, middle and right edge.
+            _, y = design_to_window(size, 0, 8)
+            left, middle, right = window_pixels(
+                window_picture, env, window_id, os.path.join(work, "bag-%dx%d.png" % size),
+                [(1, y), (width // 2, y), (width - 2, y)])
+            if max(middle) < 40 or not close_colours(left, middle) or not close_colours(right,
+                                                                                        middle):
+                fail("the bag's board does not span the %dx%d window: left %r, middle %r, "
+                     "right %r (see bag-%dx%d.png)" % (size + (left, middle, right) + size))
+        size = (2560, 1080)
+        centre = (size[0] // 2, size[1] // 2)
+        before, = window_pixels(window_picture, env, window_id,
+                                os.path.join(work, "before-item.png"), [centre])
+        click(design_to_window(size, 40, 55, from_left=True))
+        time.sleep(1.5)
+        after, = window_pixels(window_picture, env, window_id,
+                               os.path.join(work, "item-detail.png"), [centre])
+        if close_colours(before, after):
+            fail("a click on the mask at the window's left edge opened no detail panel "
+                 "(see item-detail.png)")
+        print("window resize: the bag spans every window and its items take clicks")
+
+    with_window_game(embervale, resources, work, close_request, play, screen="2600x1400")
+
 
 def press(env, window_id, key):
     subprocess.run(["xdotool", "windowfocus", "--sync", window_id], env=env)
@@ -562,6 +645,8 @@ def main():
         hint_key(sys.argv[2], sys.argv[3], fresh(sys.argv[4]), sys.argv[5])
     elif mode == "window_keys" and len(sys.argv) == 6:
         window_keys(sys.argv[2], sys.argv[3], fresh(sys.argv[4]), sys.argv[5])
+    elif mode == "window_resize" and len(sys.argv) == 7:
+        window_resize(sys.argv[2], sys.argv[3], fresh(sys.argv[4]), sys.argv[5], sys.argv[6])
     elif mode == "assert_box" and len(sys.argv) == 6:
         assert_box(sys.argv[2], sys.argv[3], fresh(sys.argv[4]), sys.argv[5])
     else:
