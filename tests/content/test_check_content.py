@@ -60,7 +60,7 @@ FAULTS = [
     ("pop-up board off its picture", "config/pop_Clock.txt",
      lambda w: hotspot(w, 3000004).update(myBoarder_w=700), "leaves its picture"),
     ("overlapping boards", "config/window_start.txt",
-     lambda w: hotspot(w, 2000003).update(myBoarder_y=300), "overlaps that of hotspot 2000001"),
+     lambda w: hotspot(w, 2000003).update(myBoarder_y=230), "overlaps that of hotspot 2000001"),
     ("locker board off cell 4", "config/pop_ZouLangXiangzi.txt",
      lambda w: hotspot(w, 4000007).update(myBoarder_x=300, pos_x=380), "does not lie on cell 4"),
     ("ring left uncovered", "manifest.json", shrink_rubbish_over_ring, "no rubbish covers it"),

@@ -64,10 +64,10 @@ import threading
 import time
 
 WARD, BED, BED_CLOSE_UP = 1000003, 2000003, 1100002
-# The bed's board centre in the 1024 x 768 window (design space has its origin bottom-left).
-BED_IN_WINDOW = (80 + 170 // 2, 768 - (350 + 80 // 2))
+# The pillow's board centre in the 1024 x 768 window (design space has its origin bottom-left).
+BED_IN_WINDOW = (92 + 170 // 2, 768 - (248 + 80 // 2))
 # The pillow's board centre in design space.
-PILLOW = (80 + 170 // 2, 350 + 80 // 2)
+PILLOW = (92 + 170 // 2, 248 + 80 // 2)
 GAME_READY = "GameLogic::onGameWindowReady"
 SAVED = "GameRecover::dumpRecoverFile --> end .... [Success]"
 # The player sees an assertion as a plain sentence; its details go to the log and the report.
