@@ -43,6 +43,13 @@ resumes it; the game's assertions show as message boxes.
       edge; at the widest, a click on the mask where it lies at the window's left edge opens
       its detail panel over the middle of the window.
 
+  quit_saves.py window_chinese_ending EMBERVALE RESOURCES WORK CLOSE_REQUEST WINDOW_PICTURE
+                WALKTHROUGH INFOR
+      Chinese to the ending in the window: a headless run in Chinese (INFOR is its game
+      information) plays WALKTHROUGH to the gate and saves; the window resumes there, a click
+      on the guard ends the story, the credits card shows and its Play again (clicked) starts a
+      new game, which the next process resumes in the ward, in Chinese, with nothing held.
+
   quit_saves.py data_folder_lock EMBERVALE RESOURCES WORK
       One game per data folder: while a headless game waits on a folder, a second start on it
       exits 2 naming the first one's process id, and --check-content and --help still run; after
@@ -109,17 +116,23 @@ def wait_for(predicate, seconds, what):
     fail("timed out waiting for " + what)
 
 
+def run_headless(embervale, resources, data, work, name, lines, what):
+    """Plays the script `lines` headless on the data folder; fails with `what` unless it passes."""
+    script = write_script(work, name, lines)
+    run = subprocess.run([embervale, "--headless", "--quiet", "--script", script,
+                          "--data-dir", data, "--resources", resources],
+                         capture_output=True, text=True, timeout=240)
+    if run.returncode != 0:
+        fail(what + ": " + run.stdout.strip())
+
+
 def check_resumed(embervale, resources, data, work, with_mask):
     """A new headless process on the same data folder is back at the bed's close-up."""
     lines = ["wait 12", f"expect-window {WARD}", f"expect-pop {BED_CLOSE_UP}"]
     if with_mask:
         lines.append("expect-item Props_Mask 1")
-    script = write_script(work, "resume.txt", lines)
-    run = subprocess.run([embervale, "--headless", "--quiet", "--script", script,
-                          "--data-dir", data, "--resources", resources],
-                         capture_output=True, text=True, timeout=120)
-    if run.returncode != 0:
-        fail("the next process did not resume: " + run.stdout.strip())
+    run_headless(embervale, resources, data, work, "resume.txt", lines,
+                 "the next process did not resume")
 
 
 def signals(embervale, resources, work):
@@ -592,6 +605,44 @@ def window_resize(embervale, resources, work, close_request, window_picture):
     with_window_game(embervale, resources, work, close_request, play, screen="2600x1400")
 
 
+# The guard's board centre at the gate, and the credits card's Play again button, in design space.
+GUARD = (420 + 180 // 2, 180 + 380 // 2)
+PLAY_AGAIN = (512, 332)
+CREDITS = "MenuPanel::show credits"
+
+
+def window_chinese_ending(embervale, resources, work, close_request, window_picture, walkthrough,
+                          infor):
+    data = os.path.join(work, "data")
+    os.makedirs(os.path.join(data, "infor"))
+    shutil.copy(infor, os.path.join(data, "infor", "infor.txt"))
+    with open(walkthrough) as f:
+        walk = f.read().split("#@checkpoint at_gate")[0].splitlines()
+    run_headless(embervale, resources, data, work, "to_the_gate.txt",
+                 walk + ["expect-language zh", "background", "quit"],
+                 "the walkthrough to the gate in Chinese")
+
+    def play(env, window_id, log):
+        full = (1024, 768)
+        click = lambda point: subprocess.run(["xdotool", "mousemove", "--window", window_id,
+                                              str(point[0]), str(point[1]), "click", "1"],
+                                             env=env, check=True)
+        click(design_to_window(full, *GUARD))
+        wait_for(lambda: CREDITS in read(log), 60, "the credits card after the ending")
+        time.sleep(1)
+        window_pixels(window_picture, env, window_id, os.path.join(work, "credits.png"), [])
+        ready = read(log).count(GAME_READY)
+        click(design_to_window(full, *PLAY_AGAIN))
+        wait_for(lambda: read(log).count(GAME_READY) > ready, 60, "a new game from Play again")
+
+    with_window_game(embervale, resources, work, close_request, play)
+    run_headless(embervale, resources, data, work, "new_game.txt",
+                 ["wait 3", f"expect-window {WARD}", "expect-pop none", "expect-no-item Props_RMB_5",
+                  "expect-used-masks 0", "expect-language zh", "expect-panel none"],
+                 "Play again did not leave a new game in Chinese")
+    print("Chinese ending in the window: the credits card's Play again started a new game")
+
+
 def press(env, window_id, key):
     subprocess.run(["xdotool", "windowfocus", "--sync", window_id], env=env)
     subprocess.run(["xdotool", "key", "--window", window_id, key], env=env, check=True)
@@ -647,6 +698,8 @@ def main():
         window_keys(sys.argv[2], sys.argv[3], fresh(sys.argv[4]), sys.argv[5])
     elif mode == "window_resize" and len(sys.argv) == 7:
         window_resize(sys.argv[2], sys.argv[3], fresh(sys.argv[4]), sys.argv[5], sys.argv[6])
+    elif mode == "window_chinese_ending" and len(sys.argv) == 9:
+        window_chinese_ending(sys.argv[2], sys.argv[3], fresh(sys.argv[4]), *sys.argv[5:9])
     elif mode == "assert_box" and len(sys.argv) == 6:
         assert_box(sys.argv[2], sys.argv[3], fresh(sys.argv[4]), sys.argv[5])
     else:
