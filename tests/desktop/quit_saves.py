@@ -30,7 +30,8 @@ resumes it; the game's assertions show as message boxes.
 
   quit_saves.py window_keys EMBERVALE RESOURCES WORK CLOSE_REQUEST
       The window's keys and shape: Esc pauses the game, the pause panel's settings switch the
-      music off and the language to Chinese (written at once, taken up by the next process),
+      music and effects off and the language to Chinese (written at once, taken up by the next
+      process and still so after it closed),
       F11 makes the window fullscreen and
       Alt+Enter windowed again (as the game logs: Xvfb has no window manager to resize it); a window resized to half the size still takes a click on the
       bed where the bed is drawn; the size and fullscreen are kept in window.json and the next
@@ -481,6 +482,8 @@ def window_keys(embervale, resources, work, close_request):
         infor = os.path.join(data, "infor", "infor.txt")
         click(512, 254)
         wait_for(lambda: '"backgroundSoundOpen" : false' in read(infor), 30, "the music off")
+        click(512, 338)
+        wait_for(lambda: '"effctiveSoundOpen" : false' in read(infor), 30, "the effects off")
         click(512, 422)
         wait_for(lambda: '"lastSettedLocale" : 1' in read(infor), 30, "Chinese")
         key("Escape")
@@ -519,6 +522,13 @@ def window_keys(embervale, resources, work, close_request):
         game = None
         if "ResourcePathManager::setLocale = [_zh]" not in read(log):
             fail("the new process did not take up the Chinese chosen before")
+        # The new process wrote the game information again as it closed: with the switches
+        # it took up, all three as chosen in the first one.
+        for kept_switch in ('"backgroundSoundOpen" : false', '"effctiveSoundOpen" : false',
+                            '"lastSettedLocale" : 1'):
+            if kept_switch not in read(infor):
+                fail("after a second session the settings lost %s: %s" % (kept_switch,
+                                                                          read(infor)))
         kept = kept_window(data)
         if kept != {"width": 512, "height": 384, "fullscreen": True}:
             fail("window.json after a fullscreen session: %r" % (kept,))
