@@ -38,11 +38,12 @@ resumes it; the game's assertions show as message boxes.
       window opens so.
 
   quit_saves.py window_resize EMBERVALE RESOURCES WORK CLOSE_REQUEST WINDOW_PICTURE
-      The window resized while the bag is folded out, to 1400x700, 1600x600, 2560x1080 and
-      700x780: at each size the bag's board, as the X server shows the window (WINDOW_PICTURE
-      is the helper that reads its pixels), runs from the window's left edge to its right
-      edge; at the widest, a click on the mask where it lies at the window's left edge opens
-      its detail panel over the middle of the window.
+      The window resized while the bag is folded out, to 1400x700, 1600x600, 700x780 and
+      1024x768, made fullscreen with F11 (the game takes up the screen's size) and windowed
+      again, then resized to 2560x1080: at each windowed size the bag's board, as the X server shows the window (WINDOW_PICTURE is the helper that
+      reads its pixels), runs from the window's left edge to its right edge; at the widest, a
+      click on the mask where it lies at the window's left edge opens its detail panel over
+      the middle of the window.
 
   quit_saves.py window_chinese_ending EMBERVALE RESOURCES WORK CLOSE_REQUEST WINDOW_PICTURE
                 WALKTHROUGH INFOR
@@ -565,6 +566,10 @@ def close_colours(a, b):
     return all(abs(x - y) <= 12 for x, y in zip(a, b))
 
 
+# The virtual screen of the resize test: room for the widest window.
+SCREEN = (2600, 1400)
+
+
 def window_resize(embervale, resources, work, close_request, window_picture):
     def play(env, window_id, log):
         click = lambda point: subprocess.run(["xdotool", "mousemove", "--window", window_id,
@@ -582,15 +587,17 @@ def window_resize(embervale, resources, work, close_request, window_picture):
         time.sleep(1.5)
         # Placed at the screen's corner, so the widest window lies wholly on the screen.
         subprocess.run(["xdotool", "windowmove", window_id, "0", "0"], env=env, check=True)
-        for size in ((1400, 700), (1600, 600), (700, 780), (2560, 1080)):
-            width, height = size
-            subprocess.run(["xdotool", "windowsize", window_id, str(width), str(height)], env=env,
-                           check=True)
+        def expect_board_spans(size, change):
+            """Changes the window (`change()`); the game must take up `size` again."""
+            taken = "the window is now %d x %d" % size
+            before = read(log).count(taken)
+            change()
             wait_for(lambda: window_geometry(env, window_id) == size, 30, "a %dx%d window" % size)
-            wait_for(lambda: "the window is now %d x %d" % size in read(log), 30,
+            wait_for(lambda: read(log).count(taken) > before, 30,
                      "the game to take up the %dx%d window" % size)
             time.sleep(1)  # a frame drawn at the new size
             # Near the board's bottom edge, at the window's left edge, middle and right edge.
+            width, height = size
             _, y = design_to_window(size, 0, 8)
             left, middle, right = window_pixels(
                 window_picture, env, window_id, os.path.join(work, "bag-%dx%d.png" % size),
@@ -599,6 +606,20 @@ def window_resize(embervale, resources, work, close_request, window_picture):
                                                                                         middle):
                 fail("the bag's board does not span the %dx%d window: left %r, middle %r, "
                      "right %r (see bag-%dx%d.png)" % (size + (left, middle, right) + size))
+
+        resize = lambda size: lambda: subprocess.run(
+            ["xdotool", "windowsize", window_id, str(size[0]), str(size[1])], env=env, check=True)
+        for size in ((1400, 700), (1600, 600), (700, 780), (1024, 768)):
+            expect_board_spans(size, resize(size))
+        # Fullscreen: the game takes up the screen's size. Xvfb has no window manager, which
+        # is what gives the X window that size and back, so only the game's side is seen; the
+        # next resize after leaving fullscreen is followed again.
+        fullscreen = "the window is now %d x %d" % SCREEN
+        press(env, window_id, "F11")
+        wait_for(lambda: fullscreen in read(log), 30, "the game to take up the whole screen")
+        press(env, window_id, "F11")
+        wait_for(lambda: "setFullscreen off" in read(log), 30, "windowed again")
+        expect_board_spans((2560, 1080), resize((2560, 1080)))
         size = (2560, 1080)
         centre = (size[0] // 2, size[1] // 2)
         before, = window_pixels(window_picture, env, window_id,
@@ -612,7 +633,8 @@ def window_resize(embervale, resources, work, close_request, window_picture):
                  "(see item-detail.png)")
         print("window resize: the bag spans every window and its items take clicks")
 
-    with_window_game(embervale, resources, work, close_request, play, screen="2600x1400")
+    with_window_game(embervale, resources, work, close_request, play,
+                     screen="%dx%d" % SCREEN)
 
 
 # The guard's board centre at the gate, and the credits card's Play again button, in design space.
