@@ -216,6 +216,32 @@ TEST_F(GameDirectorTest, AResizedWindowLaysTheBagAndBarsOutForItsNewShape) {
     }
 }
 
+// The message log is laid out as it opens: one open while the window changes shape is opened
+// again over the new shape, still showing the lines said.
+TEST_F(GameDirectorTest, AnOpenMessageLogCoversTheResizedWindow) {
+    show(1000003);
+    // Shown after the room's own line has been read.
+    director->getCommunicateLayer()->setText("A line to read.", false, false);
+    env.runFor(4.f);
+    director->toggleMessageLog();
+    ASSERT_TRUE(director->isMessageLogShown());
+    env.director().setWinSize({700.f, 780.f});
+    director->fitToWindow();
+    env.runFrames(1);
+    ASSERT_TRUE(director->isMessageLogShown());
+    auto* log = dynamic_cast<MessageLogLayer*>(
+        director->getScene()->getChildByTag(GameDirector::kMessageLogTag));
+    ASSERT_NE(log, nullptr);
+    const Vec2 low = log->convertToWorldSpace({0.f, 0.f});
+    const Vec2 high =
+        log->convertToWorldSpace({log->getContentSize().width, log->getContentSize().height});
+    EXPECT_NEAR(low.x, 0.f, 0.05f);
+    EXPECT_NEAR(low.y, 0.f, 0.05f);
+    EXPECT_NEAR(high.x, 700.f, 0.05f);
+    EXPECT_NEAR(high.y, 780.f, 0.05f);
+    EXPECT_NE(log->getShownText().find("A line to read."), std::string::npos);
+}
+
 TEST_F(GameDirectorTest, TheMessageLogShowsTheLinesSaidAndATapClosesIt) {
     show(1000003);
     CommunicateLayer* messages = director->getCommunicateLayer();
