@@ -194,9 +194,10 @@ TEST_F(GameDirectorTest, AResizedWindowLaysTheBagAndBarsOutForItsNewShape) {
                         .x,
                     shape.width - 10.f * scale, 0.05f);
         // Folded in, the board's top edge lies on the window's bottom edge.
-        if (!shape.barOut)
+        if (!shape.barOut) {
             EXPECT_NEAR(board->convertToWorldSpace({0.f, board->getContentSize().height}).y, 0.f,
                         0.05f);
+        }
         // The item lies on the board, from the window's left edge.
         ToolItem* item = bar->getPackageItems().at(0);
         EXPECT_NEAR(board->convertToWorldSpace({item->getBoundingBox().getMinX(), 0.f}).x, 0.f,
