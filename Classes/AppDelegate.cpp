@@ -76,3 +76,7 @@ void AppDelegate::willEnterForeground() {
 void AppDelegate::didPressBack() {
     GameDirector::getDirector()->onBackPressed();
 }
+
+void AppDelegate::didChangeViewSize() {
+    GameDirector::getDirector()->fitToWindow();
+}

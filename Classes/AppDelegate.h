@@ -16,6 +16,8 @@ class AppDelegate : public engine::Application {
     void willEnterForeground() override;
     // Hands the back key to the game director.
     void didPressBack() override;
+    // Lays the game's screen out for the window's new size.
+    void didChangeViewSize() override;
 
   private:
     // Whether a game (or the main menu) is on screen, so that leaving would have something to

@@ -134,6 +134,22 @@ void CommunicateLayer::layOut() {
         frame->getPositionY());
 }
 
+// Above the window's top edge, also when the window shows room above the design screen.
+engine::Vec2 CommunicateLayer::hiddenPlace() const {
+    const float frameHeight = frame->getContentSize().height;
+    const float roomAbove =
+        DeviceAdapter::getAdapter()->getVisibleDesignRect().getMaxY() - DeviceAdapter::kBaseHeight;
+    return {0.f, 2.f * frameHeight + std::max(0.f, roomAbove)};
+}
+
+void CommunicateLayer::fitToWindow() {
+    layOut();
+    if (!showing) {
+        stopAllActions();
+        setPosition(hiddenPlace());
+    }
+}
+
 void CommunicateLayer::show(const std::string& text, bool animated) {
     text_ = text;
     layOut();
@@ -141,11 +157,7 @@ void CommunicateLayer::show(const std::string& text, bool animated) {
     if (text.empty()) {
         showing = false;
         dueSeconds_ = 0.f;
-        // Above the window's top edge, also when the window shows room above the design screen.
-        const float frameHeight = frame->getContentSize().height;
-        const float roomAbove = DeviceAdapter::getAdapter()->getVisibleDesignRect().getMaxY() -
-                                DeviceAdapter::kBaseHeight;
-        target = engine::Vec2(0.f, 2.f * frameHeight + std::max(0.f, roomAbove));
+        target = hiddenPlace();
     } else {
         showing = true;
         dueSeconds_ = readingSeconds(text);

@@ -56,8 +56,13 @@ class CommunicateLayer : public KroLayer {
     // The last kHistoryLength lines shown, oldest first.
     const std::deque<std::string>& history() const { return history_; }
     static float readingSeconds(const std::string& text);
+    // Lays the bar out again for the window's present size (after DeviceAdapter::remeasure);
+    // a hidden bar stays out of view above the window.
+    void fitToWindow();
 
   private:
+    // Where the layer stands while the bar is hidden.
+    engine::Vec2 hiddenPlace() const;
     // Schedules the tick while a line is read or lines wait (see tick).
     void keepTicking();
     void show(const std::string& text, bool animated);

@@ -14,8 +14,10 @@ class DeviceAdapter {
     static constexpr float kBaseWidth = 1024.f;
     static constexpr float kBaseHeight = 768.f;
 
-    // Measures the engine's window size on the first call; later size changes are not followed.
+    // Measures the engine's window size on the first call.
     static DeviceAdapter* getAdapter();
+    // Measures the engine's window size again, after the window took another size.
+    void remeasure() { initParms(); }
 
     float getSceneScale() const { return sceneScale_; }
     float getPointScale() const { return pointScale_; }

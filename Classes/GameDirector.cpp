@@ -1,6 +1,7 @@
 #include "GameDirector.h"
 
 #include "CommunicateLayer.h"
+#include "DeviceAdapter.h"
 #include "GameAssert.h"
 #include "GameLayerFactory.h"
 #include "GameLogic.h"
@@ -282,6 +283,21 @@ void GameDirector::closeMessageLog() {
     if (messageLog && messageLog->getParent()) {
         messageLog->removeFromParent(true);
         engine::log("GameDirector : the message log is closed");
+    }
+}
+
+void GameDirector::fitToWindow() {
+    DeviceAdapter::getAdapter()->remeasure();
+    // The scene first: the bag and the bar find the window's edges through its placement.
+    if (scene)
+        scene->fitToWindow();
+    if (toolLayer)
+        toolLayer->fitToWindow();
+    if (communicateLayer)
+        communicateLayer->fitToWindow();
+    if (isMessageLogShown()) {
+        closeMessageLog();
+        toggleMessageLog();
     }
 }
 

@@ -64,6 +64,9 @@ class GameDirector {
     // nothing shows (see PictureResidency). Called whenever the windows on screen change, and
     // by a game scene once it is on screen, when the scene it replaced has let go of its own.
     void keepPicturesNearScreen();
+    // The window took another size: the scene, the bag and the message bar are laid out for it
+    // (the message log, laid out when it opens, is opened again over the new shape).
+    void fitToWindow();
 
   private:
     GameDirector();

@@ -2,6 +2,9 @@
 
 #include <functional>
 
+#include <optional>
+
+#include "LetterboxFill.h"
 #include "engine/layer.h"
 
 namespace engine {
@@ -18,6 +21,9 @@ class GameScene : public engine::Scene {
     // Fills the window outside the design screen with the edges of the room's picture (see
     // LetterboxFill), replacing an earlier fill; nothing when the window has the design shape.
     void fillLetterbox(const engine::Sprite* roomPicture);
+    // Fits the design screen into the window as it is now (after DeviceAdapter::remeasure),
+    // and fills the bars around it again from the same room picture.
+    void fitToWindow();
 
     // Runs `shown` once the scene is on screen, when the scene it replaced has gone with its
     // pictures (the game director releases those then).
@@ -25,5 +31,11 @@ class GameScene : public engine::Scene {
     void onEnterTransitionDidFinish() override;
 
   private:
+    // Scale and offset from DeviceAdapter; the design origin's screen place goes to it too.
+    void placeDesignScreen();
+    void fillLetterboxFrom(const LetterboxFill::EdgeStrips& strips);
+
     std::function<void()> whenOnScreen;
+    // The room picture's edges, kept from the first fill: its pixels go once it is drawn.
+    std::optional<LetterboxFill::EdgeStrips> letterboxStrips;
 };

@@ -41,8 +41,18 @@ engine::Image LetterboxFill::edgeStrip(const engine::Image& picture, Edge edge) 
     return strip;
 }
 
+LetterboxFill::EdgeStrips LetterboxFill::EdgeStrips::of(const engine::Image& picture) {
+    return {edgeStrip(picture, Edge::Left), edgeStrip(picture, Edge::Right),
+            edgeStrip(picture, Edge::Bottom), edgeStrip(picture, Edge::Top)};
+}
+
 LetterboxFill* LetterboxFill::create(const engine::Rect& design, const engine::Rect& visible,
                                      const engine::Image& picture) {
+    return create(design, visible, EdgeStrips::of(picture));
+}
+
+LetterboxFill* LetterboxFill::create(const engine::Rect& design, const engine::Rect& visible,
+                                     const EdgeStrips& strips) {
     const float left = design.getMinX() - visible.getMinX();
     const float right = visible.getMaxX() - design.getMaxX();
     const float bottom = design.getMinY() - visible.getMinY();
@@ -54,18 +64,18 @@ LetterboxFill* LetterboxFill::create(const engine::Rect& design, const engine::R
     // The side bars run the visible height; the bars above and below fill between them.
     if (left >= kSmallestBar)
         fill->addBar({visible.getMinX(), visible.getMinY(), left + kOverlap, visible.size.height},
-                     edgeStrip(picture, Edge::Left));
+                     strips.left);
     if (right >= kSmallestBar)
         fill->addBar(
             {design.getMaxX() - kOverlap, visible.getMinY(), right + kOverlap, visible.size.height},
-            edgeStrip(picture, Edge::Right));
+            strips.right);
     if (bottom >= kSmallestBar)
         fill->addBar({design.getMinX(), visible.getMinY(), design.size.width, bottom + kOverlap},
-                     edgeStrip(picture, Edge::Bottom));
+                     strips.bottom);
     if (top >= kSmallestBar)
         fill->addBar(
             {design.getMinX(), design.getMaxY() - kOverlap, design.size.width, top + kOverlap},
-            edgeStrip(picture, Edge::Top));
+            strips.top);
     return fill;
 }
 

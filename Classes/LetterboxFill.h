@@ -16,11 +16,23 @@ class LetterboxFill : public engine::Node {
 
     enum class Edge { Left, Right, Bottom, Top };
 
+    // The picture's four edge strips (see edgeStrip), kept for filling the bars again when the
+    // window changes shape: once a picture is on screen its pixels live in the backend only.
+    struct EdgeStrips {
+        engine::Image left;
+        engine::Image right;
+        engine::Image bottom;
+        engine::Image top;
+        static EdgeStrips of(const engine::Image& picture);
+    };
+
     // `design` is the design screen in the parent's space, `visible` the part of that space the
     // window shows; `picture` is the room's picture drawn over `design`. Null when nothing of
     // the window lies outside the design screen.
     static LetterboxFill* create(const engine::Rect& design, const engine::Rect& visible,
                                  const engine::Image& picture);
+    static LetterboxFill* create(const engine::Rect& design, const engine::Rect& visible,
+                                 const EdgeStrips& strips);
 
     // The picture's outermost column (left, right; 1 pixel wide) or row (bottom, top; 1 pixel
     // high) on that side; one black pixel for an empty picture.

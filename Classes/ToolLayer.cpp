@@ -122,11 +122,7 @@ ToolLayer::ToolLayer() {
     // buttons stand on it, its bounding box is where the bar takes touches, and the picture is
     // drawn across it (dressBoard).
     board = engine::Sprite::create();
-    const engine::Size picture = engine::Sprite::create(path("packsack_bg.png"))->getContentSize();
-    const float visibleWidth = DeviceAdapter::getAdapter()->getVisibleDesignRect().size.width;
-    board->setTextureRect(
-        engine::Rect(0.f, 0.f, std::max(picture.width, visibleWidth), picture.height));
-    dressBoard();
+    spanBoard();
     addChild(board);
     setTouchEnabled(true);
     board->setPosition(512.f, board->getContentSize().height / 2.f);
@@ -154,6 +150,15 @@ float ToolLayer::rightReference() const {
     return board->getContentSize().width / 2.f + 512.f - visibleLeft();
 }
 
+void ToolLayer::spanBoard() {
+    const engine::Size picture = engine::Sprite::create(path("packsack_bg.png"))->getContentSize();
+    const float visibleWidth = DeviceAdapter::getAdapter()->getVisibleDesignRect().size.width;
+    board->setTextureRect(
+        engine::Rect(0.f, 0.f, std::max(picture.width, visibleWidth), picture.height));
+    board->removeChildByTag(kBoardPictureTag, true);
+    dressBoard();
+}
+
 void ToolLayer::dressBoard() {
     engine::Sprite* picture = engine::Sprite::create(path("packsack_bg.png"));
     const engine::Size size = picture->getContentSize();
@@ -161,7 +166,19 @@ void ToolLayer::dressBoard() {
     if (size.width > 0.f)
         picture->setScaleX(span.width / size.width);
     picture->setPosition(span.width / 2.f, span.height / 2.f);
-    board->addChild(picture, -1);
+    board->addChild(picture, -1, kBoardPictureTag);
+}
+
+void ToolLayer::fitToWindow() {
+    spanBoard();
+    placeButtons();
+    // The board's place depends on the window's bottom edge, the items' on its left edge.
+    if (isShowing) {
+        show(false);
+    } else {
+        hide(false);
+    }
+    sortItems(false);
 }
 
 void ToolLayer::createMenu() {
@@ -174,6 +191,18 @@ void ToolLayer::createMenu() {
     exitButton = imageItem("exit.png", "exit_select.png",
                            [this](engine::MenuItem* s) { exitItemClicked(s); });
 
+    messageLogButton =
+        imageItem("message_log.png", "message_log_select.png",
+                  [](engine::MenuItem*) { GameDirector::getDirector()->toggleMessageLog(); });
+    placeButtons();
+
+    engine::Menu* menu = engine::Menu::createWith(packageButton, restartButton, homeButton,
+                                                  exitButton, messageLogButton);
+    board->addChild(menu, 1, kMenuTag);
+    menu->setPosition(0.f, 0.f);
+}
+
+void ToolLayer::placeButtons() {
     const float boardHeight = board->getContentSize().height;
     const engine::Size package = packageButton->getContentSize();
     const float packageX = rightReference() - package.width / 2.f - 10.f;
@@ -187,17 +216,9 @@ void ToolLayer::createMenu() {
                             (restartY + exitY) / 2.f);
     // The message log's button stands beside the bag's, on the board's top edge, so it can be
     // reached with the bar folded in or out.
-    messageLogButton =
-        imageItem("message_log.png", "message_log_select.png",
-                  [](engine::MenuItem*) { GameDirector::getDirector()->toggleMessageLog(); });
     const engine::Size log = messageLogButton->getContentSize();
     messageLogButton->setPosition(packageX - package.width / 2.f - 10.f - log.width / 2.f,
                                   boardHeight + log.height / 2.f);
-
-    engine::Menu* menu = engine::Menu::createWith(packageButton, restartButton, homeButton,
-                                                  exitButton, messageLogButton);
-    board->addChild(menu, 1, kMenuTag);
-    menu->setPosition(0.f, 0.f);
 }
 
 void ToolLayer::show(bool animated) {

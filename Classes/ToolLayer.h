@@ -33,6 +33,7 @@ class ToolLayerCallBack {
 class ToolLayer : public KroLayer {
   public:
     static constexpr int kMenuTag = 11111001;
+    static constexpr int kBoardPictureTag = 11111002;
     static constexpr int kDetailTag = 211001;
     static constexpr int kAlertTag = 100000;
     static constexpr int kExitYesTag = 100001;
@@ -57,6 +58,9 @@ class ToolLayer : public KroLayer {
 
     void show(bool animated);
     void hide(bool animated);
+    // Lays the board out again for the window's present size (after DeviceAdapter::remeasure):
+    // it spans the window, its buttons keep to the right edge and the items to the left.
+    void fitToWindow();
     bool isBarShowing() const { return isShowing; }
 
     void addOne(ToolItem* item);
@@ -110,6 +114,9 @@ class ToolLayer : public KroLayer {
 
   private:
     void createMenu();
+    void placeButtons();
+    // As wide as the window, or as the picture when that is wider, with the picture across it.
+    void spanBoard();
     void closeUpEnd(ToolItem* item);
     // An item taken off the board and not consumed goes back and slides to its place.
     void putPickedItemBack();

@@ -130,6 +130,14 @@ void HostLoop::enterForeground() {
     application_.willEnterForeground();
 }
 
+void HostLoop::onViewResized(const engine::Size& points) {
+    eventSeen_ = true;
+    engine::Director::getInstance()->setWinSize(points);
+    if (recorder_)
+        recorder_->setWindowSize(points);
+    application_.didChangeViewSize();
+}
+
 engine::Size HostLoop::windowSize() const {
     return engine::Director::getInstance()->getWinSize();
 }

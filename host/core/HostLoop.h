@@ -68,6 +68,8 @@ class HostLoop : public engine::PlatformEventSink {
     }
     void onQuit() override { requestQuit(); }
     void onRedrawNeeded() override { eventSeen_ = true; }
+    // The director takes the view's new size and the application lays its screen out again.
+    void onViewResized(const engine::Size& points) override;
 
     // Real-time hosts sleep rather than draw a frame that changes nothing; they wake for an
     // event, for the next scheduled callback, and at least this often (quit signals and

@@ -51,6 +51,8 @@ class Recorder {
     void setEdgeOf(EdgeOf edgeOf) { edgeOf_ = std::move(edgeOf); }
     bool isOpen() const { return fd_ >= 0; }
 
+    // The window took this size: later touches map to design space through it.
+    void setWindowSize(const engine::Size& windowSize) { windowSize_ = windowSize; }
     // A touch the engine dispatched, in view points.
     void touch(engine::TouchPhase phase, int id, const engine::Vec2& viewPoint);
     void background();

@@ -56,6 +56,7 @@ FLOORS = {
 # The hotspot looks that stand on the floor (doors in the back wall, people, furniture).
 STANDING = {
     "ward_door", "hall_to_ward", "hall_to_registration", "hall_to_corridor", "hall_patient",
+    "hall_nurse",
     "clerk_busy", "clerk_fee", "clerk_thanks", "clerk_done", "registration_boy",
     "registration_to_hall", "registration_to_doctor", "corridor_to_hall", "corridor_to_washroom",
     "corridor_to_courtyard", "corridor_locker",
@@ -152,8 +153,11 @@ def player_name(caption):
     return "the door " + base if base.startswith("to ") else "the " + base
 
 
-def hotspot(tag, board, states, hot=False, z=0, name=None, person=False):
+def hotspot(tag, board, states, hot=False, z=0, name=None, person=False, picture=None):
+    """`picture` is where the hotspot's picture lies when that is not its board (someone
+    standing behind a bench is tapped on what shows above it)."""
     x, y, w, h = board
+    px, py, pw, ph = picture or board
     spot = {
         "priority": 0,
         "hot": hot,
@@ -162,8 +166,8 @@ def hotspot(tag, board, states, hot=False, z=0, name=None, person=False):
         "myBoarder_w": w,
         "myBoarder_h": h,
         "tag": tag,
-        "pos_x": centre(x, w),
-        "pos_y": centre(y, h),
+        "pos_x": centre(px, pw),
+        "pos_y": centre(py, ph),
         "zOrder": z,
         "currentStateIndex": 0,
         "NPC_State": states,
@@ -183,19 +187,30 @@ NOT_NEEDED_BEFORE_A_CLOSER_LOOK = "Take a closer look first: tap it."
 
 
 def nav(tag, board, msg, stem, caption, hue=DOOR, target=-1, hot=False, clicked="",
-        not_needed=None, name=None):
+        not_needed=None, name=None, picture=None, z=0):
     """A navigation or flavour hotspot: one state of its own, a message, maybe a target."""
-    pics = PICS.hotspot_pair(stem, board[2], board[3], hue, caption)
+    drawn = picture or board
+    pics = PICS.hotspot_pair(stem, drawn[2], drawn[3], hue, caption)
     if not_needed is None:
         not_needed = ("" if target == -1 else NOT_NEEDED_BEFORE_A_CLOSER_LOOK
                       if str(target).startswith("11") else NOT_NEEDED_TO_GO)
     return hotspot(tag, board, [state(NAV_TAGS.take(), msg, pics, target, clicked=clicked,
-                                      not_needed=not_needed)], hot,
-                   name=name or player_name(caption))
+                                      not_needed=not_needed)], hot, z=z,
+                   name=name or player_name(caption), picture=picture)
 
 
 def looks(stem, board, hue, caption, shape=None):
     return PICS.hotspot_pair(stem, board[2], board[3], hue, caption, shape)
+
+
+# A door at the bottom right keeps its board above the bar's buttons (y > 230); its picture
+# reaches further down, to the floor line, where the doors beside it stand.
+DOOR_FOOT = 210
+
+
+def door_to_floor(board):
+    x, y, w, h = board
+    return (x, DOOR_FOOT, w, h + y - DOOR_FOOT)
 
 
 def window(kind, tag, bg, caption, color, hotspots, music="", effect="", name=None):
@@ -216,18 +231,22 @@ def window(kind, tag, bg, caption, color, hotspots, music="", effect="", name=No
 
 
 def ward():
-    bed = (60, 140, 380, 200)
+    # The pillow lies on the mattress at the head end, its board above the bed's, which is
+    # tapped on the mattress and the frame below the pillow.
+    bed = (60, 140, 380, 106)
+    bed_picture = (60, 140, 380, 200)
     door = (860, 232, 150, 400)
-    pillow = (80, 350, 170, 80)
+    pillow = (92, 248, 170, 80)
     cabinet = (470, 140, 150, 190)
     clock = (500, 470, 120, 120)
     trousers = (650, 140, 170, 220)
     return window("New_Base", 1000003, "bg_ward.png",
                   "Ward 3", "#3a4a5a", name="ward 3", hotspots=[
         nav(2000001, bed,
-            "Fever! See the doctor, find two masks, get out!", "ward_bed", "Bed", GREY, hot=True),
+            "Fever! See the doctor, find two masks, get out!", "ward_bed", "Bed", GREY, hot=True,
+            picture=bed_picture),
         nav(2000002, door, "Into the hospital hall. Mind the coughing crowd.", "ward_door",
-            "Door to the hall", DOOR, target=1000004),
+            "Door to the hall", DOOR, target=1000004, picture=door_to_floor(door)),
         nav(2000003, pillow, "You lift the pillow...", "ward_pillow", "Pillow", GREY,
             target=1100002),
         nav(2000004, cabinet, "Your bedside cabinet. It has a drawer.", "ward_cabinet",
@@ -248,33 +267,37 @@ def hall():
         nav(2000402, (220, 210, 180, 300), "The registration hall. Bring cash.",
             "hall_to_registration", "To registration", DOOR, target=1000005),
         nav(2000403, (840, 232, 160, 380), "The corridor: washroom, courtyard, lots of junk.",
-            "hall_to_corridor", "To the corridor", DOOR, target=1000006),
+            "hall_to_corridor", "To the corridor", DOOR, target=1000006,
+            picture=door_to_floor((840, 232, 160, 380))),
+        # In front of the nurse, who stands behind it at the wall.
         nav(2000404, (440, 150, 200, 100), "Someone left a newspaper on the bench.",
             "hall_newspaper", "Newspaper on a bench", GREY, target=1100001,
-            clicked="newspaper.wav"),
+            clicked="newspaper.wav", z=1),
         # Not hot: the first line describes him and is never told (see talker()).
         talker(4100009, (660, 150, 150, 300), "hall_patient", "Old patient", GREEN, 7009091, [
             "An old patient coughs on the bench. A chatty sort.",
             "'Short of cash? Old clocks hide more than time.'",
             "'Cough... The gate guard wants TWO masks.'",
         ]),
-        talker(4100010, (440, 330, 150, 300), "hall_nurse", "Nurse", PINK, 7009101, [
+        # Her feet on the floor behind the bench; she is tapped above it.
+        talker(4100010, (440, 252, 150, 252), "hall_nurse", "Nurse", PINK, 7009101, [
             "'Out of bed? Then register: the desk is next door.'",
             "'No hot water? Someone keeps shutting the valve.'",
             "'Granny in the corridor trades for rings. Anything!'",
-        ], hot=True),
+        ], hot=True, picture=(440, 204, 150, 300)),
     ], music="music_hall.wav", effect="open door.wav")
 
 
 def talker(tag, board, stem, caption, hue, first_tag, lines, hot=False,
-           not_needed="'No thanks, keep it. You may need it.'"):
+           not_needed="'No thanks, keep it. You may need it.'", picture=None):
     """A person with three lines. A tap moves the talker on and tells the new state's line, and
     the last state's line stays: so the lines are told from the second on, and the first is
     seen only when the talker is hot (told as the window opens)."""
-    pics = looks(stem, board, hue, caption)
+    pics = looks(stem, picture or board, hue, caption)
     states = [state(first_tag + i, line, pics, not_needed=not_needed)
               for i, line in enumerate(lines)]
-    return hotspot(tag, board, states, hot, name=player_name(caption), person=True)
+    return hotspot(tag, board, states, hot, name=player_name(caption), person=True,
+                   picture=picture)
 
 
 def ending():
@@ -485,7 +508,8 @@ def corridor():
             "corridor_to_washroom", "To the washroom", DOOR, target=1000008,
             name="the door to the WC"),
         nav(2000603, (860, 232, 150, 380), "Out to the courtyard, where the workers rest.",
-            "corridor_to_courtyard", "To the courtyard", DOOR, target=1000011),
+            "corridor_to_courtyard", "To the courtyard", DOOR, target=1000011,
+            picture=door_to_floor((860, 232, 150, 380))),
         nav(2000604, (400, 420, 240, 180), "A grimy corridor window.", "corridor_window",
             "Window", COOL, target=1100008),
         nav(2000605, (590, 150, 110, 150), "A trash can, overflowing. Dig in?",

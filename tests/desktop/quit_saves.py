@@ -30,11 +30,27 @@ resumes it; the game's assertions show as message boxes.
 
   quit_saves.py window_keys EMBERVALE RESOURCES WORK CLOSE_REQUEST
       The window's keys and shape: Esc pauses the game, the pause panel's settings switch the
-      music off and the language to Chinese (written at once, taken up by the next process),
+      music and effects off and the language to Chinese (written at once, taken up by the next
+      process and still so after it closed),
       F11 makes the window fullscreen and
       Alt+Enter windowed again (as the game logs: Xvfb has no window manager to resize it); a window resized to half the size still takes a click on the
       bed where the bed is drawn; the size and fullscreen are kept in window.json and the next
       window opens so.
+
+  quit_saves.py window_resize EMBERVALE RESOURCES WORK CLOSE_REQUEST WINDOW_PICTURE
+      The window resized while the bag is folded out, to 1400x700, 1600x600, 700x780 and
+      1024x768, made fullscreen with F11 (the game takes up the screen's size) and windowed
+      again, then resized to 2560x1080: at each windowed size the bag's board, as the X server shows the window (WINDOW_PICTURE is the helper that
+      reads its pixels), runs from the window's left edge to its right edge; at the widest, a
+      click on the mask where it lies at the window's left edge opens its detail panel over
+      the middle of the window.
+
+  quit_saves.py window_chinese_ending EMBERVALE RESOURCES WORK CLOSE_REQUEST WINDOW_PICTURE
+                WALKTHROUGH INFOR
+      Chinese to the ending in the window: a headless run in Chinese (INFOR is its game
+      information) plays WALKTHROUGH to the gate and saves; the window resumes there, a click
+      on the guard ends the story, the credits card shows and its Play again (clicked) starts a
+      new game, which the next process resumes in the ward, in Chinese, with nothing held.
 
   quit_saves.py data_folder_lock EMBERVALE RESOURCES WORK
       One game per data folder: while a headless game waits on a folder, a second start on it
@@ -57,8 +73,10 @@ import threading
 import time
 
 WARD, BED, BED_CLOSE_UP = 1000003, 2000003, 1100002
-# The bed's board centre in the 1024 x 768 window (design space has its origin bottom-left).
-BED_IN_WINDOW = (80 + 170 // 2, 768 - (350 + 80 // 2))
+# The pillow's board centre in the 1024 x 768 window (design space has its origin bottom-left).
+BED_IN_WINDOW = (92 + 170 // 2, 768 - (248 + 80 // 2))
+# The pillow's board centre in design space.
+PILLOW = (92 + 170 // 2, 248 + 80 // 2)
 GAME_READY = "GameLogic::onGameWindowReady"
 SAVED = "GameRecover::dumpRecoverFile --> end .... [Success]"
 # The player sees an assertion as a plain sentence; its details go to the log and the report.
@@ -100,17 +118,23 @@ def wait_for(predicate, seconds, what):
     fail("timed out waiting for " + what)
 
 
+def run_headless(embervale, resources, data, work, name, lines, what):
+    """Plays the script `lines` headless on the data folder; fails with `what` unless it passes."""
+    script = write_script(work, name, lines)
+    run = subprocess.run([embervale, "--headless", "--quiet", "--script", script,
+                          "--data-dir", data, "--resources", resources],
+                         capture_output=True, text=True, timeout=240)
+    if run.returncode != 0:
+        fail(what + ": " + run.stdout.strip())
+
+
 def check_resumed(embervale, resources, data, work, with_mask):
     """A new headless process on the same data folder is back at the bed's close-up."""
     lines = ["wait 12", f"expect-window {WARD}", f"expect-pop {BED_CLOSE_UP}"]
     if with_mask:
         lines.append("expect-item Props_Mask 1")
-    script = write_script(work, "resume.txt", lines)
-    run = subprocess.run([embervale, "--headless", "--quiet", "--script", script,
-                          "--data-dir", data, "--resources", resources],
-                         capture_output=True, text=True, timeout=120)
-    if run.returncode != 0:
-        fail("the next process did not resume: " + run.stdout.strip())
+    run_headless(embervale, resources, data, work, "resume.txt", lines,
+                 "the next process did not resume")
 
 
 def signals(embervale, resources, work):
@@ -268,9 +292,9 @@ def data_folder_lock(embervale, resources, work):
             first.kill()
 
 
-def start_virtual_display():
+def start_virtual_display(screen="1280x1024"):
     read_end, write_end = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", screen + "x24",
                              "-nolisten", "tcp"], pass_fds=(write_end,),
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(write_end)
@@ -395,11 +419,11 @@ def window(embervale, resources, work, close_request, destroy=False):
         xvfb.wait()
 
 
-def with_window_game(embervale, resources, work, close_request, play):
+def with_window_game(embervale, resources, work, close_request, play, screen="1280x1024"):
     """Runs `play(env, window_id, log)` against the window host at the start of a game on a
     virtual display, then closes the window."""
     require_display_tools()
-    xvfb, display = start_virtual_display()
+    xvfb, display = start_virtual_display(screen)
     game = None
     try:
         env = display_env(display)
@@ -459,6 +483,8 @@ def window_keys(embervale, resources, work, close_request):
         infor = os.path.join(data, "infor", "infor.txt")
         click(512, 254)
         wait_for(lambda: '"backgroundSoundOpen" : false' in read(infor), 30, "the music off")
+        click(512, 338)
+        wait_for(lambda: '"effctiveSoundOpen" : false' in read(infor), 30, "the effects off")
         click(512, 422)
         wait_for(lambda: '"lastSettedLocale" : 1' in read(infor), 30, "Chinese")
         key("Escape")
@@ -497,6 +523,13 @@ def window_keys(embervale, resources, work, close_request):
         game = None
         if "ResourcePathManager::setLocale = [_zh]" not in read(log):
             fail("the new process did not take up the Chinese chosen before")
+        # The new process wrote the game information again as it closed: with the switches
+        # it took up, all three as chosen in the first one.
+        for kept_switch in ('"backgroundSoundOpen" : false', '"effctiveSoundOpen" : false',
+                            '"lastSettedLocale" : 1'):
+            if kept_switch not in read(infor):
+                fail("after a second session the settings lost %s: %s" % (kept_switch,
+                                                                          read(infor)))
         kept = kept_window(data)
         if kept != {"width": 512, "height": 384, "fullscreen": True}:
             fail("window.json after a fullscreen session: %r" % (kept,))
@@ -507,6 +540,139 @@ def window_keys(embervale, resources, work, close_request):
         xvfb.terminate()
         xvfb.wait()
 
+
+# The game scene's fit: the design screen whole in the window, centred. A design point (x
+# counted from the window's left edge when `from_left`) in window pixels, origin top-left.
+def design_to_window(size, x, y, from_left=False):
+    width, height = size
+    scale = min(width / 1024, height / 768)
+    left = (1024 - width / scale) / 2
+    bottom = (768 - height / scale) / 2
+    if from_left:
+        x += left
+    return int((x - left) * scale), int(height - (y - bottom) * scale)
+
+
+def window_pixels(window_picture, env, window_id, picture, points):
+    """The colours of window pixels, as the X server shows them; the picture is kept."""
+    out = subprocess.run([window_picture, window_id, picture] + ["%d,%d" % p for p in points],
+                         env=env, capture_output=True, text=True)
+    if out.returncode != 0:
+        fail("the window's pixels: " + out.stderr)
+    return [tuple(int(v) for v in line.split()[1:]) for line in out.stdout.splitlines()]
+
+
+def close_colours(a, b):
+    return all(abs(x - y) <= 12 for x, y in zip(a, b))
+
+
+# The virtual screen of the resize test: room for the widest window.
+SCREEN = (2600, 1400)
+
+
+def window_resize(embervale, resources, work, close_request, window_picture):
+    def play(env, window_id, log):
+        click = lambda point: subprocess.run(["xdotool", "mousemove", "--window", window_id,
+                                              str(point[0]), str(point[1]), "click", "1"],
+                                             env=env, check=True)
+        full = (1024, 768)
+        # The mask under the pillow, into the bag, and the bag folded out.
+        click(design_to_window(full, *PILLOW))
+        wait_for(lambda: read(log).count(GAME_READY) >= 2, 30, "the pillow's close-up")
+        click(design_to_window(full, 522, 387))
+        time.sleep(3)
+        click(design_to_window(full, 20, 384))
+        time.sleep(1)
+        click(design_to_window(full, 1024 - 55, 45))
+        time.sleep(1.5)
+        # Placed at the screen's corner, so the widest window lies wholly on the screen.
+        subprocess.run(["xdotool", "windowmove", window_id, "0", "0"], env=env, check=True)
+        def expect_board_spans(size, change):
+            """Changes the window (`change()`); the game must take up `size` again."""
+            taken = "the window is now %d x %d" % size
+            before = read(log).count(taken)
+            change()
+            wait_for(lambda: window_geometry(env, window_id) == size, 30, "a %dx%d window" % size)
+            wait_for(lambda: read(log).count(taken) > before, 30,
+                     "the game to take up the %dx%d window" % size)
+            time.sleep(1)  # a frame drawn at the new size
+            # Near the board's bottom edge, at the window's left edge, middle and right edge.
+            width, height = size
+            _, y = design_to_window(size, 0, 8)
+            left, middle, right = window_pixels(
+                window_picture, env, window_id, os.path.join(work, "bag-%dx%d.png" % size),
+                [(1, y), (width // 2, y), (width - 2, y)])
+            if max(middle) < 40 or not close_colours(left, middle) or not close_colours(right,
+                                                                                        middle):
+                fail("the bag's board does not span the %dx%d window: left %r, middle %r, "
+                     "right %r (see bag-%dx%d.png)" % (size + (left, middle, right) + size))
+
+        resize = lambda size: lambda: subprocess.run(
+            ["xdotool", "windowsize", window_id, str(size[0]), str(size[1])], env=env, check=True)
+        for size in ((1400, 700), (1600, 600), (700, 780), (1024, 768)):
+            expect_board_spans(size, resize(size))
+        # Fullscreen: the game takes up the screen's size. Xvfb has no window manager, which
+        # is what gives the X window that size and back, so only the game's side is seen; the
+        # next resize after leaving fullscreen is followed again.
+        fullscreen = "the window is now %d x %d" % SCREEN
+        press(env, window_id, "F11")
+        wait_for(lambda: fullscreen in read(log), 30, "the game to take up the whole screen")
+        press(env, window_id, "F11")
+        wait_for(lambda: "setFullscreen off" in read(log), 30, "windowed again")
+        expect_board_spans((2560, 1080), resize((2560, 1080)))
+        size = (2560, 1080)
+        centre = (size[0] // 2, size[1] // 2)
+        before, = window_pixels(window_picture, env, window_id,
+                                os.path.join(work, "before-item.png"), [centre])
+        click(design_to_window(size, 40, 55, from_left=True))
+        time.sleep(1.5)
+        after, = window_pixels(window_picture, env, window_id,
+                               os.path.join(work, "item-detail.png"), [centre])
+        if close_colours(before, after):
+            fail("a click on the mask at the window's left edge opened no detail panel "
+                 "(see item-detail.png)")
+        print("window resize: the bag spans every window and its items take clicks")
+
+    with_window_game(embervale, resources, work, close_request, play,
+                     screen="%dx%d" % SCREEN)
+
+
+# The guard's board centre at the gate, and the credits card's Play again button, in design space.
+GUARD = (420 + 180 // 2, 180 + 380 // 2)
+PLAY_AGAIN = (512, 332)
+CREDITS = "MenuPanel::show credits"
+
+
+def window_chinese_ending(embervale, resources, work, close_request, window_picture, walkthrough,
+                          infor):
+    data = os.path.join(work, "data")
+    os.makedirs(os.path.join(data, "infor"))
+    shutil.copy(infor, os.path.join(data, "infor", "infor.txt"))
+    with open(walkthrough) as f:
+        walk = f.read().split("#@checkpoint at_gate")[0].splitlines()
+    run_headless(embervale, resources, data, work, "to_the_gate.txt",
+                 walk + ["expect-language zh", "background", "quit"],
+                 "the walkthrough to the gate in Chinese")
+
+    def play(env, window_id, log):
+        full = (1024, 768)
+        click = lambda point: subprocess.run(["xdotool", "mousemove", "--window", window_id,
+                                              str(point[0]), str(point[1]), "click", "1"],
+                                             env=env, check=True)
+        click(design_to_window(full, *GUARD))
+        wait_for(lambda: CREDITS in read(log), 60, "the credits card after the ending")
+        time.sleep(1)
+        window_pixels(window_picture, env, window_id, os.path.join(work, "credits.png"), [])
+        ready = read(log).count(GAME_READY)
+        click(design_to_window(full, *PLAY_AGAIN))
+        wait_for(lambda: read(log).count(GAME_READY) > ready, 60, "a new game from Play again")
+
+    with_window_game(embervale, resources, work, close_request, play)
+    run_headless(embervale, resources, data, work, "new_game.txt",
+                 ["wait 3", f"expect-window {WARD}", "expect-pop none", "expect-no-item Props_RMB_5",
+                  "expect-used-masks 0", "expect-language zh", "expect-panel none"],
+                 "Play again did not leave a new game in Chinese")
+    print("Chinese ending in the window: the credits card's Play again started a new game")
 
 
 def press(env, window_id, key):
@@ -562,6 +728,10 @@ def main():
         hint_key(sys.argv[2], sys.argv[3], fresh(sys.argv[4]), sys.argv[5])
     elif mode == "window_keys" and len(sys.argv) == 6:
         window_keys(sys.argv[2], sys.argv[3], fresh(sys.argv[4]), sys.argv[5])
+    elif mode == "window_resize" and len(sys.argv) == 7:
+        window_resize(sys.argv[2], sys.argv[3], fresh(sys.argv[4]), sys.argv[5], sys.argv[6])
+    elif mode == "window_chinese_ending" and len(sys.argv) == 9:
+        window_chinese_ending(sys.argv[2], sys.argv[3], fresh(sys.argv[4]), *sys.argv[5:9])
     elif mode == "assert_box" and len(sys.argv) == 6:
         assert_box(sys.argv[2], sys.argv[3], fresh(sys.argv[4]), sys.argv[5])
     else:

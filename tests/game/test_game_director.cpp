@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "CommunicateLayer.h"
@@ -8,6 +9,7 @@
 #include "GameLayerFactory.h"
 #include "GameLogic.h"
 #include "GameScene.h"
+#include "LetterboxFill.h"
 #include "MessageBarLayout.h"
 #include "MessageLogLayer.h"
 #include "NPC.h"
@@ -148,6 +150,97 @@ TEST_F(GameDirectorTest, BarsStandOnTheRealScreenEdges) {
         labelChecked = true;
     }
     EXPECT_TRUE(labelChecked);
+}
+
+// A window resized while a game runs: the scene, the bag and the message bar are laid out for
+// the new shape as a window opened at that size would be, the bag folded out or in.
+TEST_F(GameDirectorTest, AResizedWindowLaysTheBagAndBarsOutForItsNewShape) {
+    show(1000003);
+    ToolLayer* bar = director->getToolLayer();
+    CommunicateLayer* messages = director->getCommunicateLayer();
+    bar->addOne(ToolItem::createItem(Props_Wanglaoji_Smk));
+    env.runFor(1.f);
+    messages->setText("Hello", false, false);
+    struct Shape {
+        float width, height;
+        bool barOut;
+    };
+    for (const Shape& shape : {Shape{1600.f, 600.f, true}, Shape{700.f, 780.f, false},
+                               Shape{2560.f, 1080.f, true}, Shape{1024.f, 768.f, false}}) {
+        SCOPED_TRACE(testing::Message() << shape.width << "x" << shape.height);
+        if (shape.barOut != bar->isBarShowing())
+            bar->packageClicked(nullptr);
+        env.runFor(1.f);
+        env.director().setWinSize({shape.width, shape.height});
+        director->fitToWindow();
+        env.runFrames(1);
+        const float scale = std::min(shape.width / 1024.f, shape.height / 768.f);
+        GameScene* scene = director->getScene();
+        EXPECT_FLOAT_EQ(scene->getScale(), scale);
+        // The design screen whole and centred.
+        const Vec2 origin = scene->convertToWorldSpace({0.f, 0.f});
+        const Vec2 corner = scene->convertToWorldSpace({1024.f, 768.f});
+        EXPECT_NEAR(origin.x, shape.width - corner.x, 0.05f);
+        EXPECT_NEAR(origin.y, shape.height - corner.y, 0.05f);
+        // The board spans the window, its Bag button 10 points inside the right edge.
+        engine::Sprite* board = bar->getBoard();
+        EXPECT_NEAR(board->convertToWorldSpace({0.f, 0.f}).x, 0.f, 0.05f);
+        EXPECT_NEAR(board->convertToWorldSpace({board->getContentSize().width, 0.f}).x, shape.width,
+                    0.05f);
+        engine::Node* fold = bar->getPackageButton();
+        EXPECT_NEAR(fold->getParent()
+                        ->convertToWorldSpace(
+                            {fold->getPositionX() + fold->getContentSize().width / 2.f, 0.f})
+                        .x,
+                    shape.width - 10.f * scale, 0.05f);
+        // Folded in, the board's top edge lies on the window's bottom edge.
+        if (!shape.barOut) {
+            EXPECT_NEAR(board->convertToWorldSpace({0.f, board->getContentSize().height}).y, 0.f,
+                        0.05f);
+        }
+        // The item lies on the board, from the window's left edge.
+        ToolItem* item = bar->getPackageItems().at(0);
+        EXPECT_NEAR(board->convertToWorldSpace({item->getBoundingBox().getMinX(), 0.f}).x, 0.f,
+                    0.05f);
+        EXPECT_TRUE(board->getBoundingBox().containsPoint(item->getPosition() +
+                                                          board->getBoundingBox().origin));
+        // The message bar spans the window at the design screen's top.
+        EXPECT_LE(
+            messages->convertToWorldSpace({messages->getCommunicateBarRect().getMinX(), 0.f}).x,
+            0.05f);
+        EXPECT_GE(
+            messages->convertToWorldSpace({messages->getCommunicateBarRect().getMaxX(), 0.f}).x,
+            shape.width - 0.05f);
+        // The room's edges fill the window beside or above the design screen.
+        const bool designShape = shape.width * 768.f == shape.height * 1024.f;
+        EXPECT_EQ(scene->getChildByTag(LetterboxFill::kTag) != nullptr, !designShape);
+    }
+}
+
+// The message log is laid out as it opens: one open while the window changes shape is opened
+// again over the new shape, still showing the lines said.
+TEST_F(GameDirectorTest, AnOpenMessageLogCoversTheResizedWindow) {
+    show(1000003);
+    // Shown after the room's own line has been read.
+    director->getCommunicateLayer()->setText("A line to read.", false, false);
+    env.runFor(4.f);
+    director->toggleMessageLog();
+    ASSERT_TRUE(director->isMessageLogShown());
+    env.director().setWinSize({700.f, 780.f});
+    director->fitToWindow();
+    env.runFrames(1);
+    ASSERT_TRUE(director->isMessageLogShown());
+    auto* log = dynamic_cast<MessageLogLayer*>(
+        director->getScene()->getChildByTag(GameDirector::kMessageLogTag));
+    ASSERT_NE(log, nullptr);
+    const Vec2 low = log->convertToWorldSpace({0.f, 0.f});
+    const Vec2 high =
+        log->convertToWorldSpace({log->getContentSize().width, log->getContentSize().height});
+    EXPECT_NEAR(low.x, 0.f, 0.05f);
+    EXPECT_NEAR(low.y, 0.f, 0.05f);
+    EXPECT_NEAR(high.x, 700.f, 0.05f);
+    EXPECT_NEAR(high.y, 780.f, 0.05f);
+    EXPECT_NE(log->getShownText().find("A line to read."), std::string::npos);
 }
 
 TEST_F(GameDirectorTest, TheMessageLogShowsTheLinesSaidAndATapClosesIt) {

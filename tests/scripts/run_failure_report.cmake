@@ -21,7 +21,7 @@ file(WRITE "${window}" "${planted}")
 set(home "${WORK_DIR}/home")
 set(data "${home}/.local/share/embervale")
 set(env ${CMAKE_COMMAND} -E env --unset=XDG_DATA_HOME "HOME=${home}")
-file(WRITE "${WORK_DIR}/play.txt" "wait 12\ntap 165 390\nwait 1\n")
+file(WRITE "${WORK_DIR}/play.txt" "wait 12\ntap 177 288\nwait 1\n")
 
 function(run_host out_rc out_output)
   execute_process(COMMAND ${env} "${EMBERVALE}" ${ARGN}

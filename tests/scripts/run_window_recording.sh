@@ -49,7 +49,7 @@ click() {
 }
 
 sleep 14                 # the loading screen, then the ward
-click 165 390            # the pillow: its close-up opens
+click 177 288            # the pillow: its close-up opens
 click 522 381 3          # the mask under it, into the bar
 click 20 384             # beside the close-up: it closes
 click right-55 45 2      # the bar's package button: the bar folds out

@@ -33,6 +33,8 @@ class SdlRendererBackend : public RenderBackend {
     bool savePixels(const std::string& pngPath);
     float pixelScale() const { return scale_; }
     const Size& windowPoints() const { return windowPoints_; }
+    // The frame is drawn at this size from the next frame on.
+    void setWindowPoints(const Size& windowPoints) { windowPoints_ = windowPoints; }
 
   private:
     SDL_Texture* textureFor(Texture2D* texture);

@@ -71,8 +71,8 @@ bool SdlWindowBackend::init(const Size& windowPoints, float scale, const std::st
         return false;
     }
     adoptRenderer(renderer, windowPoints, pixelsPerPoint);
-    // The frame is drawn at the size asked for whatever the window's size: SDL scales it to
-    // fit (whole, centred) and gives mouse positions in the frame's pixels.
+    // The frame is drawn at the window's size, and mouse positions come in the frame's pixels;
+    // followWindowSize keeps the two equal when the window changes.
     SDL_RenderSetLogicalSize(renderer, width, height);
     // After the renderer: an OpenGL renderer makes SDL open the X window anew.
     windowWatch_.watch(window_);
@@ -206,14 +206,38 @@ void SdlWindowBackend::handleWindowEvent(const SDL_WindowEvent& event, PlatformE
             enterForeground(sink);
             sink.onRedrawNeeded();
             break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            followWindowSize(sink);
+            sink.onRedrawNeeded();
+            break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SHOWN:
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
             sink.onRedrawNeeded();
             break;
         default:
             break;
     }
+}
+
+// The frame takes the window's new size, so a resized or fullscreen window shows the game laid
+// out for its shape (the design screen whole, more of the room beside or above it) rather than
+// the old frame scaled down between bars.
+void SdlWindowBackend::followWindowSize(PlatformEventSink& sink) {
+    if (!window_ || !renderer())
+        return;
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window_, &width, &height);
+    if (width < 1 || height < 1)
+        return;
+    const Size points(static_cast<float>(width) / pixelScale(),
+                      static_cast<float>(height) / pixelScale());
+    if (points == windowPoints())
+        return;
+    SDL_RenderSetLogicalSize(renderer(), width, height);
+    setWindowPoints(points);
+    log("SdlWindowBackend: the window is now %d x %d", width, height);
+    sink.onViewResized(points);
 }
 
 // Focus loss and minimising often arrive together; the application hears one transition.

@@ -8,8 +8,8 @@
 namespace engine {
 
 // A real SDL window with the accelerated renderer when there is one, else the software one.
-// The window can be resized and made fullscreen: the frame keeps the size it was opened with
-// and is scaled to fit the window whole, with bars where the shapes differ.
+// The window can be resized and made fullscreen: the frame follows the window's size and the
+// sink hears of every new size (onViewResized), so the game lays itself out for it.
 // Mouse and finger events become touches in view coordinates (points, origin top-left);
 // focus loss and minimising send the application to the background, focus and restoring
 // bring it back. SDL's headless video drivers (offscreen, dummy) show no window: they are
@@ -41,6 +41,7 @@ class SdlWindowBackend : public SdlRendererBackend {
     bool handleWindowKey(const SDL_KeyboardEvent& event);
     void handleMouse(const SDL_Event& event, PlatformEventSink& sink);
     void handleFinger(const SDL_TouchFingerEvent& event, PlatformEventSink& sink);
+    void followWindowSize(PlatformEventSink& sink);
     void enterBackground(PlatformEventSink& sink);
     void enterForeground(PlatformEventSink& sink);
     int touchIdFor(SDL_FingerID finger);

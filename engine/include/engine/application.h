@@ -28,6 +28,9 @@ class Application {
     // The platform's back key (a phone's back button or gesture); ignored unless the
     // application answers it.
     virtual void didPressBack() {}
+    // The view took another size (a window resized or made fullscreen); the director's window
+    // size is the new one already, so the application can lay its screen out again.
+    virtual void didChangeViewSize() {}
 
     // Reports that launching has finished (calls didFinishLaunching); true on success.
     bool run();

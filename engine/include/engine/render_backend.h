@@ -33,6 +33,8 @@ class PlatformEventSink {
     // The window must be drawn again although nothing in the game changed (it was uncovered,
     // shown or resized).
     virtual void onRedrawNeeded() {}
+    // The view now has this size in points: the frame is drawn at that size from now on.
+    virtual void onViewResized(const Size& /*points*/) {}
 };
 
 // Draws textured triangles for the director. Textured quads, rotated sprites and radial

@@ -589,7 +589,7 @@ const RuleCase kLayoutFaults[] = {
     {"OverlappingBoards",
      [](ContentTree& t) {
          editHotspot(t, "window_start.txt", 2000003,
-                     [](Json::Value& n) { n["myBoarder_y"] = 300; });
+                     [](Json::Value& n) { n["myBoarder_y"] = 230; });
      },
      "config/window_start.txt: hotspot 2000003 myBoarder", "overlaps that of hotspot 2000001"},
     {"OnePictureForBothLooks",

@@ -242,7 +242,7 @@ public final class Scenarios {
     static final int WIDE_SURFACE_WIDTH = 1600;
     static final int WARD = 1000003;
     static final int PILLOW_CLOSE_UP = 1100002;
-    static final float[] PILLOW = {165f, 390f};  // the centre of the pillow's board (design)
+    static final float[] PILLOW = {177f, 288f};  // the centre of the pillow's board (design)
     static final float[] BED = {250f, 240f};
 
     /**
