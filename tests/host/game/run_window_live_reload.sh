@@ -52,7 +52,7 @@ bar() {
 # apart agree), into FILE; fails after 5 s. The line stays at least 1.5 s.
 pillow_words() {
   bar tapped-from.raw
-  click 165 390 0
+  click 177 288 0
   for _ in $(seq 33); do
     sleep 0.15
     bar look.raw
@@ -68,7 +68,7 @@ pillow_words() {
 }
 
 sleep 14                  # the loading screen, then the ward
-click 165 390             # the pillow: its close-up opens
+click 177 288             # the pillow: its close-up opens
 click 522 381 2           # the mask under it, into the bag
 click 20 384 8            # beside the close-up: it closes; the bar's lines pass
 pillow_words before-1.raw # the pillow's words
