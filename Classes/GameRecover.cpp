@@ -102,9 +102,20 @@ bool GameRecover::commitSaveSet(const std::vector<std::pair<std::string, std::st
 
 // ---------------------------------------------------------------- the recover object
 
+namespace {
+GameRecover* g_recover = nullptr;
+}
+
 GameRecover* GameRecover::getRecover() {
-    static GameRecover* instance = new GameRecover();
-    return instance;
+    if (!g_recover)
+        g_recover = new GameRecover();
+    return g_recover;
+}
+
+void GameRecover::finishAutosaves() {
+    // Made only by a game that ran: a process that never saved has nothing to finish.
+    if (g_recover)
+        g_recover->writer_.reset();
 }
 
 GameRecover::GameRecover() {

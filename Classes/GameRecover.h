@@ -51,6 +51,9 @@ class GameRecover {
     bool isAutosaveOn() const { return !autosaveOff_; }
     // Returns once the save's thread has written every autosave handed to it.
     void waitForAutosaves() const;
+    // Writes every autosave handed over and ends the save's thread (the next autosave starts
+    // another): run before the engine's services go, which the writes use.
+    static void finishAutosaves();
     bool recover(bool clearFirst);
 
     // Document names of the save files.
