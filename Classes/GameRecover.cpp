@@ -10,9 +10,11 @@
 #include "GameDirector.h"
 #include "GameLayerFactory.h"
 #include "GameLogic.h"
+#include "GameScene.h"
 #include "JsonReading.h"
 #include "KroFileUtiles.h"
 #include "ToolLayer.h"
+#include "engine/director.h"
 #include "engine/file_utils.h"
 #include "engine/log.h"
 
@@ -109,6 +111,10 @@ GameRecover* g_recover = nullptr;
 GameRecover* GameRecover::getRecover() {
     if (!g_recover)
         g_recover = new GameRecover();
+    return g_recover;
+}
+
+GameRecover* GameRecover::existing() {
     return g_recover;
 }
 
@@ -368,6 +374,10 @@ bool GameRecover::dumpRecoverFile() {
 // ---------------------------------------------------------------- autosave
 
 bool GameRecover::hasGameToAutosave() {
+    // Only game scenes show a game; asked first, so that a launch's loading screen does not
+    // make the game director before the game does.
+    if (!dynamic_cast<GameScene*>(engine::Director::getInstance()->getRunningScene()))
+        return false;
     GameDirector* director = GameDirector::getDirector();
     return !director->isInMainPage() && director->getBaseLayer() &&
            director->getCurrentBaseGameWindTag() != -1;
@@ -393,6 +403,7 @@ void GameRecover::postAutosave() {
     baseWindTag_ = director->getCurrentBaseGameWindTag();
     popWindTag_ = director->getCurrentPopGameWindTag();
     SaveSetStore::Files set = gatherSaveSet();
+    ++autosaveCount_;
     if (!writer_) {
         // Once per process: a fork waits for the write under way (see SaveWriter).
         static const bool forkHandled =

@@ -22,6 +22,8 @@
 class GameRecover {
   public:
     static GameRecover* getRecover();
+    // The save once the game made it; null before (asking does not make it).
+    static GameRecover* existing();
 
     bool needRecover() const { return needRecover_; }
     int getBaseWindTag() const { return baseWindTag_; }
@@ -49,6 +51,8 @@ class GameRecover {
     // under way is finished and the save's thread ends. For processes that fork to play on.
     void setAutosaveOn(bool on);
     bool isAutosaveOn() const { return !autosaveOff_; }
+    // Autosaves handed to the save's thread so far in this process.
+    int autosaveCount() const { return autosaveCount_; }
     // Returns once the save's thread has written every autosave handed to it.
     void waitForAutosaves() const;
     // Writes every autosave handed over and ends the save's thread (the next autosave starts
@@ -114,6 +118,7 @@ class GameRecover {
     WindowTextCache windowTexts_;
 
     bool autosaveOff_ = false;
+    int autosaveCount_ = 0;
     SaveFingerprint fingerprint_;
     AutosaveThrottle throttle_;
     // Made at the first autosave: a process that autosaves nothing runs no extra thread.

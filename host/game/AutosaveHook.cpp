@@ -16,7 +16,12 @@ double autosaveSeconds() {
 void registerAutosave(Host& host) {
     if (host.options().noAutosave)
         return;
-    host.addFrameHook([] { GameRecover::getRecover()->autosave(autosaveSeconds()); });
+    // The game makes its save object when it first needs it (the launch reads the save): the
+    // hook does not make it earlier.
+    host.addFrameHook([] {
+        if (GameRecover* recover = GameRecover::existing())
+            recover->autosave(autosaveSeconds());
+    });
 }
 
 }  // namespace host
