@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 
+#include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <optional>
@@ -395,6 +396,13 @@ void GameRecover::autosave(double nowSeconds) {
         return;
     postAutosave();
     throttle_.saved(nowSeconds);
+}
+
+void GameRecover::autosaveNow() {
+    using Seconds = std::chrono::duration<double>;
+    autosave(
+        std::chrono::duration_cast<Seconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
 }
 
 void GameRecover::postAutosave() {

@@ -47,6 +47,9 @@ class GameRecover {
     // only the windows that changed, and the save's own thread commits and syncs it (see
     // SaveWriter). A save that fails is logged and tried again; the game goes on.
     void autosave(double nowSeconds);
+    // The same on a steady clock's real time: a kill loses at most the real second before it,
+    // however fast a script runs the game's own time. The hosts call it at every frame.
+    void autosaveNow();
     // Off: no autosave from now on in this process (saves are made on leaving only); a save
     // under way is finished and the save's thread ends. For processes that fork to play on.
     void setAutosaveOn(bool on);

@@ -21,7 +21,6 @@
 #include "engine/director.h"
 #include "host/core/HostLoop.h"
 #include "host/core/KeyHandlerRegistry.h"
-#include "host/game/AutosaveHook.h"
 #include "host/game/DesktopBridge.h"
 
 namespace {
@@ -130,7 +129,7 @@ class IdleGame : public ::testing::Test {
         engine::Director* director = engine::Director::getInstance();
         director->setClock(&pacer_.clock());
         hooks_.push_back([this] { bridge_.drainReceived(); });
-        hooks_.push_back([] { GameRecover::getRecover()->autosave(host::autosaveSeconds()); });
+        hooks_.push_back([] { GameRecover::getRecover()->autosaveNow(); });
         loop_.setFrameHooks(&hooks_);
         ASSERT_TRUE(application_->run());
         for (int frame = 0; frame < 60 * 30 && !standingStill(); ++frame)
