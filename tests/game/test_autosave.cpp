@@ -8,9 +8,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "FileOperations.h"
 #include "GameDirector.h"
@@ -19,6 +22,7 @@
 #include "JsonReading.h"
 #include "KroFileUtiles.h"
 #include "NPC.h"
+#include "SaveWriter.h"
 #include "ToolItem.h"
 #include "ToolLayer.h"
 #include "common/game/game_test_env.h"
@@ -162,6 +166,38 @@ TEST_F(AutosaveTest, OffItWritesNothingUntilTheGameIsLeft) {
     EXPECT_TRUE(recording.operations().empty());
     ASSERT_TRUE(recover->dumpRecoverFile());
     EXPECT_EQ(savedPop(), kCloseUp);
+}
+
+// A slow disk: while one save is written, newer ones replace each other; only the newest is
+// written next (each save is the whole set), and the idle work runs once the queue is empty.
+TEST(SaveWriterTest, WhileAJobRunsOnlyTheNewestWaitingJobRunsNext) {
+    std::mutex mutex;
+    std::condition_variable released;
+    bool open = false;
+    std::vector<std::string> ran;
+    auto record = [&](const std::string& what) {
+        std::lock_guard<std::mutex> lock(mutex);
+        ran.push_back(what);
+    };
+    SaveWriter writer([&] { record("idle"); });
+    std::atomic<bool> started{false};
+    writer.post([&] {
+        started = true;
+        std::unique_lock<std::mutex> lock(mutex);
+        released.wait(lock, [&] { return open; });
+        ran.push_back("first");
+    });
+    while (!started)
+        std::this_thread::yield();
+    writer.post([&] { record("second"); });
+    writer.post([&] { record("third"); });
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        open = true;
+    }
+    released.notify_all();
+    writer.wait();
+    EXPECT_EQ(ran, (std::vector<std::string>{"first", "third", "idle"}));
 }
 
 // Writes as the system does, the journal's write slowed down, so that a fork lands in the
