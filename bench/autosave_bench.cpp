@@ -5,11 +5,13 @@
 // two times the real second the headless run takes would allow.
 //
 // A frame is the time from one frame's start to the next's, everything the host does in it
-// (the script's step, the game, the autosave's hook). Printed per mode: the median and the
-// worst frame over all rounds (and the 99th percentile), the worst autosave call on the main thread
-// (what it costs a frame when it gathers a save), and the saves it handed to the save's thread.
-//   autosave walkthrough: off median X ms worst Y ms; on median X ms worst Y ms, autosave
-//   call worst Z ms, N saves; budget 16.7 ms
+// (the script's step, the game, the autosave's hook); most frames of a headless run draw nothing
+// and take microseconds, so the median is small and the worst frames tell. Printed per mode:
+// the median, the 99th percentile and the worst frame over all rounds, with the frames over the
+// 60 Hz budget; for autosave on also the worst autosave call on the main thread (what a save
+// costs a frame when it gathers one) and the saves handed to the save's thread per play:
+//   autosave walkthrough: off median X ms p99 X ms worst X ms (N over budget); on median X ms
+//   p99 X ms worst X ms (N over budget), autosave call worst X ms, N saves a play; budget 16.7 ms
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <sys/wait.h>
