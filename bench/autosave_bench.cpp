@@ -9,9 +9,11 @@
 // and take microseconds, so the median is small and the worst frames tell. Printed per mode:
 // the median, the 99th percentile and the worst frame over all rounds, with the frames over the
 // 60 Hz budget; for autosave on also the worst autosave call on the main thread (what a save
-// costs a frame when it gathers one) and the saves handed to the save's thread per play:
+// costs a frame when it gathers one), the saves handed to the save's thread per play, and the
+// worst of the frames in which a save was gathered (with how many of them went over budget):
 //   autosave walkthrough: off median X ms p99 X ms worst X ms (N over budget); on median X ms
-//   p99 X ms worst X ms (N over budget), autosave call worst X ms, N saves a play; budget 16.7 ms
+//   p99 X ms worst X ms (N over budget), autosave call worst X ms, N saves a play, worst frame
+//   with a save X ms (N of M over budget); budget 16.7 ms
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -43,6 +45,8 @@ constexpr int kRounds = 3;
 
 struct PlayFigures {
     std::vector<double> frameMs;
+    // The frames in which the autosave gathered a save and handed it over.
+    std::vector<double> saveFrameMs;
     double worstAutosaveMs = 0.0;
     int saves = 0;
     bool passed = false;
@@ -66,6 +70,7 @@ void playWalkthrough(bool autosave, int out) {
     std::unique_ptr<host::GameInvariants> invariants;
     Clock::time_point frameStart{};
     long frames = 0;
+    bool savedInFrame = false;
     const int verdict = host::Host::main(
         static_cast<int>(std::size(argv)), argv, [] { return createGameApplication(); },
         [&](host::Host& host) {
@@ -76,17 +81,25 @@ void playWalkthrough(bool autosave, int out) {
             PlatformBridge::setCurrent(bridge.get());
             host.addFrameHook([&] {
                 const Clock::time_point now = Clock::now();
-                if (frames++ > 0)
-                    figures.frameMs.push_back(
-                        std::chrono::duration<double, std::milli>(now - frameStart).count());
+                if (frames++ > 0) {
+                    const double ms =
+                        std::chrono::duration<double, std::milli>(now - frameStart).count();
+                    figures.frameMs.push_back(ms);
+                    if (savedInFrame)
+                        figures.saveFrameMs.push_back(ms);
+                }
                 frameStart = now;
+                savedInFrame = false;
             });
             if (!autosave)
                 return;
             host.addFrameHook([&] {
                 const Clock::time_point start = Clock::now();
-                if (GameRecover* recover = GameRecover::existing())
+                if (GameRecover* recover = GameRecover::existing()) {
+                    const int before = recover->autosaveCount();
                     recover->autosave(static_cast<double>(frames) / 60.0);
+                    savedInFrame = recover->autosaveCount() != before;
+                }
                 figures.worstAutosaveMs = std::max(figures.worstAutosaveMs, millisSince(start));
             });
         });
@@ -96,9 +109,11 @@ void playWalkthrough(bool autosave, int out) {
     if (data)
         fs::remove_all(data, ignored);
     FILE* sink = ::fdopen(out, "w");
-    std::fprintf(sink, "%d %d %.6f %zu\n", verdict == 0 ? 1 : 0, figures.saves,
-                 figures.worstAutosaveMs, figures.frameMs.size());
+    std::fprintf(sink, "%d %d %.6f %zu %zu\n", verdict == 0 ? 1 : 0, figures.saves,
+                 figures.worstAutosaveMs, figures.frameMs.size(), figures.saveFrameMs.size());
     for (double ms : figures.frameMs)
+        std::fprintf(sink, "%.6f\n", ms);
+    for (double ms : figures.saveFrameMs)
         std::fprintf(sink, "%.6f\n", ms);
     std::fclose(sink);
 }
@@ -117,30 +132,34 @@ PlayFigures playInChild(bool autosave) {
     ::close(pipeEnds[1]);
     FILE* source = ::fdopen(pipeEnds[0], "r");
     int passed = 0;
-    std::size_t count = 0;
-    if (std::fscanf(source, "%d %d %lf %zu", &passed, &figures.saves, &figures.worstAutosaveMs,
-                    &count) == 4) {
+    std::size_t count = 0, saveCount = 0;
+    if (std::fscanf(source, "%d %d %lf %zu %zu", &passed, &figures.saves, &figures.worstAutosaveMs,
+                    &count, &saveCount) == 5) {
         figures.passed = passed != 0;
         double ms = 0.0;
         while (figures.frameMs.size() < count && std::fscanf(source, "%lf", &ms) == 1)
             figures.frameMs.push_back(ms);
+        while (figures.saveFrameMs.size() < saveCount && std::fscanf(source, "%lf", &ms) == 1)
+            figures.saveFrameMs.push_back(ms);
     }
     std::fclose(source);
     int status = 0;
     ::waitpid(child, &status, 0);
     figures.passed = figures.passed && WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
-                     figures.frameMs.size() == count;
+                     figures.frameMs.size() == count && figures.saveFrameMs.size() == saveCount;
     return figures;
 }
 
 struct ModeFigures {
     std::vector<double> frameMs;
+    std::vector<double> saveFrameMs;
     double worstAutosaveMs = 0.0;
     int saves = 0;
     bool passed = true;
 
     void add(const PlayFigures& play) {
         frameMs.insert(frameMs.end(), play.frameMs.begin(), play.frameMs.end());
+        saveFrameMs.insert(saveFrameMs.end(), play.saveFrameMs.begin(), play.saveFrameMs.end());
         worstAutosaveMs = std::max(worstAutosaveMs, play.worstAutosaveMs);
         saves += play.saves;
         passed = passed && play.passed;
@@ -153,13 +172,14 @@ struct ModeFigures {
         std::nth_element(frameMs.begin(), at, frameMs.end());
         return *at;
     }
-    double worst() const {
-        return frameMs.empty() ? 0.0 : *std::max_element(frameMs.begin(), frameMs.end());
+    static double worstOf(const std::vector<double>& ms) {
+        return ms.empty() ? 0.0 : *std::max_element(ms.begin(), ms.end());
     }
-    long overBudget() const {
-        return std::count_if(frameMs.begin(), frameMs.end(),
-                             [](double ms) { return ms > kFrameBudgetMs; });
+    static long overBudgetOf(const std::vector<double>& ms) {
+        return std::count_if(ms.begin(), ms.end(), [](double one) { return one > kFrameBudgetMs; });
     }
+    double worst() const { return worstOf(frameMs); }
+    long overBudget() const { return overBudgetOf(frameMs); }
 };
 
 void BM_WalkthroughFramesAutosaveOnOff(benchmark::State& state) {
@@ -182,12 +202,16 @@ void BM_WalkthroughFramesAutosaveOnOff(benchmark::State& state) {
     state.counters["on_worst_ms"] = on.worst();
     state.counters["autosave_call_worst_ms"] = on.worstAutosaveMs;
     state.counters["saves"] = on.saves / kRounds;
+    state.counters["save_frame_worst_ms"] = ModeFigures::worstOf(on.saveFrameMs);
     std::printf(
         "autosave walkthrough: off median %.3f ms p99 %.3f ms worst %.3f ms (%ld over budget); "
         "on median %.3f ms p99 %.3f ms worst %.3f ms (%ld over budget), autosave call worst "
-        "%.3f ms, %d saves a play; budget %.1f ms\n",
+        "%.3f ms, %d saves a play, worst frame with a save %.3f ms (%ld of %zu over budget); "
+        "budget %.1f ms\n",
         offMedian, off99, off.worst(), off.overBudget(), onMedian, on99, on.worst(),
-        on.overBudget(), on.worstAutosaveMs, on.saves / kRounds, kFrameBudgetMs);
+        on.overBudget(), on.worstAutosaveMs, on.saves / kRounds,
+        ModeFigures::worstOf(on.saveFrameMs), ModeFigures::overBudgetOf(on.saveFrameMs),
+        on.saveFrameMs.size(), kFrameBudgetMs);
 }
 BENCHMARK(BM_WalkthroughFramesAutosaveOnOff)->Iterations(1)->Unit(benchmark::kSecond);
 
