@@ -23,6 +23,7 @@ std::unique_ptr<engine::Application> createGameApplication() {
 AppDelegate::AppDelegate() = default;
 
 AppDelegate::~AppDelegate() {
+    GameRecover::finishAutosaves();
     engine::AudioEngine::getInstance()->end();
 }
 

@@ -8,7 +8,7 @@
 class AppDelegate : public engine::Application {
   public:
     AppDelegate();
-    // Shuts the audio engine down.
+    // Finishes the saves under way and shuts the audio engine down.
     ~AppDelegate() override;
 
     bool didFinishLaunching() override;

@@ -12,9 +12,15 @@
 #include "engine/sprite.h"
 
 namespace {
+// A text waiting for its turn, with the room it was said in.
+struct Line {
+    std::string text;
+    int room = -1;
+};
+
 // Texts waiting for their turn, shared by every message bar (there is one in practice).
-std::deque<std::string>& queue() {
-    static std::deque<std::string> pending;
+std::deque<Line>& queue() {
+    static std::deque<Line> pending;
     return pending;
 }
 
@@ -41,7 +47,7 @@ CommunicateLayer::CommunicateLayer() {
     if (label)
         addChild(label);
     queue().clear();
-    show("", false);
+    show("", room_, false);
 }
 
 CommunicateLayer::~CommunicateLayer() = default;
@@ -51,36 +57,52 @@ float CommunicateLayer::readingSeconds(const std::string& text) {
                     static_cast<float>(characterCount(text)) * kSecondsPerCharacter);
 }
 
+float CommunicateLayer::owedSeconds(const std::string& text, int room) const {
+    return room == room_ ? readingSeconds(text) : kMinimumSeconds;
+}
+
 void CommunicateLayer::setText(std::string text, bool animated, bool) {
     auto& pending = queue();
     if (!isLineDue() && pending.empty()) {
-        show(text, animated);
+        show(text, room_, animated);
         return;
     }
     // The same words again while they are on the bar or next in line are not queued twice (a
     // player tapping one thing repeatedly).
-    const std::string& last = pending.empty() ? text_ : pending.back();
+    const std::string& last = pending.empty() ? text_ : pending.back().text;
     if (text == last)
         return;
-    pending.push_back(std::move(text));
+    pending.push_back({std::move(text), room_});
     keepTicking();
 }
 
 void CommunicateLayer::setTextNext(std::string text) {
     auto& pending = queue();
     if (!isLineDue() && pending.empty()) {
-        show(text, true);
+        show(text, room_, true);
         return;
     }
-    if (text == text_ || (!pending.empty() && pending.front() == text))
+    if (text == text_ || (!pending.empty() && pending.front().text == text))
         return;
-    pending.push_front(std::move(text));
+    pending.push_front({std::move(text), room_});
     keepTicking();
 }
 
 void CommunicateLayer::reset() {
     queue().clear();
-    show("", true);
+    show("", room_, true);
+}
+
+void CommunicateLayer::enterRoom(int roomTag) {
+    if (roomTag == room_)
+        return;
+    room_ = roomTag;
+    if (!showing || shownRoom_ == room_)
+        return;
+    // The line on the bar was said in the room left: what is left of its minimum, then the
+    // next line or a clear.
+    dueSeconds_ = std::min(dueSeconds_, std::max(0.f, kMinimumSeconds - shownSeconds_));
+    keepTicking();
 }
 
 // The bar ticks only while a line is being read or lines wait: a game standing still wakes
@@ -95,20 +117,24 @@ void CommunicateLayer::keepTicking() {
 
 void CommunicateLayer::tick(float dt) {
     dueSeconds_ = std::max(0.f, dueSeconds_ - dt);
+    shownSeconds_ += dt;
     auto& pending = queue();
-    if (!isLineDue() && pending.empty()) {
+    if (isLineDue())
+        return;
+    if (pending.empty()) {
+        // A line of a room left, read at its minimum, does not stay over the new room.
+        if (showing && shownRoom_ != room_)
+            show("", room_, true);
         ticking_ = false;
         unschedule(kTickKey);
         return;
     }
-    if (isLineDue())
-        return;
     // A clear with lines after it would only hide the bar between two lines.
-    while (pending.size() > 1 && pending.front().empty())
+    while (pending.size() > 1 && pending.front().text.empty())
         pending.pop_front();
-    std::string next = std::move(pending.front());
+    Line next = std::move(pending.front());
     pending.pop_front();
-    show(next, true);
+    show(next.text, next.room, true);
 }
 
 // The strip spans the window and its text stands its margin inside the window's left edge,
@@ -150,8 +176,10 @@ void CommunicateLayer::fitToWindow() {
     }
 }
 
-void CommunicateLayer::show(const std::string& text, bool animated) {
+void CommunicateLayer::show(const std::string& text, int room, bool animated) {
     text_ = text;
+    shownRoom_ = room;
+    shownSeconds_ = 0.f;
     layOut();
     engine::Vec2 target;
     if (text.empty()) {
@@ -160,7 +188,7 @@ void CommunicateLayer::show(const std::string& text, bool animated) {
         target = hiddenPlace();
     } else {
         showing = true;
-        dueSeconds_ = readingSeconds(text);
+        dueSeconds_ = owedSeconds(text, room);
         keepTicking();
         history_.push_back(text);
         while (history_.size() > kHistoryLength)
@@ -187,12 +215,19 @@ bool CommunicateLayer::isPointInBar(engine::Vec2 point) const {
     return frame->getBoundingBox().containsPoint(convertToNodeSpace(point));
 }
 
+bool CommunicateLayer::isCaughtUp() const {
+    return queue().empty() && !(showing && shownRoom_ != room_);
+}
+
 std::size_t CommunicateLayer::pendingCount() {
     return queue().size();
 }
 
 std::vector<std::string> CommunicateLayer::pendingTexts() {
-    return {queue().begin(), queue().end()};
+    std::vector<std::string> texts;
+    for (const Line& line : queue())
+        texts.push_back(line.text);
+    return texts;
 }
 
 void CommunicateLayer::clearPending() {

@@ -19,6 +19,13 @@ class Sprite;
 // read waits in a queue, and so does a clear: nothing a character says is replaced before it could
 // be read, however fast the next line comes (a character hands something over, and "Got X!"
 // follows at once). The last lines shown are kept for the message log.
+//
+// A line belongs to the room it was said in. Once the player has walked on to another room, the
+// lines of the room left are owed only the minimum time: each still shows, in order, long enough
+// to be noticed, and the log keeps it whole to be read again (key L); the bar then clears rather
+// than leave a line about the room behind over the new one. A player who walks on has turned to
+// the new room: a backlog read at full length would talk about the old one for seconds, and its
+// last line would stay over the new room until something else is said.
 class CommunicateLayer : public KroLayer {
   public:
     // Reading time: subtitles are timed at about 17 characters a second for adult readers, and
@@ -41,8 +48,12 @@ class CommunicateLayer : public KroLayer {
     void setTextNext(std::string text);
     // Clears the bar and drops what waits (a new game).
     void reset();
+    // The player is in the room (base window) `roomTag` from now on (see above).
+    void enterRoom(int roomTag);
     void tick(float dt);
     bool isShowing() const { return showing; }
+    // Nothing waits and the line on the bar, if any, belongs to the room the player is in.
+    bool isCaughtUp() const;
     engine::Rect getCommunicateBarRect() const;
     bool isPointInBar(engine::Vec2 point) const;
     // The text last set on the label (kept while hidden), without the line breaks of its layout.
@@ -65,15 +76,20 @@ class CommunicateLayer : public KroLayer {
     engine::Vec2 hiddenPlace() const;
     // Schedules the tick while a line is read or lines wait (see tick).
     void keepTicking();
-    void show(const std::string& text, bool animated);
+    void show(const std::string& text, int room, bool animated);
     void layOut();
     bool isLineDue() const { return showing && dueSeconds_ > 0.f; }
+    // The time the line shown at `room` is owed in the room the player is in.
+    float owedSeconds(const std::string& text, int room) const;
 
     engine::Label* label = nullptr;   // child
     engine::Sprite* frame = nullptr;  // child
     bool showing = false;
     std::string text_;
     float dueSeconds_ = 0.f;
-    bool ticking_ = false;  // the tick is scheduled
+    float shownSeconds_ = 0.f;  // how long the line has been on the bar
+    int room_ = -1;             // the room the player is in
+    int shownRoom_ = -1;        // the room the line on the bar was said in
+    bool ticking_ = false;      // the tick is scheduled
     std::deque<std::string> history_;
 };

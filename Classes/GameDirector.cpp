@@ -101,6 +101,8 @@ void GameDirector::swapWind(GameWind* wind) {
         GameAssert::raise(kSource, "swapWind", 180);
         return;
     }
+    if (communicateLayer)
+        communicateLayer->enterRoom(wind->getTag());
     GameScene* next = GameScene::createScene();
     scene = next;
     sceneRef = next;

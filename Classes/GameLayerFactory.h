@@ -30,6 +30,8 @@ class GameLayerFactory {
     void destroyAllGameWinds();
 
     GameWind* getGameWind(int tag) const;
+    // The windows of the registry (not the retired ones).
+    const std::vector<GameWind*>& getGameWinds() const { return winds_; }
     std::vector<int> getLoadedGameWindTagVec() const;
     // Saved window copies that the last build found but could not read or parse (a save
     // with such a hole cannot be resumed).

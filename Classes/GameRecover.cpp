@@ -1,5 +1,8 @@
 #include "GameRecover.h"
 
+#include <pthread.h>
+
+#include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <optional>
@@ -8,9 +11,11 @@
 #include "GameDirector.h"
 #include "GameLayerFactory.h"
 #include "GameLogic.h"
+#include "GameScene.h"
 #include "JsonReading.h"
 #include "KroFileUtiles.h"
 #include "ToolLayer.h"
+#include "engine/director.h"
 #include "engine/file_utils.h"
 #include "engine/log.h"
 
@@ -80,15 +85,18 @@ std::string GameRecover::windFileName(const std::string& configFileName) {
 }
 
 bool GameRecover::settleInterruptedDump() {
+    getRecover()->waitForAutosaves();
     return getRecover()->store_.settle();
 }
 
 bool GameRecover::syncSavedFiles() {
+    getRecover()->waitForAutosaves();
     return getRecover()->store_.syncWrittenFiles();
 }
 
 bool GameRecover::commitSaveSet(const std::vector<std::pair<std::string, std::string>>& set,
                                 std::vector<std::string>* failedNames) {
+    getRecover()->waitForAutosaves();
     const SaveSetStore::CommitResult result = getRecover()->store_.commit(set);
     if (failedNames)
         *failedNames = result.failed;
@@ -97,9 +105,24 @@ bool GameRecover::commitSaveSet(const std::vector<std::pair<std::string, std::st
 
 // ---------------------------------------------------------------- the recover object
 
+namespace {
+GameRecover* g_recover = nullptr;
+}
+
 GameRecover* GameRecover::getRecover() {
-    static GameRecover* instance = new GameRecover();
-    return instance;
+    if (!g_recover)
+        g_recover = new GameRecover();
+    return g_recover;
+}
+
+GameRecover* GameRecover::existing() {
+    return g_recover;
+}
+
+void GameRecover::finishAutosaves() {
+    // Made only by a game that ran: a process that never saved has nothing to finish.
+    if (g_recover)
+        g_recover->writer_.reset();
 }
 
 GameRecover::GameRecover() {
@@ -108,6 +131,7 @@ GameRecover::GameRecover() {
 }
 
 bool GameRecover::initRecoverData() {
+    waitForAutosaves();
     if (!store_.settle()) {
         // Some files may already be the new ones and others not: resuming would mix two saves.
         needRecover_ = false;
@@ -199,6 +223,7 @@ bool GameRecover::saveGameWindData(std::string fileName, std::string text) {
 }
 
 bool GameRecover::saveOneFile(const std::string& name, const std::string& text) {
+    waitForAutosaves();
     const std::optional<SaveSetStore::Files>& committed = store_.committed();
     if (!committed) {
         // Without a journal the plain files are the save; a staged commit still pending would
@@ -223,6 +248,7 @@ bool GameRecover::saveOneFile(const std::string& name, const std::string& text) 
 }
 
 std::string GameRecover::readSaveFile(const std::string& name, const char* function, bool& ok) {
+    waitForAutosaves();
     const std::string docName = kSaveDir + name;
     const std::string path = docPath(docName);
     if (std::optional<std::string> pending = store_.unwrittenFile(name)) {
@@ -253,6 +279,7 @@ std::string GameRecover::getGameWindFileData(std::string fileName, bool& ok) {
 }
 
 bool GameRecover::hasGameWindFile(const std::string& fileName) const {
+    waitForAutosaves();
     return store_.unwrittenFile(fileName) || files()->isDocPresent(windFileName(fileName));
 }
 
@@ -318,7 +345,9 @@ bool GameRecover::dumpRecoverFile() {
     baseWindTag_ = director->getCurrentBaseGameWindTag();
     popWindTag_ = director->getCurrentPopGameWindTag();
 
-    // The whole set is gathered first and switched in at once (see SaveSetStore).
+    // The whole set is gathered first and switched in at once (see SaveSetStore), after the
+    // autosaves under way, so that this save is the newest.
+    waitForAutosaves();
     const std::vector<std::pair<std::string, std::string>> set = gatherSaveSet();
     const SaveSetStore::CommitResult result = store_.commit(set);
     if (result.complete()) {
@@ -341,6 +370,131 @@ bool GameRecover::dumpRecoverFile() {
     engine::log("Infor : GameRecover::dumpRecoverFile --> end .... [%s] !",
                 result.complete() ? "Success" : "Faild");
     return result.complete();
+}
+
+// ---------------------------------------------------------------- autosave
+
+bool GameRecover::hasGameToAutosave() {
+    // Only game scenes show a game; asked first, so that a launch's loading screen does not
+    // make the game director before the game does.
+    if (!dynamic_cast<GameScene*>(engine::Director::getInstance()->getRunningScene()))
+        return false;
+    GameDirector* director = GameDirector::getDirector();
+    return !director->isInMainPage() && director->getBaseLayer() &&
+           director->getCurrentBaseGameWindTag() != -1;
+}
+
+void GameRecover::autosave(double nowSeconds) {
+    if (autosaveOff_)
+        return;
+    logAutosaveOutcome();
+    if (!hasGameToAutosave())
+        return;
+    if (fingerprint_.refresh())
+        throttle_.changed();
+    if (!throttle_.due(nowSeconds))
+        return;
+    postAutosave();
+    throttle_.saved(nowSeconds);
+}
+
+void GameRecover::autosaveNow() {
+    using Seconds = std::chrono::duration<double>;
+    autosave(
+        std::chrono::duration_cast<Seconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
+}
+
+void GameRecover::postAutosave() {
+    GameDirector* director = GameDirector::getDirector();
+    needRecover_ = true;
+    baseWindTag_ = director->getCurrentBaseGameWindTag();
+    popWindTag_ = director->getCurrentPopGameWindTag();
+    SaveSetStore::Files set = gatherSaveSet();
+    ++autosaveCount_;
+    if (!writer_) {
+        // Once per process: a fork waits for the write under way (see SaveWriter).
+        static const bool forkHandled =
+            pthread_atfork(holdWriterForFork, releaseWriterAfterFork, abandonWriterInChild) == 0;
+        if (!forkHandled)
+            engine::log("Error : GameRecover::autosave --> no fork handler, do not fork now!");
+        // When no save follows, the copies the saves wrote are synced, so that the next
+        // journal carries only what changes then.
+        writer_ = std::make_unique<SaveWriter>([this] { store_.syncWrittenFiles(); });
+    }
+    writer_->post([this, set = std::move(set)] {
+        const SaveSetStore::CommitResult result = store_.commit(set);
+        std::lock_guard<std::mutex> lock(outcomeMutex_);
+        outcome_ = AutosaveOutcome{result.committed, result.failed};
+    });
+}
+
+void GameRecover::logAutosaveOutcome() {
+    std::optional<AutosaveOutcome> outcome;
+    {
+        std::lock_guard<std::mutex> lock(outcomeMutex_);
+        if (!outcome_)
+            return;
+        outcome.swap(outcome_);
+    }
+    if (outcome->committed && outcome->failed.empty()) {
+        if (autosaveFailing_)
+            engine::log("Infor : GameRecover::autosave --> the game is saved again");
+        autosaveFailing_ = false;
+        return;
+    }
+    std::string names;
+    for (const std::string& name : outcome->failed)
+        names += (names.empty() ? "" : ", ") + name;
+    if (outcome->committed) {
+        // The journal holds the save; the copies it could not write come from it at the next
+        // start. Nothing to try again.
+        engine::log(
+            "Error : GameRecover::autosave --> saved, but [%s] could not be written in place; "
+            "the next start writes them from the journal",
+            names.c_str());
+        return;
+    }
+    // The previous save stays on the disk. The same state is tried again a second later, and
+    // the failure is logged once until a save succeeds.
+    throttle_.failed();
+    if (!autosaveFailing_)
+        engine::log(
+            "Error : GameRecover::autosave --> the game could not be saved ([%s] not written); "
+            "the previous save is kept and saving is tried again every second",
+            names.c_str());
+    autosaveFailing_ = true;
+}
+
+void GameRecover::waitForAutosaves() const {
+    if (writer_)
+        writer_->wait();
+}
+
+void GameRecover::setAutosaveOn(bool on) {
+    autosaveOff_ = !on;
+    if (on)
+        return;
+    // The destructor finishes the job under way and ends the thread.
+    writer_.reset();
+    logAutosaveOutcome();
+}
+
+void GameRecover::holdWriterForFork() {
+    if (SaveWriter* writer = getRecover()->writer_.get())
+        writer->holdForFork();
+}
+
+void GameRecover::releaseWriterAfterFork() {
+    if (SaveWriter* writer = getRecover()->writer_.get())
+        writer->releaseAfterFork();
+}
+
+void GameRecover::abandonWriterInChild() {
+    // The child has no thread behind this writer: joining or waiting on it would never end.
+    // It is left unfreed (its mutex stays as the fork left it); the next autosave of the child
+    // starts a writer of its own.
+    static_cast<void>(getRecover()->writer_.release());
 }
 
 void GameRecover::logFailedSave(const std::vector<std::pair<std::string, std::string>>& set,

@@ -1,12 +1,17 @@
 #pragma once
 
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "AutosaveThrottle.h"
 #include "GameLogic.h"
+#include "SaveFingerprint.h"
 #include "SaveSetStore.h"
+#include "SaveWriter.h"
 #include "WindowTextCache.h"
 
 // Saves the game in progress under "temp/" of the writable directory and resumes it.
@@ -17,6 +22,8 @@
 class GameRecover {
   public:
     static GameRecover* getRecover();
+    // The save once the game made it; null before (asking does not make it).
+    static GameRecover* existing();
 
     bool needRecover() const { return needRecover_; }
     int getBaseWindTag() const { return baseWindTag_; }
@@ -33,6 +40,27 @@ class GameRecover {
 
     bool dumpRecoverFile();
     bool removeRecover();
+
+    // Saves the game in progress as it is played; the host calls it at every frame with a
+    // steady time in seconds. A change a player could lose (see SaveFingerprint) is saved at
+    // most once a second (see AutosaveThrottle): this thread gathers the set, writing again
+    // only the windows that changed, and the save's own thread commits and syncs it (see
+    // SaveWriter). A save that fails is logged and tried again; the game goes on.
+    void autosave(double nowSeconds);
+    // The same on a steady clock's real time: a kill loses at most the real second before it,
+    // however fast a script runs the game's own time. The hosts call it at every frame.
+    void autosaveNow();
+    // Off: no autosave from now on in this process (saves are made on leaving only); a save
+    // under way is finished and the save's thread ends. For processes that fork to play on.
+    void setAutosaveOn(bool on);
+    bool isAutosaveOn() const { return !autosaveOff_; }
+    // Autosaves handed to the save's thread so far in this process.
+    int autosaveCount() const { return autosaveCount_; }
+    // Returns once the save's thread has written every autosave handed to it.
+    void waitForAutosaves() const;
+    // Writes every autosave handed over and ends the save's thread (the next autosave starts
+    // another): run before the engine's services go, which the writes use.
+    static void finishAutosaves();
     bool recover(bool clearFirst);
 
     // Document names of the save files.
@@ -73,6 +101,15 @@ class GameRecover {
     // The whole set a dump writes now: inventory, every loaded window, recover file last.
     std::vector<std::pair<std::string, std::string>> gatherSaveSet();
 
+    // Whether a game is on screen to be autosaved (not the menu, not a loading screen).
+    static bool hasGameToAutosave();
+    void postAutosave();
+    void logAutosaveOutcome();
+    // Fork handlers (see SaveWriter): the child keeps none of the parent's save thread.
+    static void holdWriterForFork();
+    static void releaseWriterAfterFork();
+    static void abandonWriterInChild();
+
     bool needRecover_ = false;
     bool chessBoardOpened_ = false;
     int usedMaskNum_ = 0;
@@ -82,4 +119,20 @@ class GameRecover {
     int popWindTag_ = -1;
     SaveSetStore store_;
     WindowTextCache windowTexts_;
+
+    bool autosaveOff_ = false;
+    int autosaveCount_ = 0;
+    SaveFingerprint fingerprint_;
+    AutosaveThrottle throttle_;
+    // Made at the first autosave: a process that autosaves nothing runs no extra thread.
+    std::unique_ptr<SaveWriter> writer_;
+    // What the save's thread reports of its last commit, for this thread to log.
+    struct AutosaveOutcome {
+        bool committed = false;
+        std::vector<std::string> failed;
+    };
+    std::mutex outcomeMutex_;
+    std::optional<AutosaveOutcome> outcome_;
+    // The last autosave failed (logged once until one succeeds again).
+    bool autosaveFailing_ = false;
 };

@@ -177,7 +177,7 @@ class GameWind {
     engine::Node* getRelativedBg() const { return relativedBg_; }
 
     void pushNPC(NPC* npc) { npcs_.push_back(npc); }
-    std::vector<NPC*> getNPCs() const { return npcs_; }
+    const std::vector<NPC*>& getNPCs() const { return npcs_; }
     // The first hotspot with that tag, or null.
     NPC* getNPC(int tag) const;
 

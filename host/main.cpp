@@ -18,6 +18,7 @@
 #include "engine/layer.h"
 #include "host/core/ContentCheck.h"
 #include "host/explorer/Explorer.h"
+#include "host/game/AutosaveHook.h"
 #include "host/game/DesktopBridge.h"
 #include "host/game/GameInvariants.h"
 #include "host/game/GameScriptCommands.h"
@@ -74,6 +75,7 @@ void configureGame(host::Host& host, std::unique_ptr<DesktopBridge>& bridge,
     host.setAssertionTitle(GameAssert::kTitle);
     host.setTouchEdges(host::gameTouchEdge);
     host::registerHints(host);
+    host::registerAutosave(host);
     host.setContentRequirement(host::unplayableContent);
     if (!host.options().watchDir.empty())
         reload = std::make_unique<host::LiveReload>(host.options().watchDir, isLoadingScreenShown);

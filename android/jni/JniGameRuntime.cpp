@@ -1,6 +1,7 @@
 #include "JniGameRuntime.h"
 
 #include "GameApplicationFactory.h"
+#include "GameRecover.h"
 #include "engine/audio.h"
 #include "engine/director.h"
 #include "engine/file_utils.h"
@@ -79,6 +80,9 @@ void JniGameRuntime::renderFrame(float dt) {
     if (virtualClock_)
         virtualClock_->advance(dt);
     director->drawFrame(dt);
+    // The game is saved as it is played, as on the desktop (see GameRecover::autosave).
+    if (GameRecover* recover = GameRecover::existing())
+        recover->autosaveNow();
 }
 
 void JniGameRuntime::onSurfaceChanged(int width, int height) {

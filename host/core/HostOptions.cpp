@@ -166,6 +166,8 @@ HostOptionParser::HostOptionParser() {
                    &HostOptions::recordPath));
     addOption(flag("--no-record", "the window keeps no recording of the session",
                    &HostOptions::noRecord));
+    addOption(flag("--no-autosave", "save the game on leaving only, not as it is played",
+                   &HostOptions::noAutosave));
     addOption(flag("--keep-pictures",
                    "keep every picture decoded once (more memory, fewer decodes), for comparing",
                    &HostOptions::keepPictures));

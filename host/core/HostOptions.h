@@ -60,6 +60,9 @@ struct HostOptions {
     std::string recordPath;
     // The window host records nothing.
     bool noRecord = false;
+    // The game is saved on leaving only, not as it is played (the processes that fork to
+    // explore run so).
+    bool noAutosave = false;
     // Every decoded picture stays decoded (the texture cache releases none).
     bool keepPictures = false;
     // Not an option: the data folder already holds the saves the script carries (a report's

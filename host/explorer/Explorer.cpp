@@ -36,6 +36,7 @@ HostOptions gameProcessOptions(const HostOptions& options, const std::string& da
     game.windowSize = options.windowSize;
     game.resourcesDir = options.resourcesDir;
     game.dataDir = dataDir;
+    game.noAutosave = true;  // --hint reads the player's save: its launch must not write it
     return game;
 }
 

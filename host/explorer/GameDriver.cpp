@@ -1,6 +1,7 @@
 #include "host/explorer/GameDriver.h"
 
 #include "CommunicateLayer.h"
+#include "GameRecover.h"
 
 #include <chrono>
 #include <sstream>
@@ -28,6 +29,7 @@ constexpr auto kLoadPatience = std::chrono::seconds(20);
 
 GameDriver::GameDriver(HostLoop& loop, const ScriptCommandRegistry& commands)
     : loop_(loop), commands_(commands), context_(loop, discard()), hostHooks_(loop.frameHooks()) {
+    GameRecover::getRecover()->setAutosaveOn(false);  // it forks: no save thread may run then
     if (hostHooks_)
         hooks_ = *hostHooks_;
     hooks_.push_back([this] { onFrame(); });

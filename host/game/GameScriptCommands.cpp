@@ -836,6 +836,20 @@ std::vector<ScriptCommand> expectationCommands() {
              messages->setText(args.text(0), true, false);
              return StepResult::ok();
          }},
+        {"wait-messages", "wait-messages", argumentsOf({}),
+         [](ScriptContext& context, const ScriptArgs&) {
+             // Until the bar has caught up: nothing waits, and no line of a room left is on it.
+             constexpr double kPatienceSeconds = 120.0;
+             CommunicateLayer* messages = director()->getCommunicateLayer();
+             for (double waited = 0.0; messages && !messages->isCaughtUp(); waited += 0.1) {
+                 if (waited >= kPatienceSeconds)
+                     return StepResult::fail(
+                         "the message bar caught up",
+                         std::to_string(CommunicateLayer::pendingCount()) + " lines still waiting");
+                 context.runFor(0.1);
+             }
+             return StepResult::ok();
+         }},
         {"expect-bar", "expect-bar open|folded", argumentsOf({ArgKind::Text}),
          [](ScriptContext&, const ScriptArgs& args) {
              if (args.text(0) != "open" && args.text(0) != "folded")

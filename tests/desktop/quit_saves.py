@@ -12,6 +12,8 @@ resumes it; the game's assertions show as message boxes.
   quit_saves.py window_destroyed EMBERVALE RESOURCES WORK CLOSE_REQUEST
       The same, but the window is destroyed from outside (`xdotool windowclose`) instead of
       asked to close: that too is a quit that saves and exits 0.
+  quit_saves.py window_destroyed_gles2 EMBERVALE RESOURCES WORK CLOSE_REQUEST
+      The same with the OpenGL ES window (--renderer gles2).
 
   quit_saves.py assert_box EMBERVALE RESOURCES WORK CLOSE_REQUEST
       The window host on content with a window file missing: the game's assertion must show
@@ -327,10 +329,10 @@ def display_env(display):
     return env
 
 
-def start_window_game(embervale, resources, data, log, env):
+def start_window_game(embervale, resources, data, log, env, extra=()):
     """The window host on the virtual display, once the ward is ready, and its window's id."""
     game = subprocess.Popen([embervale, "--data-dir", data, "--resources", resources,
-                             "--log", log], env=env, stdout=subprocess.PIPE,
+                             "--log", log, *extra], env=env, stdout=subprocess.PIPE,
                             stderr=subprocess.STDOUT, text=True)
     wait_for(lambda: GAME_READY in read(log) or game.poll() is not None, 90, "the ward")
     if game.poll() is not None:
@@ -385,7 +387,7 @@ def assert_box(embervale, resources, work, close_request):
         xvfb.wait()
 
 
-def window(embervale, resources, work, close_request, destroy=False):
+def window(embervale, resources, work, close_request, destroy=False, extra=()):
     require_display_tools()
     xvfb, display = start_virtual_display()
     game = None
@@ -393,7 +395,7 @@ def window(embervale, resources, work, close_request, destroy=False):
         env = display_env(display)
         data = os.path.join(work, "data")
         log = os.path.join(work, "game.log")
-        game, window_id = start_window_game(embervale, resources, data, log, env)
+        game, window_id = start_window_game(embervale, resources, data, log, env, extra)
         x, y = BED_IN_WINDOW
         subprocess.run(["xdotool", "mousemove", "--window", window_id, str(x), str(y), "click",
                         "1"], env=env, check=True)
@@ -722,6 +724,9 @@ def main():
         data_folder_lock(sys.argv[2], sys.argv[3], fresh(sys.argv[4]))
     elif mode == "window_destroyed" and len(sys.argv) == 6:
         window(sys.argv[2], sys.argv[3], fresh(sys.argv[4]), sys.argv[5], destroy=True)
+    elif mode == "window_destroyed_gles2" and len(sys.argv) == 6:
+        window(sys.argv[2], sys.argv[3], fresh(sys.argv[4]), sys.argv[5], destroy=True,
+               extra=("--renderer", "gles2"))
     elif mode == "log_key" and len(sys.argv) == 6:
         log_key(sys.argv[2], sys.argv[3], fresh(sys.argv[4]), sys.argv[5])
     elif mode == "hint_key" and len(sys.argv) == 6:

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <string>
 
 #include "CommunicateLayer.h"
@@ -98,6 +99,40 @@ TEST_F(CommunicateLayerTest, EveryLineStaysItsReadingTimeAndNoneIsDropped) {
     bar->setText("Next", true, true);
     EXPECT_EQ(bar->getText(), "Next");
     EXPECT_EQ(CommunicateLayer::pendingCount(), 0u);
+}
+
+// Lines said in a room the player has walked out of: each still shows, in order, for the
+// minimum; the bar then clears; the log keeps them all; lines of the new room keep their time.
+TEST_F(CommunicateLayerTest, LinesOfARoomLeftShowForTheMinimumThenTheBarClears) {
+    const float minimum = CommunicateLayer::kMinimumSeconds;
+    const std::string clerk(68, 'c'), worker(68, 'w'), nurse(68, 'n');  // four seconds each
+    bar->enterRoom(1000005);
+    bar->setText(clerk, true, false);
+    bar->setText(worker, true, false);
+    env.runFor(0.5f);
+    bar->enterRoom(1000003);
+    // The line on the bar has what is left of its minimum.
+    env.runFor(minimum - 0.5f - 0.15f);
+    EXPECT_EQ(bar->getText(), clerk);
+    env.runFor(0.3f);
+    EXPECT_EQ(bar->getText(), worker);
+    // A line of the new room, queued behind, is owed its whole reading time.
+    bar->setText(nurse, true, false);
+    env.runFor(minimum + 0.15f);
+    EXPECT_EQ(bar->getText(), nurse);
+    env.runFor(3.8f);
+    EXPECT_EQ(bar->getText(), nurse);
+    EXPECT_TRUE(bar->isShowing());
+    // It stays over its own room, however long nothing else is said.
+    env.runFor(10.f);
+    EXPECT_TRUE(bar->isShowing());
+    EXPECT_EQ(bar->history(), (std::deque<std::string>{clerk, worker, nurse}));
+
+    // The last line of a room left goes once its minimum has passed.
+    bar->enterRoom(1000004);
+    env.runFor(0.15f);
+    EXPECT_FALSE(bar->isShowing());
+    EXPECT_EQ(bar->history().back(), nurse);
 }
 
 // A bar with nothing left to read asks for no frames: the window host sleeps while the player

@@ -271,4 +271,39 @@ TEST_F(SaveCrashStatesTest, EveryCrashStateOfTwoDumpsOfTheGameResumesWhole) {
     EXPECT_EQ(tally.failed, 0u);
 }
 
+// The same two saves made by the autosave: written on the save's own thread, each followed by
+// the sync of the copies it wrote when nothing else waits, every step of both on the record.
+TEST_F(SaveCrashStatesTest, EveryCrashStateOfTwoAutosavesOfTheGameResumesWhole) {
+    GameDirector* director = GameDirector::getDirector();
+    GameLayerFactory* factory = GameLayerFactory::getFactory();
+    GameRecover* recover = GameRecover::getRecover();
+    recover->removeRecover();
+    factory->buildGameWindData();
+    NPC* hotspot = factory->getGameWind(1000003)->getNPC(3100006);
+    ASSERT_TRUE(hotspot && hotspot->getMyStateVec().size() > 1);
+    director->swapWind(factory->getGameWind(1000003));
+    env.runFrames(2);
+    recover->setAutosaveOn(true);
+    double seconds = 1000.0;
+    const Tally tally = check([&](int which) {
+        if (which == 1) {
+            director->swapWind(factory->getGameWind(1000004));
+            env.runFrames(2);
+        }
+        if (which > 0)
+            hotspot->nextState(true);
+        // The first autosave of the test's game, or a change a quiet second after the last.
+        seconds += 2.0;
+        recover->autosave(seconds);
+        recover->waitForAutosaves();
+        return GameRecover::getRecover()->needRecover();
+    });
+    report("autosave's", tally);
+    // The steps of the save's thread are on the record (fewer states than a dump leaves: the
+    // copies are synced once the journal is).
+    EXPECT_GT(tally.crashPoints, 10u);
+    EXPECT_GT(tally.states, 50u);
+    EXPECT_EQ(tally.failed, 0u);
+}
+
 }  // namespace

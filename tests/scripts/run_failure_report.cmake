@@ -31,8 +31,10 @@ function(run_host out_rc out_output)
   set(${out_output} "${out}${err}" PARENT_SCOPE)
 endfunction()
 
-# A first session leaves saves behind; the second, recorded, starts from them.
-run_host(rc output --headless --script "${WORK_DIR}/play.txt" --resources "${WORK_DIR}/planted")
+# A first session leaves saves behind; the second, recorded, starts from them. The first saves
+# nothing as it plays, so the second starts in the ward too and meets the planted pillow.
+run_host(rc output --headless --script "${WORK_DIR}/play.txt" --resources "${WORK_DIR}/planted"
+  --no-autosave)
 file(COPY "${data}/infor" "${data}/temp" DESTINATION "${WORK_DIR}/saves-before")
 file(GLOB_RECURSE saves_before RELATIVE "${WORK_DIR}/saves-before" "${WORK_DIR}/saves-before/*")
 if(NOT saves_before)

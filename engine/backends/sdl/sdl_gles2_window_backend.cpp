@@ -22,6 +22,7 @@ void SdlGles2WindowBackend::deleteContext() {
 }
 
 bool SdlGles2WindowBackend::init(const Size& windowPoints, float scale, const std::string& title) {
+    windowWatch_.install();
     if (!window_.startVideo())
         return false;
     deleteContext();
@@ -47,6 +48,7 @@ bool SdlGles2WindowBackend::init(const Size& windowPoints, float scale, const st
     }
     // The host paces the frames itself, as it does for the SDL renderer.
     SDL_GL_SetSwapInterval(0);
+    windowWatch_.watch(window_.window());
     if (!Gles2RenderBackend::init(windowPoints, scale, title)) {
         deleteContext();
         return false;
@@ -80,11 +82,17 @@ bool SdlGles2WindowBackend::saveFrame(const std::string& pngPath) {
 
 void SdlGles2WindowBackend::endFrame() {
     Gles2RenderBackend::endFrame();
-    if (context_)
+    // A window that is gone takes no more frames: the driver would only present into nothing.
+    if (context_ && !windowWatch_.windowLost())
         SDL_GL_SwapWindow(window_.window());
 }
 
 void SdlGles2WindowBackend::pollEvents(PlatformEventSink& sink) {
+    if (windowWatch_.windowLost() && !lostWindowReported_) {
+        log("SdlGles2WindowBackend::pollEvents the window was destroyed from outside : quitting");
+        lostWindowReported_ = true;
+        sink.onQuit();
+    }
     window_.pollEvents(sink, windowPoints_, scale_);
 }
 

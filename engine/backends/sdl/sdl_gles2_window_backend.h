@@ -3,12 +3,14 @@
 #include "gles2/gles2_render_backend.h"
 #include "recording/frame_recording.h"
 #include "sdl/sdl_window.h"
+#include "sdl/x11_window_watch.h"
 
 namespace engine {
 
 // The OpenGL ES 2.0 backend in a desktop window (see SdlWindow): SDL makes an ES 2.0 context
 // for the window, and every frame is presented by swapping its buffers. The phone's drawing,
-// for a player on the desktop.
+// for a player on the desktop. A window destroyed from outside is a quit (see X11WindowWatch):
+// from then on no frame is swapped into it.
 class SdlGles2WindowBackend : public Gles2RenderBackend {
   public:
     ~SdlGles2WindowBackend() override;
@@ -32,6 +34,9 @@ class SdlGles2WindowBackend : public Gles2RenderBackend {
     // The frame last shown, kept to be drawn again for saveFrame: after a swap the back
     // buffer's content is undefined, and the host draws no frame while nothing changes.
     FrameRecording lastFrame_;
+    // Before the window: it must outlive SDL's display, which the window's end closes.
+    X11WindowWatch windowWatch_;
+    bool lostWindowReported_ = false;
     SdlWindow window_;
     SDL_GLContext context_ = nullptr;
     Size windowPoints_;

@@ -1,17 +1,20 @@
 // A frame of the game standing still must not allocate: a game runs 60 of them a second for as
 // long as the player looks at a window. The whole process counts its allocations through the
 // global operator new; the frames run the way the host runs them, with the desktop bridge's
-// per-frame hook.
+// and the autosave's per-frame hooks.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <thread>
 
 #include "GameApplicationFactory.h"
 #include "GameDirector.h"
+#include "GameRecover.h"
 #include "PlatformBridge.h"
 #include "common/engine_test_env.h"
 #include "engine/action_manager.h"
@@ -126,13 +129,19 @@ class IdleGame : public ::testing::Test {
         engine::Director* director = engine::Director::getInstance();
         director->setClock(&pacer_.clock());
         hooks_.push_back([this] { bridge_.drainReceived(); });
+        hooks_.push_back([] { GameRecover::getRecover()->autosaveNow(); });
         loop_.setFrameHooks(&hooks_);
         ASSERT_TRUE(application_->run());
         for (int frame = 0; frame < 60 * 30 && !standingStill(); ++frame)
             ASSERT_TRUE(loop_.runFrame());
         ASSERT_TRUE(standingStill()) << "the start window never came to rest";
-        // A few seconds more, so that one-off work of a new scene is behind us.
+        // A few seconds more, so that one-off work of a new scene is behind us (the autosave of
+        // the new window among it).
         runFrames(60 * 3);
+        // A save waiting for its second (the trailing one) is written before the count begins.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+        runFrames(1);
+        GameRecover::getRecover()->waitForAutosaves();
     }
     void TearDown() override {
         engine::Director::getInstance()->reset();
