@@ -251,7 +251,8 @@ std::vector<std::set<std::string>> ExplorationGraph::milestonesOnEveryPath() con
     return passed;
 }
 
-std::vector<int> ExplorationGraph::shortestPathToEndingAvoiding(const std::string& milestone) const {
+std::vector<int> ExplorationGraph::shortestPathToEndingAvoiding(
+    const std::string& milestone) const {
     std::vector<int> via(states_.size(), -1);
     std::vector<char> reached(states_.size(), 0);
     std::vector<std::vector<int>> out(states_.size());

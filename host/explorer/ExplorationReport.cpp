@@ -148,9 +148,8 @@ std::string ExplorationReport::milestoneWords(const std::string& milestone,
     if (kind == "tiles")
         return withStep("the tiles in order");
     const auto window = universe.names.windows.find(std::stoi(id));
-    return withStep("reached " + (window != universe.names.windows.end()
-                                      ? window->second.name
-                                      : "window " + id));
+    return withStep("reached " + (window != universe.names.windows.end() ? window->second.name
+                                                                         : "window " + id));
 }
 
 std::vector<ExplorationReport::DeadContent> ExplorationReport::deadContent() const {

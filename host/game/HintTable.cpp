@@ -2,6 +2,7 @@
 
 #include <json/json.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -14,9 +15,9 @@
 #include <sstream>
 
 #include "CommunicateLayer.h"
+#include "ContentTags.h"
 #include "GameDirector.h"
 #include "GameLayerFactory.h"
-#include "ContentTags.h"
 #include "GameLogic.h"
 #include "LanguageTexts.h"
 #include "NPC.h"
@@ -25,6 +26,7 @@
 #include "engine/log.h"
 #include "engine/sprite.h"
 #include "host/core/Host.h"
+#include "host/explorer/TileBoardSolver.h"
 #include "host/game/GameScriptCommands.h"
 #include "host/game/GameState.h"
 #include "host/game/PlayerWords.h"
@@ -68,11 +70,12 @@ std::vector<std::pair<int, std::string>> windowsInWalkingReach() {
         const auto [at, door] = reach[next];
         const GameWind* wind = factory->getGameWind(at);
         for (NPC* npc : wind ? wind->getNPCs() : std::vector<NPC*>{}) {
-            const GameWind* to = npc && npc->getCurrentState() ? npc->getCurrentState()->getWind()
-                                                               : nullptr;
+            const GameWind* to =
+                npc && npc->getCurrentState() ? npc->getCurrentState()->getWind() : nullptr;
             if (!to || !seen.insert(to->getTag()).second)
                 continue;
-            reach.emplace_back(to->getTag(), next == 0 ? ScriptText::tapHotspot(npc->getTag()) : door);
+            reach.emplace_back(to->getTag(),
+                               next == 0 ? ScriptText::tapHotspot(npc->getTag()) : door);
         }
     }
     return reach;
@@ -242,12 +245,55 @@ std::optional<HintStep> HintTable::stepForGameOnScreen() const {
     // open, every eager step that opened on the player's way was taken, and the same actions
     // with each eager step moved to where it opened (the explorer's order) end in this same
     // world: the table has it, with the first step of a shortest way on.
-    if (const auto it = steps_.find(lookupKey()); it != steps_.end())
-        return uncoveredInTheTrashCan(it->second);
+    // The locker's tiles are the one other part a player can leave where the explorer never
+    // stands: it solves the board in one go from how it is first laid out. The tiles decide
+    // nothing until they are in order, so a game with them moved part way has the next step of
+    // the same game with them untouched; where that step is the tiles, it is the rest of the
+    // solution from where they stand (stepWithTilesMoved).
+    const GameState state = GameState::capture();
+    if (std::optional<HintStep> step = stepOf(state))
+        return uncoveredInTheTrashCan(*step);
+    if (std::optional<HintStep> step = stepWithTilesMoved(state))
+        return step;
     const std::vector<HintStep> pending = pendingEagerSteps();
     if (!pending.empty())
         return uncoveredInTheTrashCan(pending.front());
     return std::nullopt;
+}
+
+HintTable::HintTable() = default;
+HintTable::~HintTable() = default;
+HintTable::HintTable(HintTable&&) noexcept = default;
+HintTable& HintTable::operator=(HintTable&&) noexcept = default;
+
+std::optional<HintStep> HintTable::stepOf(const GameState& state) const {
+    const auto it = steps_.find(worldHash(compactJson(worldKey(state))));
+    return it != steps_.end() ? std::optional<HintStep>(it->second) : std::nullopt;
+}
+
+std::optional<HintStep> HintTable::stepWithTilesMoved(const GameState& state) const {
+    const bool built = !state.boardCells.empty() && state.boardCells.front() != 0;
+    if (!built || state.cabinet)
+        return std::nullopt;
+    GameState untouched = state;
+    std::fill(untouched.boardCells.begin(), untouched.boardCells.end(), 0);
+    std::optional<HintStep> step = stepOf(untouched);
+    if (!step || step->kind != HintStep::Kind::Tiles)
+        return step;
+    if (!tiles_)
+        tiles_ = std::make_unique<explorer::TileBoardSolver>();
+    explorer::TileBoardSolver::Cells cells{};
+    std::copy_n(state.boardCells.begin(), std::min(cells.size(), state.boardCells.size()),
+                cells.begin());
+    std::string taps;
+    for (int cell : tiles_->solution(cells)) {
+        const engine::Vec2 at = Chessboard::getGridPos(cell);
+        taps += (taps.empty() ? "" : "\n") +
+                ScriptText::tapLocal(static_cast<int>(at.x), static_cast<int>(at.y));
+    }
+    if (taps.empty())
+        return std::nullopt;
+    return HintStep::of(taps, step->room);
 }
 
 Language HintTable::currentLanguage() {
@@ -323,9 +369,9 @@ StepResult followHint(LazyHints& hints, ScriptCommandRegistry& registry, ScriptC
     if (step->room >= 0 && step->room != windowOnTop()) {
         const std::optional<std::string> door = wayTowards(step->room);
         if (!door || door->empty())
-            return StepResult::fail("a way to window " + std::to_string(step->room) + " for '" +
-                                        words + "'",
-                                    "none from window " + std::to_string(windowOnTop()));
+            return StepResult::fail(
+                "a way to window " + std::to_string(step->room) + " for '" + words + "'",
+                "none from window " + std::to_string(windowOnTop()));
         ++hints.walked;
         return playLines(registry, context, *door);
     }

@@ -3,6 +3,7 @@
 #include <json/json.h>
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +14,10 @@ namespace host {
 
 class Host;
 class ScriptCommandRegistry;
+struct GameState;
+namespace explorer {
+class TileBoardSolver;
+}
 
 // The next step towards the ending for every world the explorer found, kept as steps (the
 // explorer writes it as hints.json; the content ships it beside its window files), told in the
@@ -33,6 +38,10 @@ class HintTable {
     // False when the file is missing, unreadable or of the old format (the table stays empty;
     // `problem()` says why).
     bool load(const std::string& path);
+    HintTable();
+    ~HintTable();
+    HintTable(HintTable&&) noexcept;
+    HintTable& operator=(HintTable&&) noexcept;
     const std::string& problem() const { return problem_; }
     std::size_t size() const { return steps_.size(); }
 
@@ -65,7 +74,14 @@ class HintTable {
     static std::vector<HintStep> pendingEagerSteps();
 
   private:
+    // The table's step for a world key, if it has one.
+    std::optional<HintStep> stepOf(const GameState& state) const;
+    // The step for a game whose locker tiles a player moved to an arrangement the explorer
+    // never stood in (it solves the board in one go): see the source.
+    std::optional<HintStep> stepWithTilesMoved(const GameState& state) const;
+
     std::map<std::string, HintStep> steps_;
+    mutable std::unique_ptr<explorer::TileBoardSolver> tiles_;  // built when first needed
     ContentNames english_;
     ContentNames chinese_;
     std::string problem_;

@@ -30,7 +30,8 @@ struct ContentNames {
     // Read from the content's config folder; what has no name stays out. In Chinese, every name
     // the Chinese table gives replaces the English one (what it does not name stays English,
     // which the content check refuses for shipped content).
-    static ContentNames read(const std::string& resourcesDir, Language language = Language::English);
+    static ContentNames read(const std::string& resourcesDir,
+                             Language language = Language::English);
 };
 
 // One step towards the ending, kept as what it is rather than as words, so it is told in the
@@ -38,15 +39,15 @@ struct ContentNames {
 // explorer's action, which a follower of the hints plays after walking to `room`).
 struct HintStep {
     enum class Kind {
-        Tap,         // tap `hotspot`
-        PickUp,      // pick up `item`
-        ItemOn,      // drag `item` onto `hotspot`: given to a person, used on a thing
-        Use,         // the use button of `item` in the bag
-        Combine,     // `item` onto `otherItem` in the bag
-        Tiles,       // a move of the locker's tiles
-        Rubbish,     // the trash can's rubbish pushed aside
-        StepBack,    // close the close-up `room`
-        Other,       // nothing a player's words describe: told as the action itself
+        Tap,       // tap `hotspot`
+        PickUp,    // pick up `item`
+        ItemOn,    // drag `item` onto `hotspot`: given to a person, used on a thing
+        Use,       // the use button of `item` in the bag
+        Combine,   // `item` onto `otherItem` in the bag
+        Tiles,     // a move of the locker's tiles
+        Rubbish,   // the trash can's rubbish pushed aside
+        StepBack,  // close the close-up `room`
+        Other,     // nothing a player's words describe: told as the action itself
     };
     Kind kind = Kind::Other;
     std::string item;

@@ -57,7 +57,8 @@ TEST(PlayerWords, NameTheRoomAndTheThingsAsThePlayerSeesThem) {
         {"drag-item Props_Ring_WC to-hotspot 4000003", 1000006,
          "In the corridor: give the old lady a ring", "在走廊：把戒指给老太太"},
         {"drag-item Props_Screwdriver to-hotspot 3000004", 1100003,
-         "At the wall clock: use a screwdriver on the clock back", "在挂钟前：对挂钟的后盖使用螺丝刀"},
+         "At the wall clock: use a screwdriver on the clock back",
+         "在挂钟前：对挂钟的后盖使用螺丝刀"},
         {"tap-hotspot 2000605", 1000006, "In the corridor: tap the trash can",
          "在走廊：点一下垃圾桶"},
         {"tap-prop Props_Ring_WC", 1000006, "In the corridor: pick up a ring", "在走廊：捡起戒指"},
@@ -88,7 +89,8 @@ TEST(PlayerWords, NameTheRoomAndTheThingsAsThePlayerSeesThem) {
 TEST(HintStep, KeepsEveryPartThroughItsJson) {
     for (const char* action :
          {"drag-item Props_Ring_WC to-hotspot 4000003", "drag-item Props_Key to-item Props_Paper",
-          "tap-prop Props_Key", "use-item Props_Mask\nclose-bar", "close-pop", "drag-local 1 2 3 4"}) {
+          "tap-prop Props_Key", "use-item Props_Mask\nclose-bar", "close-pop",
+          "drag-local 1 2 3 4"}) {
         const HintStep step = HintStep::of(action, 1000006);
         EXPECT_EQ(HintStep::fromJson(step.toJson()), step) << action;
     }

@@ -9,6 +9,9 @@ cmake_minimum_required(VERSION 3.21)
 #   LIMIT      the most hinted steps a run may take
 #   LINES      the `follow-hint` lines each run has (walking to a step takes lines too)
 #   INFOR      optional game information file for every odd seed's data directory (a language)
+#   WALKTHROUGH, CHECKPOINTS  optional: every third seed's monkey starts from a save of the
+#              walkthrough played up to one of these checkpoints ('|'-separated, in turn), so
+#              random play reaches deep into the story too
 string(REPLACE "|" ";" seeds "${SEEDS}")
 string(REPLACE "|" ";" events "${EVENTS}")
 list(LENGTH events event_count)
@@ -19,6 +22,12 @@ string(REPEAT "follow-hint\n" ${LINES} follow_lines)
 file(WRITE "${WORK_DIR}/follow.txt"
   "# Only the hinted steps, from a resumed game, to the ending.\nwait 12\nsettle\n"
   "${follow_lines}expect-window 1000009\nexpect-hints-followed ${LIMIT}\n")
+
+string(REPLACE "|" ";" checkpoints "${CHECKPOINTS}")
+list(LENGTH checkpoints checkpoint_count)
+if(WALKTHROUGH)
+  file(READ "${WALKTHROUGH}" walk)
+endif()
 
 set(index 0)
 set(reached 0)
@@ -31,6 +40,26 @@ foreach(seed IN LISTS seeds)
   if(INFOR AND odd)
     file(MAKE_DIRECTORY "${data}/infor")
     configure_file("${INFOR}" "${data}/infor/infor.txt" COPYONLY)
+  endif()
+  math(EXPR third "${index} % 3")
+  set(from "")
+  if(checkpoint_count GREATER 0 AND third EQUAL 2)
+    math(EXPR which "(${index} / 3) % ${checkpoint_count}")
+    list(GET checkpoints ${which} checkpoint)
+    string(FIND "${walk}" "#@checkpoint ${checkpoint}\n" cut)
+    if(cut LESS 0)
+      message(FATAL_ERROR "${WALKTHROUGH} has no checkpoint ${checkpoint}")
+    endif()
+    string(SUBSTRING "${walk}" 0 ${cut} prefix)
+    file(WRITE "${WORK_DIR}/to-${checkpoint}.txt" "${prefix}background\nquit\n")
+    execute_process(
+      COMMAND "${EMBERVALE}" --headless --renderer null --resources "${RESOURCES}"
+              --data-dir "${data}" --script "${WORK_DIR}/to-${checkpoint}.txt"
+      RESULT_VARIABLE walked OUTPUT_QUIET ERROR_QUIET)
+    if(NOT walked EQUAL 0)
+      message(FATAL_ERROR "the walkthrough up to ${checkpoint} did not play (${walked})")
+    endif()
+    set(from " from the walkthrough's ${checkpoint}")
   endif()
   execute_process(
     COMMAND "${EMBERVALE}" --headless --renderer null --resources "${RESOURCES}"
@@ -48,7 +77,7 @@ foreach(seed IN LISTS seeds)
       math(EXPR reached "${reached} + 1")
     else()
       string(REGEX MATCH "follow.txt:[0-9]+: [^\n]*" why "${out}\n${err}")
-      string(APPEND failed "  seed ${seed} after ${count} events: ${why}\n")
+      string(APPEND failed "  seed ${seed} after ${count} events${from}: ${why}\n")
     endif()
   endif()
   math(EXPR index "${index} + 1")
