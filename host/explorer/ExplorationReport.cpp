@@ -276,7 +276,7 @@ void ExplorationReport::clearEarlierScripts(const std::string& dir) {
     for (const auto& entry : fs::directory_iterator(dir, ec)) {
         const std::string name = entry.path().filename().string();
         if (name.rfind("dead-end-", 0) == 0 || name.rfind("mismatch-", 0) == 0 ||
-            name.rfind("fault-", 0) == 0)
+            name.rfind("fault-", 0) == 0 || name.rfind("shortcut-", 0) == 0)
             fs::remove(entry.path(), ec);
     }
 }
@@ -434,6 +434,69 @@ bool ExplorationReport::writeFindings(const std::string& dir, Json::Value& repor
     return unowned == 0;
 }
 
+std::string ExplorationReport::milestoneOfNeed(const std::string& need) {
+    // Items are named by their kind's name in the list ("item:Props_Key"), by number in the chart.
+    if (need.rfind("item:", 0) == 0)
+        if (const std::optional<int> kind = propsKindByName(need.substr(5)))
+            return "item:" + std::to_string(*kind);
+    return need;
+}
+
+bool ExplorationReport::writeEndingNeeds(const std::string& dir, Json::Value& report,
+                                         std::ostream& out) const {
+    const ExplorationGraph& graph = exploration_.graph();
+    Json::Value shortcuts(Json::arrayValue);
+    std::vector<std::string> needs;
+    for (const Allowed& entry : allowed_)
+        if (entry.kind == kEndingNeeds)
+            needs.push_back(entry.id);
+    if (needs.empty() || graph.endings().empty() || exploration_.incomplete()) {
+        report["shortcuts"] = shortcuts;
+        return true;
+    }
+    // The explorer takes an eager step before anything else, so every way it keeps passes what
+    // such a step makes: a need made that way cannot be checked, and is said to be unchecked.
+    std::set<std::string> madeEagerly;
+    for (const ExplorationGraph::Edge& edge : graph.edges())
+        if (edge.eager)
+            for (const std::string& m : ExplorationGraph::milestonesOf(graph.state(edge.to)))
+                if (!ExplorationGraph::milestonesOf(graph.state(edge.from)).count(m))
+                    madeEagerly.insert(m);
+    std::ostringstream found;
+    std::string unchecked;
+    for (const std::string& need : needs) {
+        if (madeEagerly.count(milestoneOfNeed(need))) {
+            unchecked += (unchecked.empty() ? "" : ", ") + need;
+            continue;
+        }
+        const std::vector<int> path = graph.shortestPathToEndingAvoiding(milestoneOfNeed(need));
+        if (path.empty())
+            continue;
+        const std::string name = "shortcut-" + std::to_string(shortcuts.size() + 1) + ".txt";
+        std::string script = "# A way to the ending that never passes " + need +
+                             " (the story's own steps; the walking between them left out).\n";
+        for (int e : path)
+            script += graph.edges()[e].core + "\n";
+        writeFile(fs::path(dir) / name, script);
+        Json::Value entry(Json::objectValue);
+        entry["skips"] = need;
+        entry["script"] = name;
+        entry["actions"] = static_cast<int>(path.size());
+        shortcuts.append(entry);
+        found << "   " << name << ": " << path.size() << " actions, never " << need << "\n";
+    }
+    report["shortcuts"] = shortcuts;
+    report["endingNeedsUnchecked"] = unchecked;
+    out << "7. Shortcuts to the ending: "
+        << (shortcuts.empty() ? "none (every way passes what the story needs)"
+                              : std::to_string(shortcuts.size()))
+        << "\n"
+        << found.str();
+    if (!unchecked.empty())
+        out << "   not checked (made by a step the explorer takes first): " << unchecked << "\n";
+    return shortcuts.empty();
+}
+
 void ExplorationReport::writeChart(const std::string& dir, std::ostream& out) const {
     const fs::path dot = fs::path(dir) / "chart.dot";
     writeFile(dot, chartDot());
@@ -512,6 +575,7 @@ int ExplorationReport::write(const std::string& dir, std::ostream& out, std::ost
     clean = writeFindings(dir, report, out) && clean;
     writeChart(dir, out);
     out << "6. Walkthrough: " << (reachable ? "walkthrough.txt" : "none") << "\n";
+    clean = writeEndingNeeds(dir, report, out) && clean;
     writeHints(dir);
     writeFigures(dir, report);
     report["clean"] = clean;

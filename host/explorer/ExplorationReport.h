@@ -46,6 +46,12 @@ class ExplorationReport {
     // the first step of a shortest one.
     std::string hintsJson() const;
 
+    // The allow-list's kind for what the ending needs: "ending-needs MILESTONE # reason" says
+    // every way to the ending must pass the milestone ("item:Props_Key", "masks:2"); a way that
+    // does not is a shortcut, reported with the actions that take it.
+    static constexpr const char* kEndingNeeds = "ending-needs";
+    static std::string milestoneOfNeed(const std::string& need);
+
     // Reads the allow-list: "KIND ID # reason" a line; lines without a reason are errors.
     static std::vector<Allowed> readAllowList(const std::string& path, std::string& error);
 
@@ -60,6 +66,7 @@ class ExplorationReport {
     bool writeDeadEnds(const std::string& dir, Json::Value& report, std::ostream& out) const;
     bool writeDeadContent(Json::Value& report, std::ostream& out) const;
     bool writeFindings(const std::string& dir, Json::Value& report, std::ostream& out) const;
+    bool writeEndingNeeds(const std::string& dir, Json::Value& report, std::ostream& out) const;
     void writeChart(const std::string& dir, std::ostream& out) const;
     void writeHints(const std::string& dir) const;
     void writeFigures(const std::string& dir, Json::Value& report) const;
