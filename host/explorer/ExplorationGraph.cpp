@@ -303,6 +303,25 @@ std::map<std::string, std::set<std::string>> ExplorationGraph::milestoneChart(
             for (const std::string& m : here[edge.to])
                 if (!passed[edge.from].count(m))
                     madeEagerly.insert(m);
+    // used[s]: what eager steps made that a step on every path to s named after it was made
+    // (the masks picked up first and worn later): a greatest fixed point like `passed`.
+    std::vector<std::set<std::string>> used(n, madeEagerly);
+    used[0].clear();
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (const Edge& edge : edges_) {
+            if (edge.to == 0)
+                continue;
+            std::set<std::string> narrowed;
+            for (const std::string& d : used[edge.to])
+                if (used[edge.from].count(d) || (passed[edge.from].count(d) && names(d, edge)))
+                    narrowed.insert(d);
+            if (narrowed.size() != used[edge.to].size()) {
+                used[edge.to] = std::move(narrowed);
+                changed = true;
+            }
+        }
+    }
     // Dominators of m: what every edge that first reaches m had passed before it.
     std::map<std::string, std::set<std::string>> dominators;
     std::map<std::string, bool> seen;
@@ -312,7 +331,8 @@ std::map<std::string, std::set<std::string>> ExplorationGraph::milestoneChart(
                 continue;
             std::set<std::string> before;
             for (const std::string& d : passed[edge.from])
-                if (!atStart.count(d) && (!madeEagerly.count(d) || names(d, edge)))
+                if (!atStart.count(d) &&
+                    (!madeEagerly.count(d) || used[edge.from].count(d) || names(d, edge)))
                     before.insert(d);
             if (!seen[m]) {
                 dominators[m] = before;

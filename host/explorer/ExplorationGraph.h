@@ -119,7 +119,8 @@ class ExplorationGraph {
     // path to it passed, reduced to the direct ones. Milestones true at the start are left
     // out: every path has passed them. The explorer takes eager actions as soon as it can, so
     // every path it keeps passes them early; what one made counts as needed for a milestone
-    // only when the action reaching it names the same hotspot or item (`names`).
+    // only when the action reaching it names the same hotspot or item (`names`), or a step on
+    // every path to it did after it was made (both masks, picked up first, worn for the guard).
     using Namer = std::function<bool(const std::string& milestone, const Edge& edge)>;
     std::map<std::string, std::set<std::string>> milestoneChart(const Namer& names) const;
 

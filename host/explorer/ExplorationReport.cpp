@@ -110,9 +110,20 @@ std::string ExplorationReport::milestoneWords(const std::string& milestone,
     const auto colon = milestone.find(':');
     const std::string kind = milestone.substr(0, colon);
     const std::string id = milestone.substr(colon + 1);
-    // The step that first makes it, in the player's words (the room and the thing).
+    // The step that first makes it, in the player's words (the room and the thing): of an
+    // action of several steps (two props picked up in one go), the one naming the item.
+    std::string action = reaching ? reaching->core : std::string();
+    if (kind == "item") {
+        std::istringstream lines(action);
+        const std::string name = propsKindName(std::stoi(id));
+        for (std::string line; std::getline(lines, line);)
+            if (line.find(name) != std::string::npos) {
+                action = line;
+                break;
+            }
+    }
     const std::string step =
-        reaching ? playerWords(reaching->core, reaching->window, universe.names) : std::string();
+        reaching ? playerWords(action, reaching->window, universe.names) : std::string();
     auto withStep = [&step](const std::string& outcome) {
         return step.empty() ? outcome : step + "\n(" + outcome + ")";
     };
