@@ -237,7 +237,8 @@ std::optional<HintStep> HintTable::stepForGameOnScreen() const {
     // Why this answers in every state a player can reach that still leads to the ending:
     // the explorer keys its worlds by everything but where the player stands, and from every
     // world it reaches it takes every action, except that a world with an eager step open
-    // (a prop lying in a window seen, someone waiting for a first tap: WorldKey.h) is left by
+    // (a prop lying in a window in walking reach, someone there waiting for a first tap:
+    // WorldKey.h; an open drawer deselected, whose tap lays its props out again) is left by
     // that step alone. Such a step only adds, stays open until taken and gives the same
     // whenever taken. So take any game a player reached. If a step of that kind is open
     // anywhere, it is a step on the way: the world after it leads wherever this one does; it
@@ -249,7 +250,8 @@ std::optional<HintStep> HintTable::stepForGameOnScreen() const {
     // stands: it solves the board in one go from how it is first laid out. The tiles decide
     // nothing until they are in order, so a game with them moved part way has the next step of
     // the same game with them untouched; where that step is the tiles, it is the rest of the
-    // solution from where they stand (stepWithTilesMoved).
+    // solution from where they stand (stepWithTilesMoved). And where the rubbish a player left
+    // in the trash can covers the ring, the table's pick-up waits for a move that uncovers it.
     const GameState state = GameState::capture();
     if (std::optional<HintStep> step = stepOf(state))
         return uncoveredInTheTrashCan(*step);
