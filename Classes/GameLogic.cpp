@@ -406,6 +406,40 @@ void GameLogic::onGameWindowReady(PopupLayer* layer, GameWind* wind) {
     }
 }
 
+std::vector<PropsType> GameLogic::propsLaidOutIn(const GameWind* wind) {
+    std::vector<PropsType> kinds;
+    if (!wind)
+        return kinds;
+    switch (wind->getTag()) {
+        case kWindPillow:
+            kinds.push_back(Props_Mask);
+            break;
+        case kWindTrousers:
+            kinds.push_back(Props_Mask_KuZi);
+            break;
+        case kWindWashroomBin:
+            kinds.push_back(Props_RMB_10);
+            break;
+        case kWindLocker:
+            if (g_chessBoard4Opened)
+                kinds.push_back(Props_Paper);
+            break;
+        default:
+            break;
+    }
+    for (const NPC* npc : wind->getNPCs()) {
+        const int state = stateTagOf(npc);
+        if (npc->getTag() == kNpcDrawer && state == kStateDrawerOpen && npc->isAct())
+            kinds.insert(kinds.end(), {Props_Wanglaoji, Props_Screwdriver});
+        if (npc->getTag() == kNpcClockBack && state == kStateClockOpen)
+            kinds.push_back(Props_RMB_5);
+        if (npc->getTag() == kNpcSash && state == kStateSashOpen)
+            kinds.push_back(Props_Key);
+    }
+    std::erase_if(kinds, [](PropsType kind) { return everHeld(kind); });
+    return kinds;
+}
+
 void GameLogic::onNPCCreate(PopupLayer* layer, GameWind*, NPC* npc) {
     if (!layer || !npc)
         return;
@@ -414,6 +448,10 @@ void GameLogic::onNPCCreate(PopupLayer* layer, GameWind*, NPC* npc) {
         creatGuiziWanglaoji_LuoSiDao(layer);
     if (npc->getTag() == kNpcClockBack && state == kStateClockOpen)
         creatShiZhongDaoju(layer);
+    // The key stays on the ledge of an open window until taken, as the tap that opened it laid
+    // it out: a close-up opened again shows it again (it is left out once held).
+    if (npc->getTag() == kNpcSash && state == kStateSashOpen)
+        placeSashKey(layer);
 }
 
 void GameLogic::onNPCStateChanged(PopupLayer* layer, GameWind*, NPC* npc) {
@@ -519,7 +557,11 @@ void GameLogic::tapWindowSash(PopupLayer* layer, NPC* npc) {
         return;
     layer->removeAllPickableItems();
     if (stateTagOf(npc) == kStateSashOpen)
-        placeProp(layer, Props_Key, "PKG1_SCE_4_SL_3_key.png", {448.f, 68.f});
+        placeSashKey(layer);
+}
+
+void GameLogic::placeSashKey(PopupLayer* layer) {
+    placeProp(layer, Props_Key, "PKG1_SCE_4_SL_3_key.png", {448.f, 68.f});
 }
 
 void GameLogic::tapValve(GameWind* wind) {

@@ -3,6 +3,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "PropsParser.h"
 #include "engine/geometry.h"
@@ -94,6 +95,12 @@ class GameLogic : public engine::Ref {
 
     virtual void onGetProps(PopupLayer* layer, GameWind* wind, PropsType type);
     virtual void onGameWindowReady(PopupLayer* layer, GameWind* wind);
+    // The props the window lays out to be picked up when it is shown now (by the rules below:
+    // the window's own props, and those its hotspots' states show), kinds once held left out.
+    // The ring under the trash can's rubbish is left out too: it lies out of reach until the
+    // rubbish is moved. For telling a player what is still to be picked up in a window not
+    // on screen.
+    static std::vector<PropsType> propsLaidOutIn(const GameWind* wind);
     virtual void onNPCCreate(PopupLayer* layer, GameWind* wind, NPC* npc);
     virtual void onClickNPC_Business(PopupLayer* layer, GameWind* wind, NPC* npc);
     virtual bool onGettedPropsNPC_Business(PopupLayer* layer, GameWind* wind, NPC* npc,
@@ -160,6 +167,7 @@ class GameLogic : public engine::Ref {
     void showString(const char* key);
     void showNotNeedMsg(NPC* npc);
     void tapWindowSash(PopupLayer* layer, NPC* npc);
+    void placeSashKey(PopupLayer* layer);
     void tapValve(GameWind* wind);
     void tapExitGuard(NPC* npc, int stateTag);
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <deque>
 #include <iterator>
+#include <tuple>
 
 namespace host::explorer {
 
@@ -135,13 +136,12 @@ std::vector<int> ExplorationGraph::endings() const {
     return found;
 }
 
-std::vector<int> ExplorationGraph::nextEdgesToEnding() const {
-    // Backwards from the endings over reversed edges: the first step of a shortest path.
+std::vector<int> ExplorationGraph::distancesToEnding() const {
+    // Backwards from the endings over reversed edges.
     std::vector<std::vector<int>> in(states_.size());
     for (std::size_t e = 0; e < edges_.size(); ++e)
         in[edges_[e].to].push_back(static_cast<int>(e));
     std::vector<int> distance(states_.size(), -1);
-    std::vector<int> next(states_.size(), -1);
     std::deque<int> queue;
     for (int s : endings()) {
         distance[s] = 0;
@@ -155,9 +155,25 @@ std::vector<int> ExplorationGraph::nextEdgesToEnding() const {
             if (distance[from] >= 0)
                 continue;
             distance[from] = distance[s] + 1;
-            next[from] = e;
             queue.push_back(from);
         }
+    }
+    return distance;
+}
+
+std::vector<int> ExplorationGraph::nextEdgesToEnding() const {
+    const std::vector<int> distance = distancesToEnding();
+    std::vector<int> next(states_.size(), -1);
+    auto before = [this](const Edge& a, const Edge& b) {
+        return std::tie(a.core, a.window, states_[a.to].key) <
+               std::tie(b.core, b.window, states_[b.to].key);
+    };
+    for (std::size_t e = 0; e < edges_.size(); ++e) {
+        const Edge& edge = edges_[e];
+        if (distance[edge.from] <= 0 || distance[edge.to] != distance[edge.from] - 1)
+            continue;
+        if (next[edge.from] < 0 || before(edge, edges_[next[edge.from]]))
+            next[edge.from] = static_cast<int>(e);
     }
     return next;
 }
@@ -196,14 +212,16 @@ std::set<std::string> ExplorationGraph::milestonesOf(const State& state) {
     for (int window : state.windows)
         if (window >= 0)
             found.insert("window:" + std::to_string(window));
+    for (int worn = 1; worn <= state.masks; ++worn)
+        found.insert("masks:" + std::to_string(worn));
+    if (state.cabinet)
+        found.insert("cabinet:open");
+    if (state.tilesInOrder)
+        found.insert("tiles:in-order");
     return found;
 }
 
-std::map<std::string, std::set<std::string>> ExplorationGraph::milestoneChart(
-    const Namer& names) const {
-    std::map<std::string, std::set<std::string>> chart;
-    if (states_.empty())
-        return chart;
+std::vector<std::set<std::string>> ExplorationGraph::milestonesOnEveryPath() const {
     const std::size_t n = states_.size();
     std::vector<std::set<std::string>> here(n);
     std::set<std::string> universe;
@@ -211,8 +229,10 @@ std::map<std::string, std::set<std::string>> ExplorationGraph::milestoneChart(
         here[s] = milestonesOf(states_[s]);
         universe.insert(here[s].begin(), here[s].end());
     }
-    // passed[s]: the milestones on every path from the start to s (a greatest fixed point:
-    // everything at first, then narrowed by every edge until nothing changes).
+    if (n == 0)
+        return here;
+    // A greatest fixed point: everything at first, then narrowed by every edge until nothing
+    // changes.
     std::vector<std::set<std::string>> passed(n, universe);
     passed[0] = here[0];
     for (bool changed = true; changed;) {
@@ -228,6 +248,54 @@ std::map<std::string, std::set<std::string>> ExplorationGraph::milestoneChart(
             }
         }
     }
+    return passed;
+}
+
+std::vector<int> ExplorationGraph::shortestPathToEndingAvoiding(
+    const std::string& milestone) const {
+    std::vector<int> via(states_.size(), -1);
+    std::vector<char> reached(states_.size(), 0);
+    std::vector<std::vector<int>> out(states_.size());
+    for (std::size_t e = 0; e < edges_.size(); ++e)
+        out[edges_[e].from].push_back(static_cast<int>(e));
+    auto avoids = [&](int s) { return !milestonesOf(states_[s]).count(milestone); };
+    if (states_.empty() || !avoids(0))
+        return {};
+    std::deque<int> queue{0};
+    reached[0] = 1;
+    while (!queue.empty()) {
+        const int s = queue.front();
+        queue.pop_front();
+        if (states_[s].base == kEndingWindow) {
+            std::vector<int> path;
+            for (int at = s; at != 0; at = edges_[via[at]].from)
+                path.push_back(via[at]);
+            std::reverse(path.begin(), path.end());
+            return path;
+        }
+        for (int e : out[s]) {
+            const int t = edges_[e].to;
+            if (reached[t] || !avoids(t))
+                continue;
+            reached[t] = 1;
+            via[t] = e;
+            queue.push_back(t);
+        }
+    }
+    return {};
+}
+
+std::map<std::string, std::set<std::string>> ExplorationGraph::milestoneChart(
+    const Namer& names) const {
+    std::map<std::string, std::set<std::string>> chart;
+    if (states_.empty())
+        return chart;
+    const std::size_t n = states_.size();
+    std::vector<std::set<std::string>> here(n);
+    for (std::size_t s = 0; s < n; ++s)
+        here[s] = milestonesOf(states_[s]);
+    // passed[s]: the milestones on every path from the start to s.
+    const std::vector<std::set<std::string>> passed = milestonesOnEveryPath();
     const std::set<std::string>& atStart = here[0];
     std::set<std::string> madeEagerly;
     for (const Edge& edge : edges_)
@@ -235,6 +303,25 @@ std::map<std::string, std::set<std::string>> ExplorationGraph::milestoneChart(
             for (const std::string& m : here[edge.to])
                 if (!passed[edge.from].count(m))
                     madeEagerly.insert(m);
+    // used[s]: what eager steps made that a step on every path to s named after it was made
+    // (the masks picked up first and worn later): a greatest fixed point like `passed`.
+    std::vector<std::set<std::string>> used(n, madeEagerly);
+    used[0].clear();
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (const Edge& edge : edges_) {
+            if (edge.to == 0)
+                continue;
+            std::set<std::string> narrowed;
+            for (const std::string& d : used[edge.to])
+                if (used[edge.from].count(d) || (passed[edge.from].count(d) && names(d, edge)))
+                    narrowed.insert(d);
+            if (narrowed.size() != used[edge.to].size()) {
+                used[edge.to] = std::move(narrowed);
+                changed = true;
+            }
+        }
+    }
     // Dominators of m: what every edge that first reaches m had passed before it.
     std::map<std::string, std::set<std::string>> dominators;
     std::map<std::string, bool> seen;
@@ -244,7 +331,8 @@ std::map<std::string, std::set<std::string>> ExplorationGraph::milestoneChart(
                 continue;
             std::set<std::string> before;
             for (const std::string& d : passed[edge.from])
-                if (!atStart.count(d) && (!madeEagerly.count(d) || names(d, edge)))
+                if (!atStart.count(d) &&
+                    (!madeEagerly.count(d) || used[edge.from].count(d) || names(d, edge)))
                     before.insert(d);
             if (!seen[m]) {
                 dominators[m] = before;

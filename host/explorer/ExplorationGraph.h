@@ -19,11 +19,15 @@ class ExplorationGraph {
     struct State {
         std::string key;         // StoryProbe::stateKey
         std::string persistent;  // StoryProbe::persistentKey
+        std::string world;       // StoryProbe::worldKey, compact (what the hints are keyed by)
         int base = -1;
         int pop = -1;
         std::set<int> bag;               // kinds carried
         std::set<int> held;              // kinds ever held
         std::set<std::string> hotspots;  // "window/hotspot/state" of the key
+        int masks = 0;                   // masks worn
+        bool cabinet = false;            // the locker's cabinet open
+        bool tilesInOrder = false;       // the locker's tiles solved
         std::set<int> windows;           // every window of the states it stands for
         int discoveredFrom = -1;         // edge index, -1 for the start
         int rep = -1;                    // the window state its edges start from
@@ -85,24 +89,43 @@ class ExplorationGraph {
     // The player's action on the last edge of that path ("" for the start).
     std::string lastCoreTo(int id) const;
     std::vector<int> endings() const;
+    // The number of actions on a shortest path from the start to each state (-1: none).
+    std::vector<int> distancesFromStart() const {
+        computeDistances();
+        return distance_;
+    }
     // Reachable states, other than endings, from which no ending can be reached.
     std::vector<int> deadEnds() const;
     // The shortest path to an ending, from the start.
     std::vector<std::string> walkthrough() const;
-    // From each state the first edge of a shortest path to an ending (-1 when none).
+    // From each state the first edge of a shortest path to an ending (-1 when none). Of the
+    // edges that start equally short paths, the one whose action, window and target key come
+    // first: the same graph gives the same edges whatever order it was found in.
     std::vector<int> nextEdgesToEnding() const;
+    // The number of actions on a shortest path from each state to an ending (-1 when none).
+    std::vector<int> distancesToEnding() const;
+
+    // The milestones of a state: "item:K" for every kind ever held, "state:W/H/S" for every
+    // hotspot's state, "window:W" for every window shown, "masks:N" for each of the masks worn,
+    // "cabinet:open" and "tiles:in-order".
+    static std::set<std::string> milestonesOf(const State& state);
+    // For every state, the milestones every path from the start to it passed (its own included).
+    std::vector<std::set<std::string>> milestonesOnEveryPath() const;
+    // The first edges of a shortest path from the start to an ending on which `milestone` is
+    // never passed; empty when every path to an ending passes it.
+    std::vector<int> shortestPathToEndingAvoiding(const std::string& milestone) const;
 
     // Milestones ("item:K", "state:W/H/S", "window:W") and, for each, the milestones every
     // path to it passed, reduced to the direct ones. Milestones true at the start are left
     // out: every path has passed them. The explorer takes eager actions as soon as it can, so
     // every path it keeps passes them early; what one made counts as needed for a milestone
-    // only when the action reaching it names the same hotspot or item (`names`).
+    // only when the action reaching it names the same hotspot or item (`names`), or a step on
+    // every path to it did after it was made (both masks, picked up first, worn for the guard).
     using Namer = std::function<bool(const std::string& milestone, const Edge& edge)>;
     std::map<std::string, std::set<std::string>> milestoneChart(const Namer& names) const;
 
   private:
     void computeDistances() const;
-    static std::set<std::string> milestonesOf(const State& state);
 
     std::vector<State> states_;
     std::map<std::string, int> ids_;

@@ -23,6 +23,12 @@ ExplorationGraph::State stateFromKey(const std::string& key, const std::string& 
         state.bag.insert(kind.asInt());
     for (const Json::Value& kind : value["held"])
         state.held.insert(kind.asInt());
+    state.masks = value["masks"].isInt() ? value["masks"].asInt() : 0;
+    state.cabinet = value["cabinet"].asBool();
+    const Json::Value& tiles = value["tiles"];
+    state.tilesInOrder = tiles.isArray() && tiles.size() == 8;
+    for (Json::ArrayIndex i = 0; i < tiles.size() && state.tilesInOrder; ++i)
+        state.tilesInOrder = tiles[i].isInt() && tiles[i].asInt() == static_cast<int>(i) + 1;
     const Json::Value& windows = value["hotspots"];
     for (const std::string& wind : windows.getMemberNames()) {
         for (const std::string& npc : windows[wind].getMemberNames()) {
@@ -301,6 +307,7 @@ void ExplorationLog::addStates(ExplorationGraph& graph) const {
                 state.windows.insert(member.pop);
         }
         state.rep = parts.rep[node];
+        state.world = rep.world;
         graph.addState(std::move(state));
     }
 }

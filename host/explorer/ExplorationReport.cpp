@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 #include "host/explorer/GameDriver.h"
 #include "host/game/GameScriptCommands.h"
@@ -31,6 +32,10 @@ std::string firstSentence(const std::string& text) {
 std::string quoteForDot(const std::string& text) {
     std::string out;
     for (char c : text) {
+        if (c == '\n') {
+            out += "\\n";
+            continue;
+        }
         if (c == '"' || c == '\\')
             out += '\\';
         out += c;
@@ -98,23 +103,64 @@ std::string ExplorationReport::scriptOf(const std::vector<std::string>& path) {
     return ScriptText::playScript(path);
 }
 
-std::string ExplorationReport::milestoneWords(const std::string& milestone) const {
+std::string ExplorationReport::milestoneWords(const std::string& milestone,
+                                              const ExplorationGraph::Edge* reaching) const {
     const ContentUniverse& universe = exploration_.universe();
+    const ExplorationGraph& graph = exploration_.graph();
     const auto colon = milestone.find(':');
     const std::string kind = milestone.substr(0, colon);
     const std::string id = milestone.substr(colon + 1);
+    // The step that first makes it, in the player's words (the room and the thing): of an
+    // action of several steps (two props picked up in one go), the one naming the item.
+    std::string action = reaching ? reaching->core : std::string();
+    if (kind == "item") {
+        std::istringstream lines(action);
+        const std::string name = propsKindName(std::stoi(id));
+        for (std::string line; std::getline(lines, line);)
+            if (line.find(name) != std::string::npos) {
+                action = line;
+                break;
+            }
+    }
+    const std::string step =
+        reaching ? playerWords(action, reaching->window, universe.names) : std::string();
+    auto withStep = [&step](const std::string& outcome) {
+        return step.empty() ? outcome : step + "\n(" + outcome + ")";
+    };
     if (kind == "item") {
         const std::string name = propsKindName(std::stoi(id));
-        const auto it = universe.props.find(name);
-        return "got " + (it == universe.props.end() ? name : firstSentence(it->second));
+        const auto named = universe.names.items.find(name);
+        const auto described = universe.props.find(name);
+        const std::string what = named != universe.names.items.end() ? named->second
+                                 : described != universe.props.end()
+                                     ? firstSentence(described->second)
+                                     : name;
+        return withStep("got " + what);
     }
     if (kind == "state") {
-        const auto it = universe.states.find(id);
-        const std::string text =
-            it == universe.states.end() || it->second.empty() ? id : it->second.front();
-        return text.size() > 60 ? text.substr(0, 57) + "..." : text;
+        // The words the hotspot said as it came into this state: those of the state it was in
+        // before the step (a state's own words are said by the tap that leaves it).
+        std::string said;
+        const std::vector<std::string> parts = Channel::split(id, '/');
+        if (reaching && parts.size() == 3)
+            for (const std::string& before : graph.state(reaching->from).hotspots)
+                if (before.rfind(parts[0] + "/" + parts[1] + "/", 0) == 0 && before != id)
+                    if (const auto it = universe.states.find(before);
+                        it != universe.states.end() && !it->second.empty())
+                        said = it->second.front();
+        if (said.size() > 60)
+            said = said.substr(0, 57) + "...";
+        return said.empty() ? (step.empty() ? id : step) : withStep("\u201c" + said + "\u201d");
     }
-    return "window " + id + " shown";
+    if (kind == "masks")
+        return withStep(id + (id == "1" ? " mask worn" : " masks worn"));
+    if (kind == "cabinet")
+        return withStep("the cabinet opens");
+    if (kind == "tiles")
+        return withStep("the tiles in order");
+    const auto window = universe.names.windows.find(std::stoi(id));
+    return withStep("reached " + (window != universe.names.windows.end() ? window->second.name
+                                                                         : "window " + id));
 }
 
 std::vector<ExplorationReport::DeadContent> ExplorationReport::deadContent() const {
@@ -189,7 +235,31 @@ std::string ExplorationReport::chartDot() const {
         }
         return std::find(said.begin(), said.end(), subject) != said.end();
     };
-    const auto chart = exploration_.graph().milestoneChart(names);
+    const ExplorationGraph& graph = exploration_.graph();
+    const auto chart = graph.milestoneChart(names);
+    // The edge that first makes each milestone on a shortest way from the start (ties: the
+    // first by its action), so a label reads the same from run to run.
+    const std::vector<std::set<std::string>> passed = graph.milestonesOnEveryPath();
+    std::map<std::string, const ExplorationGraph::Edge*> reaching;
+    std::map<std::string, int> reachingDepth;
+    const std::vector<int> fromStart = graph.distancesFromStart();
+    for (const ExplorationGraph::Edge& edge : graph.edges()) {
+        const int depth = fromStart[edge.from];
+        for (const std::string& m : ExplorationGraph::milestonesOf(graph.state(edge.to))) {
+            if (passed[edge.from].count(m))
+                continue;
+            const auto known = reaching.find(m);
+            if (known == reaching.end() || depth < reachingDepth[m] ||
+                (depth == reachingDepth[m] && edge.core < known->second->core)) {
+                reaching[m] = &edge;
+                reachingDepth[m] = depth;
+            }
+        }
+    }
+    auto reachingEdge = [&reaching](const std::string& m) -> const ExplorationGraph::Edge* {
+        const auto it = reaching.find(m);
+        return it == reaching.end() ? nullptr : it->second;
+    };
     std::ostringstream dot;
     dot << "digraph puzzles {\n  rankdir=LR;\n  node [shape=box, fontsize=10];\n";
     // A window shown with nothing before or after it in the chart is one a player walks into
@@ -202,8 +272,8 @@ std::string ExplorationReport::chartDot() const {
         }
     for (const auto& [milestone, before] : chart)
         if (linked.count(milestone) || milestone.rfind("window:", 0) != 0)
-            dot << "  \"" << milestone << "\" [label=\"" << quoteForDot(milestoneWords(milestone))
-                << "\"];\n";
+            dot << "  \"" << milestone << "\" [label=\""
+                << quoteForDot(milestoneWords(milestone, reachingEdge(milestone))) << "\"];\n";
     for (const auto& [milestone, before] : chart)
         for (const std::string& d : before)
             dot << "  \"" << d << "\" -> \"" << milestone << "\";\n";
@@ -217,7 +287,7 @@ void ExplorationReport::clearEarlierScripts(const std::string& dir) {
     for (const auto& entry : fs::directory_iterator(dir, ec)) {
         const std::string name = entry.path().filename().string();
         if (name.rfind("dead-end-", 0) == 0 || name.rfind("mismatch-", 0) == 0 ||
-            name.rfind("fault-", 0) == 0)
+            name.rfind("fault-", 0) == 0 || name.rfind("shortcut-", 0) == 0)
             fs::remove(entry.path(), ec);
     }
 }
@@ -375,6 +445,69 @@ bool ExplorationReport::writeFindings(const std::string& dir, Json::Value& repor
     return unowned == 0;
 }
 
+std::string ExplorationReport::milestoneOfNeed(const std::string& need) {
+    // Items are named by their kind's name in the list ("item:Props_Key"), by number in the chart.
+    if (need.rfind("item:", 0) == 0)
+        if (const std::optional<int> kind = propsKindByName(need.substr(5)))
+            return "item:" + std::to_string(*kind);
+    return need;
+}
+
+bool ExplorationReport::writeEndingNeeds(const std::string& dir, Json::Value& report,
+                                         std::ostream& out) const {
+    const ExplorationGraph& graph = exploration_.graph();
+    Json::Value shortcuts(Json::arrayValue);
+    std::vector<std::string> needs;
+    for (const Allowed& entry : allowed_)
+        if (entry.kind == kEndingNeeds)
+            needs.push_back(entry.id);
+    if (needs.empty() || graph.endings().empty() || exploration_.incomplete()) {
+        report["shortcuts"] = shortcuts;
+        return true;
+    }
+    // The explorer takes an eager step before anything else, so every way it keeps passes what
+    // such a step makes: a need made that way cannot be checked, and is said to be unchecked.
+    std::set<std::string> madeEagerly;
+    for (const ExplorationGraph::Edge& edge : graph.edges())
+        if (edge.eager)
+            for (const std::string& m : ExplorationGraph::milestonesOf(graph.state(edge.to)))
+                if (!ExplorationGraph::milestonesOf(graph.state(edge.from)).count(m))
+                    madeEagerly.insert(m);
+    std::ostringstream found;
+    std::string unchecked;
+    for (const std::string& need : needs) {
+        if (madeEagerly.count(milestoneOfNeed(need))) {
+            unchecked += (unchecked.empty() ? "" : ", ") + need;
+            continue;
+        }
+        const std::vector<int> path = graph.shortestPathToEndingAvoiding(milestoneOfNeed(need));
+        if (path.empty())
+            continue;
+        const std::string name = "shortcut-" + std::to_string(shortcuts.size() + 1) + ".txt";
+        std::string script = "# A way to the ending that never passes " + need +
+                             " (the story's own steps; the walking between them left out).\n";
+        for (int e : path)
+            script += graph.edges()[e].core + "\n";
+        writeFile(fs::path(dir) / name, script);
+        Json::Value entry(Json::objectValue);
+        entry["skips"] = need;
+        entry["script"] = name;
+        entry["actions"] = static_cast<int>(path.size());
+        shortcuts.append(entry);
+        found << "   " << name << ": " << path.size() << " actions, never " << need << "\n";
+    }
+    report["shortcuts"] = shortcuts;
+    report["endingNeedsUnchecked"] = unchecked;
+    out << "7. Shortcuts to the ending: "
+        << (shortcuts.empty() ? "none (every way passes what the story needs)"
+                              : std::to_string(shortcuts.size()))
+        << "\n"
+        << found.str();
+    if (!unchecked.empty())
+        out << "   not checked (made by a step the explorer takes first): " << unchecked << "\n";
+    return shortcuts.empty();
+}
+
 void ExplorationReport::writeChart(const std::string& dir, std::ostream& out) const {
     const fs::path dot = fs::path(dir) / "chart.dot";
     writeFile(dot, chartDot());
@@ -386,17 +519,38 @@ void ExplorationReport::writeChart(const std::string& dir, std::ostream& out) co
 }
 
 void ExplorationReport::writeHints(const std::string& dir) const {
+    writeFile(fs::path(dir) / host::HintTable::kFileName, hintsJson() + "\n");
+}
+
+std::string ExplorationReport::hintsJson() const {
     const ExplorationGraph& graph = exploration_.graph();
     const std::vector<int> next = graph.nextEdgesToEnding();
-    Json::Value hints(Json::objectValue);
-    for (std::size_t s = 0; s < graph.stateCount(); ++s)
-        if (next[s] >= 0)
-            hints[host::HintTable::keyFor(graph.state(static_cast<int>(s)).key)] =
-                playerWords(graph.edges()[next[s]].core, graph.edges()[next[s]].window,
-                            exploration_.universe().names);
+    const std::vector<int> distance = graph.distancesToEnding();
+    // A world split into parts (by a way that does not lead back) has a state for each part:
+    // its hint is the step of the part nearest the ending, the first step by its action on a tie.
+    struct Best {
+        int distance = -1;
+        HintStep step;
+    };
+    std::map<std::string, Best> best;
+    for (std::size_t s = 0; s < graph.stateCount(); ++s) {
+        const ExplorationGraph::State& state = graph.state(static_cast<int>(s));
+        if (next[s] < 0 || state.world.empty())
+            continue;
+        const ExplorationGraph::Edge& edge = graph.edges()[next[s]];
+        const HintStep step = HintStep::of(edge.core, edge.window);
+        Best& known = best[host::HintTable::worldHash(state.world)];
+        if (known.distance < 0 || distance[s] < known.distance ||
+            (distance[s] == known.distance &&
+             std::tie(step.action, step.room) < std::tie(known.step.action, known.step.room)))
+            known = {distance[s], step};
+    }
+    std::map<std::string, HintStep> steps;
+    for (const auto& [key, chosen] : best)
+        steps[key] = chosen.step;
     Json::StreamWriterBuilder compact;
     compact["indentation"] = "";
-    writeFile(fs::path(dir) / "hints.json", Json::writeString(compact, hints) + "\n");
+    return Json::writeString(compact, host::HintTable::tableJson(steps));
 }
 
 void ExplorationReport::writeFigures(const std::string& dir, Json::Value& report) const {
@@ -432,6 +586,7 @@ int ExplorationReport::write(const std::string& dir, std::ostream& out, std::ost
     clean = writeFindings(dir, report, out) && clean;
     writeChart(dir, out);
     out << "6. Walkthrough: " << (reachable ? "walkthrough.txt" : "none") << "\n";
+    clean = writeEndingNeeds(dir, report, out) && clean;
     writeHints(dir);
     writeFigures(dir, report);
     report["clean"] = clean;

@@ -36,9 +36,21 @@ class ExplorationReport {
     std::vector<DeadContent> deadContent() const;
     // The script lines that play a path from the launch, each action followed by `settle`.
     static std::string scriptOf(const std::vector<std::string>& path);
-    // A milestone of the chart in words ("got a small key").
-    std::string milestoneWords(const std::string& milestone) const;
+    // A milestone of the chart in words: the step that made it (`reaching`, null when none is
+    // known) in the player's words with its room, and what it made ("got a small key", the
+    // words a hotspot said as it came into its state).
+    std::string milestoneWords(const std::string& milestone,
+                               const ExplorationGraph::Edge* reaching) const;
     std::string chartDot() const;
+    // The hint table (hints.json) of the exploration: for every world with a way to the ending,
+    // the first step of a shortest one.
+    std::string hintsJson() const;
+
+    // The allow-list's kind for what the ending needs: "ending-needs MILESTONE # reason" says
+    // every way to the ending must pass the milestone ("item:Props_Key", "masks:2"); a way that
+    // does not is a shortcut, reported with the actions that take it.
+    static constexpr const char* kEndingNeeds = "ending-needs";
+    static std::string milestoneOfNeed(const std::string& need);
 
     // Reads the allow-list: "KIND ID # reason" a line; lines without a reason are errors.
     static std::vector<Allowed> readAllowList(const std::string& path, std::string& error);
@@ -54,6 +66,7 @@ class ExplorationReport {
     bool writeDeadEnds(const std::string& dir, Json::Value& report, std::ostream& out) const;
     bool writeDeadContent(Json::Value& report, std::ostream& out) const;
     bool writeFindings(const std::string& dir, Json::Value& report, std::ostream& out) const;
+    bool writeEndingNeeds(const std::string& dir, Json::Value& report, std::ostream& out) const;
     void writeChart(const std::string& dir, std::ostream& out) const;
     void writeHints(const std::string& dir) const;
     void writeFigures(const std::string& dir, Json::Value& report) const;

@@ -89,7 +89,8 @@ int printHint(const HostOptions& options, const GameRunner& runGame, std::ostrea
     HintTable table;
     const std::string path = HintTable::pathFor(options.resourcesDir);
     if (!table.load(path)) {
-        err << "embervale: no hint table at " << path << " (embervale --explore writes one)\n";
+        err << "embervale: no hint table: " << table.problem()
+            << " (embervale --explore writes one)\n";
         return Host::kExitFailure;
     }
     std::string hint;

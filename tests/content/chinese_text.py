@@ -193,9 +193,77 @@ ZH = {
     "Fonts: DejaVu Sans, WenQuanYi Micro Hei": "字体：DejaVu Sans、文泉驿微米黑",
     "Built with SDL, librsvg, jsoncpp and Box2D": "使用 SDL、librsvg、jsoncpp 和 Box2D 制作",
     "Play again": "再玩一次",
+    # the names a hint gives rooms, close-ups, hotspots and things
+    "ward 3": "三号病房",
+    "the main hall": "医院大厅",
+    "the registration room": "挂号处",
+    "the consulting room": "诊室",
+    "the corridor": "走廊",
+    "the washroom": "厕所",
+    "the courtyard": "院子",
+    "the hospital gate": "医院大门",
+    "the ending": "结局",
+    "the newspaper": "报纸",
+    "the washroom bin": "厕所的垃圾桶",
+    "the hot-water pipe": "热水管",
+    "the wall clock": "挂钟",
+    "the cabinet": "床头柜",
+    "the trousers": "裤子",
+    "the pillow": "枕头",
+    "the window": "窗户",
+    "the trash can": "垃圾桶",
+    "the locker": "储物柜",
+    "the headline": "头条新闻",
+    "the bin": "垃圾桶",
+    "the tap": "水龙头",
+    "the valve": "阀门",
+    "the clock back": "挂钟的后盖",
+    "the drawer": "抽屉",
+    "the pocket": "口袋",
+    "the window sash": "窗扇",
+    "the cabinet tile": "柜门那块图",
+    "the cubicle": "厕所隔间",
+    "the door to the corridor": "通往走廊的门",
+    "the gate guard": "门卫",
+    "the door to the hall": "通往大厅的门",
+    "the steamed-bun stall": "包子摊",
+    "the clerk": "挂号员",
+    "the boy": "小男孩",
+    "the doctor's door": "诊室的门",
+    "the worker": "民工",
+    "the doctor": "医生",
+    "the door to registration": "通往挂号处的门",
+    "the old lady": "老太太",
+    "the door to the WC": "通往厕所的门",
+    "the door to the courtyard": "通往院子的门",
+    "the bus leaving": "开走的公交车",
+    "the door to ward 3": "通往三号病房的门",
+    "the newspaper on a bench": "长椅上的报纸",
+    "the old patient": "老病人",
+    "the nurse": "护士",
+    "the bed": "病床",
+    "the bedside cabinet": "床头柜",
+    "the trousers on a chair": "椅子上的裤子",
+    "a paper mask": "纸口罩",
+    "the second mask": "第二个口罩",
+    "a 5-yuan note": "五元钱",
+    "a 10-yuan note": "十元钱",
+    "a screwdriver": "螺丝刀",
+    "a lighter": "打火机",
+    "a small key": "小钥匙",
+    "a can of herbal tea": "一罐凉茶",
+    "the empty can": "空罐子",
+    "the can of remedy powder": "装着药粉的罐子",
+    "the lukewarm remedy": "温吞吞的药",
+    "the hot remedy": "热乎乎的药",
+    "the pull ring": "拉环",
+    "some paper": "几张纸",
+    "a ring": "戒指",
+    "the banlangen": "板蓝根",
+    "a rooster": "公鸡",
 }
 
-TEXT_KEYS = ("desc", "doubleClikedMsg", "useItemClikedMsg", "gettedMsg")
+TEXT_KEYS = ("desc", "doubleClikedMsg", "useItemClikedMsg", "gettedMsg", "name")
 
 
 def chinese(english):
@@ -215,8 +283,14 @@ def window_words(wind, file_name):
             if state.get("notNeedThisMsg"):
                 words["notNeedThisMsg"] = chinese(state["notNeedThisMsg"])
             states.append(words)
-        hotspots.append({"tag": npc["tag"], "NPC_State": states})
+        words = {"tag": npc["tag"]}
+        if npc.get("name"):
+            words["name"] = chinese(npc["name"])
+        words["NPC_State"] = states
+        hotspots.append(words)
     entry = {"file": file_name, "tag": wind["tag"]}
+    if wind.get("name"):
+        entry["name"] = chinese(wind["name"])
     if hotspots:
         entry["npc_vec"] = hotspots
     return entry

@@ -93,6 +93,24 @@ void LanguageCheck::addStringTexts(const Json::Value& strings, Texts& texts) {
         texts["string " + text(member(element, "key"))] = text(member(element, "value"));
 }
 
+void LanguageCheck::addNameTexts(const Json::Value& windowOrDescribs, Texts& texts) {
+    auto add = [&texts](const std::string& key, const Json::Value& owner) {
+        if (const std::string name = text(member(owner, "name")); !name.empty())
+            texts[key + " name"] = name;
+    };
+    if (windowOrDescribs.isArray()) {
+        for (const Json::Value& element : windowOrDescribs)
+            add(text(member(element, "enumName")), element);
+        return;
+    }
+    const std::string windowKey = "window " + number(member(windowOrDescribs, "tag"));
+    add(windowKey, windowOrDescribs);
+    const Json::Value& hotspots = member(windowOrDescribs, "npc_vec");
+    if (hotspots.isArray())
+        for (const Json::Value& hotspot : hotspots)
+            add(windowKey + " hotspot " + number(member(hotspot, "tag")), hotspot);
+}
+
 bool LanguageCheck::decodeUtf8(const std::string& text, std::vector<char32_t>& points) {
     points.clear();
     for (std::size_t i = 0; i < text.size();) {
@@ -128,9 +146,12 @@ std::vector<Problem> LanguageCheck::check() {
         if (count > 1)
             sharedTags.insert("window " + tag + " ");
     Texts english;
-    for (const auto& [file, window] : windows_)
+    for (const auto& [file, window] : windows_) {
         addWindowTexts(window, english);
+        addNameTexts(window, english);
+    }
     addPropsTexts(member(props_, "describs"), english);
+    addNameTexts(member(props_, "describs"), english);
     addStringTexts(member(strings_, "strings"), english);
 
     std::ifstream in(std::filesystem::path(root_) / kChineseFile, std::ios::binary);
@@ -144,10 +165,13 @@ std::vector<Problem> LanguageCheck::check() {
     Texts chinese;
     const Json::Value& windows = member(table, "windows");
     if (windows.isArray()) {
-        for (const Json::Value& window : windows)
+        for (const Json::Value& window : windows) {
             addWindowTexts(window, chinese);
+            addNameTexts(window, chinese);
+        }
     }
     addPropsTexts(member(table, "describs"), chinese);
+    addNameTexts(member(table, "describs"), chinese);
     addStringTexts(member(table, "strings"), chinese);
 
     for (Texts* texts : {&english, &chinese}) {

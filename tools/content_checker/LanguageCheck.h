@@ -35,6 +35,9 @@ class LanguageCheck {
     static void addWindowTexts(const Json::Value& window, Texts& texts);
     static void addPropsTexts(const Json::Value& describs, Texts& texts);
     static void addStringTexts(const Json::Value& strings, Texts& texts);
+    // The short names hints give windows, hotspots and items ("name" members), so a name missing
+    // in one language is found like any other text.
+    static void addNameTexts(const Json::Value& windowOrDescribs, Texts& texts);
     // The code points of a UTF-8 text; false for bytes that are not UTF-8.
     static bool decodeUtf8(const std::string& text, std::vector<char32_t>& points);
 

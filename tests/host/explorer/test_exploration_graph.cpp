@@ -73,3 +73,74 @@ TEST(ExplorationGraph, NoEndingLeavesNoWalkthroughAndEveryStateADeadEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two equally short ways to the ending, found in either order: the hint (the first edge of a
+// shortest way) is the same edge by its action, not the one found first.
+TEST(ExplorationGraph, TheNextStepOfEqualWaysIsChosenByItsActionNotByWhenItWasFound) {
+    for (bool zFirst : {true, false}) {
+        ExplorationGraph graph;
+        const int start = add(graph, "start");
+        const int y = add(graph, "y");
+        const int z = add(graph, "z");
+        const int ending = add(graph, "ending", ExplorationGraph::kEndingWindow);
+        if (zFirst)
+            graph.addEdge(start, "tap-hotspot 9", z);
+        graph.addEdge(start, "tap-hotspot 1", y);
+        if (!zFirst)
+            graph.addEdge(start, "tap-hotspot 9", z);
+        graph.addEdge(y, "use-item Props_Key", ending);
+        graph.addEdge(z, "use-item Props_Key", ending);
+        const std::vector<int> next = graph.nextEdgesToEnding();
+        EXPECT_EQ(graph.edges()[next[start]].action, "tap-hotspot 1") << zFirst;
+        EXPECT_EQ(graph.distancesToEnding()[start], 2);
+        EXPECT_EQ(next[ending], -1);
+    }
+}
+
+// A way to the ending that never holds the key is found, and none is when every way holds it.
+TEST(ExplorationGraph, AWayToTheEndingAvoidingAMilestoneIsFoundWhereThereIsOne) {
+    ExplorationGraph graph;
+    ExplorationGraph::State start;
+    start.key = "start";
+    start.base = 1000003;
+    ExplorationGraph::State keyed = start;
+    keyed.key = "keyed";
+    keyed.held = {7};
+    ExplorationGraph::State ending = keyed;
+    ending.key = "ending";
+    ending.base = ExplorationGraph::kEndingWindow;
+    const int s = graph.addState(start).first;
+    const int k = graph.addState(keyed).first;
+    const int e = graph.addState(ending).first;
+    graph.addEdge(s, "tap-prop Props_Key", k);
+    graph.addEdge(k, "drag-item Props_Key to-hotspot 4", e);
+    EXPECT_TRUE(graph.shortestPathToEndingAvoiding("item:7").empty());
+    EXPECT_EQ(graph.milestonesOnEveryPath()[e].count("item:7"), 1u);
+
+    ExplorationGraph::State shortcut = start;
+    shortcut.key = "shortcut";
+    shortcut.base = ExplorationGraph::kEndingWindow;
+    const int cut = graph.addState(shortcut).first;
+    graph.addEdge(s, "tap-hotspot 2000401", cut);
+    const std::vector<int> path = graph.shortestPathToEndingAvoiding("item:7");
+    ASSERT_EQ(path.size(), 1u);
+    EXPECT_EQ(graph.edges()[path[0]].action, "tap-hotspot 2000401");
+    EXPECT_EQ(graph.milestonesOnEveryPath()[cut].count("item:7"), 0u);
+}
+
+// Masks worn, the cabinet and the tiles in order are milestones of their own.
+TEST(ExplorationGraph, MasksCabinetAndTilesAreMilestones) {
+    ExplorationGraph::State state;
+    state.base = 1000006;
+    state.masks = 2;
+    state.cabinet = true;
+    state.tilesInOrder = true;
+    const std::set<std::string> found = ExplorationGraph::milestonesOf(state);
+    for (const char* m : {"masks:1", "masks:2", "cabinet:open", "tiles:in-order", "window:1000006"})
+        EXPECT_EQ(found.count(m), 1u) << m;
+    EXPECT_EQ(found.count("masks:3"), 0u);
+}
+
+}  // namespace

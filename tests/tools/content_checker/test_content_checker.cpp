@@ -354,6 +354,25 @@ const FaultCase kFaults[] = {
          });
      },
      "config/text_zh.txt: string pauseQuit", "no Chinese for 'Save and quit'"},
+    {"HotspotNameWithoutChinese",
+     [](ContentTree& t) {
+         t.editJson("config/text_zh.txt", [](Json::Value& table) {
+             for (Json::Value& window : table["windows"])
+                 for (Json::Value& npc : window["npc_vec"])
+                     if (npc["tag"] == 4000001)
+                         npc.removeMember("name");
+         });
+     },
+     "config/text_zh.txt: window 1000005 hotspot 4000001 name", "no Chinese for 'the clerk'"},
+    {"ItemNameWithoutChinese",
+     [](ContentTree& t) {
+         t.editJson("config/text_zh.txt", [](Json::Value& table) {
+             for (Json::Value& element : table["describs"])
+                 if (element["enumName"] == "Props_Key")
+                     element["name"] = "";
+         });
+     },
+     "config/text_zh.txt: Props_Key name", "no Chinese for 'a small key'"},
     {"ButtonWordsWiderThanTheButton",
      [](ContentTree& t) {
          t.editJson("config/text_zh.txt", [](Json::Value& table) {
