@@ -33,11 +33,10 @@ std::string kindsText(const Json::Value& kinds) {
     return text.empty() ? "nothing" : text;
 }
 
+// The keys write a state "TAG#INDEX", with "*" after it where its selection counts.
 std::string hotspotStateTag(const Json::Value& state) {
-    std::string tag = state.isString() ? state.asString() : std::to_string(state.asInt());
-    if (!tag.empty() && tag.back() == '*')
-        tag.pop_back();
-    return tag;
+    const std::string text = state.isString() ? state.asString() : std::to_string(state.asInt());
+    return text.substr(0, text.find_first_of("#*"));
 }
 
 }  // namespace

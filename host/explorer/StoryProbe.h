@@ -2,6 +2,7 @@
 
 #include <json/json.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -51,9 +52,9 @@ class StoryProbe {
     // Every hotspot's state, "window/hotspot/state", including the ones the key leaves out.
     static std::vector<std::string> enteredStates(const GameState& state);
 
-    // Hotspots whose state only chooses the words they say: no rule reads it, and every state
-    // leads to the same window (or none).
-    static bool isTalkOnly(int hotspotTag);
+    // Everything the game is but the message text, hashed (host/game/GameState): what the
+    // explorer checks its reductions against.
+    static std::uint64_t unreducedDigest();
 };
 
 }  // namespace host::explorer

@@ -21,7 +21,9 @@ Json::Value worldKey(const GameState& state);
 // Steps a player may take at once, before anything else, without losing a path: picking up a
 // prop that lies in sight and waking a hotspot that only talks until tapped. Each only adds to
 // what can be done, stays possible until taken and gives the same whenever taken, so a state
-// where one is open leads nowhere that the state after it does not. Read from the window on top.
+// where one is open leads nowhere that the state after it does not. Each is offered only where
+// the loaded content shows that (see the source); elsewhere it is explored like any action.
+// Read from the window on top.
 std::vector<std::string> eagerSteps();
 // Whether the hotspot, in that state, only says its first words until tapped.
 bool waitsForATap(int hotspotTag, int stateTag);

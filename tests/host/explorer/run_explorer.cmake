@@ -13,6 +13,8 @@ cmake_minimum_required(VERSION 3.21)
 #   PLAY           scripts of the report to play ('|'-separated, NAME or NAME=REGEX for an output
 #                  the run must print); each must pass
 #   CHART          optional file of the chart's expected edges, one "FROM -> TO" a line
+#   CONTENT_CHECK_OUTPUT  optional: `--check-content` must refuse the story (exit 1) with a line
+#                  matching this regular expression
 file(REMOVE_RECURSE "${WORK_DIR}")
 file(MAKE_DIRECTORY "${WORK_DIR}")
 set(content "${CONTENT}")
@@ -22,6 +24,14 @@ if(FIXTURE)
     -DOUT=${content} -P ${CMAKE_CURRENT_LIST_DIR}/assemble_fixture.cmake RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "cannot assemble the fixture ${FIXTURE}")
+  endif()
+endif()
+
+if(CONTENT_CHECK_OUTPUT)
+  execute_process(COMMAND "${EMBERVALE}" --check-content --resources "${content}"
+    RESULT_VARIABLE rc OUTPUT_VARIABLE checked ERROR_VARIABLE checkLog)
+  if(NOT rc EQUAL 1 OR NOT "${checked}${checkLog}" MATCHES "${CONTENT_CHECK_OUTPUT}")
+    message(FATAL_ERROR "--check-content exited ${rc} without '${CONTENT_CHECK_OUTPUT}':\n${checked}${checkLog}")
   endif()
 endif()
 
