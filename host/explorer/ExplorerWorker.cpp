@@ -370,6 +370,7 @@ void ExplorerWorker::playFrom(int id, const std::string& key, const std::vector<
     std::size_t unchanged = 0;
     // The game as state `id` is, and the actions since that changed it but not its key: an
     // action played after them is played in another game than the key says, and is checked.
+    const std::uint64_t keyDigest = StoryProbe::stateDigest(GameState::capture());
     std::uint64_t clean = StoryProbe::unreducedDigest();
     std::uint64_t now = clean;
     std::vector<std::string> drift;
@@ -386,8 +387,8 @@ void ExplorerWorker::playFrom(int id, const std::string& key, const std::vector<
         const std::string action = done ? foldBar(list[k].script) : list[k].script;
         const std::string fault = assertionsRaised();
         const GameState after = GameState::capture();
-        const std::string reached = StoryProbe::compact(StoryProbe::stateKey(after));
-        const bool same = reached == key;
+        const bool same = StoryProbe::stateDigest(after) == keyDigest;
+        const std::string reached = same ? key : StoryProbe::compact(StoryProbe::stateKey(after));
         if (drifted && fault.empty() && (!same || ++driftedUnchanged % kDriftSampleEvery == 0))
             back.say("drift " + std::to_string(k) + " " +
                      Channel::join({!done  ? "(none)"

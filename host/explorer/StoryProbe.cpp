@@ -78,6 +78,22 @@ Json::Value StoryProbe::stateKey(const GameState& state) {
     return key;
 }
 
+std::uint64_t StoryProbe::stateDigest(const GameState& state) {
+    // The members of stateKey, in its order.
+    StateDigest digest;
+    addWorldDigest(state, digest);
+    digest.add(state.base);
+    digest.add(state.pop);
+    if (state.pop == kWindTrashCan) {
+        digest.add(state.rubbishLeft);
+        digest.add(state.rubbishOverRing);
+    }
+    digest.add(state.lying);
+    digest.add(state.barOut ? 1 : 0);
+    digest.add(state.detailOpen ? 1 : 0);
+    return digest.value();
+}
+
 Json::Value StoryProbe::persistentKey() {
     return persistentKey(GameState::capture());
 }

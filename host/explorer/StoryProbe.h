@@ -34,6 +34,9 @@ class StoryProbe {
     // out, and why leaving them out is sound, are documented at each member in the source.
     static Json::Value stateKey();
     static Json::Value stateKey(const GameState& state);
+    // The same members hashed with no JSON built: one digest exactly when one stateKey, for
+    // the comparison after every action.
+    static std::uint64_t stateDigest(const GameState& state);
     // What a resumed game must reproduce: the resume key every resume check compares
     // (host/game/GameState).
     static Json::Value persistentKey();

@@ -251,30 +251,23 @@ std::string savedStateText(int stateTag, const Json::Value& index) {
     return index.isInt() ? hotspotStateText(stateTag, index.asInt()) : std::to_string(stateTag);
 }
 
-// FNV-1a over the members, each number as eight bytes and each list with its length first.
-class Digest {
-  public:
-    void add(std::int64_t value) {
-        for (int i = 0; i < 8; ++i) {
-            hash_ ^= static_cast<std::uint64_t>(value >> (8 * i)) & 0xff;
-            hash_ *= 1099511628211ull;
-        }
-    }
-    void add(const std::vector<int>& values) {
-        add(static_cast<std::int64_t>(values.size()));
-        for (int value : values)
-            add(value);
-    }
-    std::uint64_t value() const { return hash_; }
-
-  private:
-    std::uint64_t hash_ = 14695981039346656037ull;
-};
-
 }  // namespace
 
+void StateDigest::add(std::int64_t value) {
+    for (int i = 0; i < 8; ++i) {
+        hash_ ^= static_cast<std::uint64_t>(value >> (8 * i)) & 0xff;
+        hash_ *= 1099511628211ull;
+    }
+}
+
+void StateDigest::add(const std::vector<int>& values) {
+    add(static_cast<std::int64_t>(values.size()));
+    for (int value : values)
+        add(value);
+}
+
 std::uint64_t unreducedDigest(const GameState& state) {
-    Digest digest;
+    StateDigest digest;
     for (int value : {state.base, state.pop, state.mainMenu ? 1 : 0, state.masks,
                       state.cabinet ? 1 : 0, state.tilesLaidOut ? 1 : 0, state.rubbishLeft,
                       state.barOut ? 1 : 0, state.detailOpen ? 1 : 0})

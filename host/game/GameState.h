@@ -79,6 +79,19 @@ bool hotspotStateDecidesNothing(const GameState::Hotspot& hotspot, const std::ve
 // A hotspot's state as the keys write it, "TAG#INDEX": its tag and its place in the list.
 std::string hotspotStateText(int stateTag, int index);
 
+// A key as a hash (FNV-1a, 64 bits) of its members, each number as eight bytes and each list
+// with its length first, so two keys are equal exactly when their members are (up to a
+// collision, about one in 10^10 for a hundred thousand keys).
+class StateDigest {
+  public:
+    void add(std::int64_t value);
+    void add(const std::vector<int>& values);
+    std::uint64_t value() const { return hash_; }
+
+  private:
+    std::uint64_t hash_ = 14695981039346656037ull;
+};
+
 // Everything the game is but the message text (which passes and decides nothing), hashed: two
 // states with the same digest are the same state member for member. What the explorer checks
 // its reductions against.

@@ -37,25 +37,42 @@ bool activityCounts(const GameState::Hotspot& hotspot) {
     return hotspot.tag == kNpcDrawer && hotspot.state == kStateDrawerOpen;
 }
 
+// A hotspot as the keys keep it: its state and place, and its selection where that counts.
+struct KeptHotspot {
+    int window = 0;
+    int tag = 0;
+    int state = 0;
+    int index = 0;
+    bool selected = false;
+};
+
+// The one reduction of the hotspots, which worldKey writes and worldDigest hashes: hotspots whose
+// state the content and the rules prove to decide nothing are left out
+// (hotspotStateDecidesNothing); the drawer's selection is kept where it can decide something.
+std::vector<KeptHotspot> keptHotspots(const GameState& state) {
+    std::vector<KeptHotspot> kept;
+    for (const GameState::Hotspot& hotspot : state.hotspots)
+        if (!hotspotStateDecidesNothing(hotspot, state.held))
+            kept.push_back({hotspot.window, hotspot.tag, hotspot.state, hotspot.index,
+                            activityCounts(hotspot) && hotspot.active});
+    return kept;
+}
+
 Json::Value hotspotKey(const GameState& state) {
     Json::Value windows(Json::objectValue);
     for (int window : state.windows)
         windows[std::to_string(window)] = Json::Value(Json::objectValue);
-    for (const GameState::Hotspot& hotspot : state.hotspots) {
-        if (hotspotStateDecidesNothing(hotspot, state.held))
-            continue;
-        const std::string selected = activityCounts(hotspot) && hotspot.active ? "*" : "";
+    for (const KeptHotspot& hotspot : keptHotspots(state))
         windows[std::to_string(hotspot.window)][std::to_string(hotspot.tag)] =
-            hotspotStateText(hotspot.state, hotspot.index) + selected;
-    }
+            hotspotStateText(hotspot.state, hotspot.index) + (hotspot.selected ? "*" : "");
     return windows;
 }
 
-Json::Value tilesKey(const GameState& state) {
-    Json::Value tiles(Json::arrayValue);
-    for (int cell : tilesAsMet(state.boardCells, state.cabinet))
-        tiles.append(cell);
-    return tiles;
+// The bar's order is left out: every command finds an item by its kind.
+std::vector<int> bagByKind(const GameState& state) {
+    std::vector<int> bag = state.bag;
+    std::sort(bag.begin(), bag.end());
+    return bag;
 }
 
 }  // namespace
@@ -82,17 +99,32 @@ Json::Value worldKey(const GameState& state) {
     // every window of a world can be reached from every other (the coordinator checks this:
     // ways that do not lead back split a world into parts of its own).
     Json::Value key(Json::objectValue);
-    // Hotspots whose state the content and the rules prove to decide nothing are left out
-    // (hotspotStateDecidesNothing); the drawer's selection is kept where it can decide something.
     key["hotspots"] = hotspotKey(state);
-    // The bar's order is left out: every command finds an item by its kind.
-    key["bag"] = jsonInts(state.bag, true);
+    key["bag"] = jsonInts(bagByKind(state), false);
     // Kinds once held decide which props are laid out again (a prop is never offered twice).
     key["held"] = jsonInts(state.held, false);
     key["masks"] = state.masks;
     key["cabinet"] = state.cabinet;
-    key["tiles"] = tilesKey(state);
+    key["tiles"] = jsonInts(tilesAsMet(state.boardCells, state.cabinet), false);
     return key;
+}
+
+void addWorldDigest(const GameState& state, StateDigest& digest) {
+    // The members of worldKey, in its order; its windows are an object, in name order.
+    std::vector<int> windows = state.windows;
+    std::sort(windows.begin(), windows.end());
+    digest.add(windows);
+    const std::vector<KeptHotspot> kept = keptHotspots(state);
+    digest.add(static_cast<std::int64_t>(kept.size()));
+    for (const KeptHotspot& hotspot : kept)
+        for (int value :
+             {hotspot.window, hotspot.tag, hotspot.state, hotspot.index, hotspot.selected ? 1 : 0})
+            digest.add(value);
+    digest.add(bagByKind(state));
+    digest.add(state.held);
+    digest.add(state.masks);
+    digest.add(state.cabinet ? 1 : 0);
+    digest.add(tilesAsMet(state.boardCells, state.cabinet));
 }
 
 bool waitsForATap(int hotspotTag, int stateTag) {
