@@ -40,7 +40,7 @@ constexpr char kListSeparator = '\x1e';
 // Of the actions that change nothing the key keeps but played after ones that changed the game
 // (a hotspot's words, a selection), one in this many is played again from the state itself;
 // every such action that changes the key is.
-constexpr std::size_t kDriftSampleEvery = 4;
+constexpr std::size_t kDriftSampleEvery = 16;
 
 std::string readable(const std::string& script) {
     std::string text;

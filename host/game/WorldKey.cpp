@@ -159,16 +159,26 @@ int doorOf(const NPC_State* state) {
 // it opens. The drawer lays out the can and the screwdriver while open and selected, and a tap
 // moves it on to its next state without going round: in its last state a tap leaves it open
 // and selects it again, so whatever else deselected it, the props come back; in any earlier
-// state the next tap may take them for good.
+// state the next tap may take them for good. Each of the three clears every prop of its window
+// when it changes, so with two of them in one window, or one in a window that lays out props of
+// its own, one may take away what the other laid out.
 bool propsCanBeLost(const GameWind& wind) {
+    int clearing = 0;
     for (const NPC* npc : wind.getNPCs()) {
-        if (!npc || npc->getTag() != kNpcDrawer || !npc->getCurrentState())
+        if (!npc || !npc->getCurrentState())
             continue;
+        const int tag = npc->getTag();
+        if (tag != kNpcDrawer && tag != kNpcClockBack && tag != kNpcSash)
+            continue;
+        ++clearing;
         const std::vector<NPC_State*> states = npc->getMyStateVec();
-        if (states.empty() || npc->getCurrentState() != states.back())
+        if (tag == kNpcDrawer && (states.empty() || npc->getCurrentState() != states.back()))
             return true;
     }
-    return false;
+    const int window = wind.getTag();
+    const bool laysOutItsOwn =
+        window == kWindPillow || window == kWindTrousers || window == kWindWashroomBin;
+    return clearing > 1 || (clearing == 1 && laysOutItsOwn);
 }
 
 // Waking a hotspot is taken first only where the content shows it changes nothing but the
