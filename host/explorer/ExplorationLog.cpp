@@ -33,10 +33,10 @@ ExplorationGraph::State stateFromKey(const std::string& key, const std::string& 
     for (const std::string& wind : windows.getMemberNames()) {
         for (const std::string& npc : windows[wind].getMemberNames()) {
             const Json::Value& current = windows[wind][npc];
-            std::string tag = current.asString();
-            if (!tag.empty() && tag.back() == '*')
-                tag.pop_back();
-            state.hotspots.insert(wind + "/" + npc + "/" + tag);
+            // A key writes a state "TAG#INDEX", with "*" where its selection counts.
+            const std::string text = current.asString();
+            state.hotspots.insert(wind + "/" + npc + "/" +
+                                  text.substr(0, text.find_first_of("#*")));
         }
     }
     return state;

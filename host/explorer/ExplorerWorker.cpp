@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -35,6 +36,24 @@ constexpr double kInterruptAfterSeconds = 0.1;
 
 // The separator of several texts in one field.
 constexpr char kListSeparator = '\x1e';
+
+// Of the actions that change nothing the key keeps but played after ones that changed the game
+// (a hotspot's words, a selection), one in this many is played again from the state itself;
+// every such action that changes the key is.
+constexpr std::size_t kDriftSampleEvery = 16;
+
+std::string readable(const std::string& script) {
+    std::string text;
+    for (char c : script)
+        text += c == '\n' ? std::string("; ") : std::string(1, c);
+    return text;
+}
+
+std::string lineOfLines(const std::string& script) {
+    std::string line = script;
+    std::replace(line.begin(), line.end(), '\n', kListSeparator);
+    return line;
+}
 
 }  // namespace
 
@@ -206,6 +225,18 @@ ExplorerWorker::ChildReport ExplorerWorker::inReportingChild(
             words >> report.next;
         } else if (what == "abort") {
             report.abort = true;
+        } else if (what == "drift") {
+            Drifted drifted;
+            std::string rest;
+            words >> drifted.index;
+            std::getline(words >> std::ws, rest);
+            std::vector<std::string> parts = Channel::split(rest, kListSeparator);
+            if (parts.empty())
+                continue;
+            drifted.outcome = parts.front();
+            parts.erase(parts.begin());
+            drifted.drift = ScriptText::lines(parts);
+            report.drifted.push_back(drifted);
         } else if (what == "interrupt") {
             std::size_t index = 0;
             std::string expected;
@@ -325,6 +356,7 @@ bool ExplorerWorker::explore(int id, bool withBagActions) {
         for (const auto& [index, expected] : report.interrupts)
             if (index < list.size() && list[index].animates)
                 interrupt(id, list[index].script, expected);
+        checkDrift(id, key, list, report.drifted);
         if (report.abort)
             return false;
         next = std::max(next + 1, report.next);
@@ -336,20 +368,45 @@ void ExplorerWorker::playFrom(int id, const std::string& key, const std::vector<
                               std::size_t first, Pipe& back) {
     std::set<std::string> texts;
     std::size_t unchanged = 0;
+    // The game as state `id` is, and the actions since that changed it but not its key: an
+    // action played after them is played in another game than the key says, and is checked.
+    const std::uint64_t keyDigest = StoryProbe::stateDigest(GameState::capture());
+    std::uint64_t clean = StoryProbe::unreducedDigest();
+    std::uint64_t now = clean;
+    std::vector<std::string> drift;
+    std::size_t driftedUnchanged = 0;
     for (std::size_t k = first; k < list.size(); ++k) {
         back.say("at " + std::to_string(k));
         driver_.takeShownTexts();
         assertionsRaised();
+        const bool drifted = now != clean;
         std::string failure;
         const bool done = driver_.perform(list[k].script, failure);
         if (!done)
             channel_.send(ImpossibleMessage{id, list[k].script, failure});
         const std::string action = done ? foldBar(list[k].script) : list[k].script;
         const std::string fault = assertionsRaised();
-        if (fault.empty() && StoryProbe::compact(StoryProbe::stateKey()) == key) {
-            // Nothing changed: this process still stands in state `id` and plays on.
+        const GameState after = GameState::capture();
+        const bool same = StoryProbe::stateDigest(after) == keyDigest;
+        const std::string reached = same ? key : StoryProbe::compact(StoryProbe::stateKey(after));
+        if (drifted && fault.empty() && (!same || ++driftedUnchanged % kDriftSampleEvery == 0))
+            back.say("drift " + std::to_string(k) + " " +
+                     Channel::join({!done  ? "(none)"
+                                    : same ? "(same)"
+                                           : reached,
+                                    lineOfLines(ScriptText::lines(drift))},
+                                   kListSeparator));
+        if (fault.empty() && same) {
+            // Nothing the key keeps changed: this process still stands in state `id` and plays
+            // on, keeping count of what changed underneath.
             if (done)
                 ++unchanged;
+            const std::uint64_t digest = host::unreducedDigest(after);
+            if (digest != now)
+                drift.push_back(action);
+            now = digest;
+            if (now == clean)
+                drift.clear();
             for (const std::string& text : driver_.takeShownTexts())
                 texts.insert(text);
             continue;
@@ -373,9 +430,43 @@ void ExplorerWorker::playFrom(int id, const std::string& key, const std::vector<
         // when a way back is known and it leads to the very same key.
         if (standsIn < 0 || !walkBack(standsIn, id, key))
             return;
+        // Walked back: the game underneath is what the way back left, checked from here on.
+        clean = StoryProbe::unreducedDigest();
+        now = clean;
+        drift.clear();
     }
     sendTexts(unchanged, texts);
     back.say("next " + std::to_string(list.size()));
+}
+
+void ExplorerWorker::checkDrift(int id, const std::string& key,
+                                const std::vector<PlayerAction>& list,
+                                const std::vector<Drifted>& drifted) {
+    for (const Drifted& entry : drifted) {
+        if (entry.index >= list.size())
+            continue;
+        const std::string& script = list[entry.index].script;
+        inChild([&] {
+            std::string failure;
+            const bool done = driver_.perform(script, failure);
+            if (done)
+                foldBar(script);
+            const std::string reached = StoryProbe::compact(StoryProbe::stateKey());
+            const std::string outcome = !done ? "(none)" : reached == key ? "(same)" : reached;
+            if (outcome == entry.outcome)
+                return;
+            const auto shown = [&](const std::string& text) {
+                return text == "(same)" ? key : text == "(none)" ? std::string("{}") : text;
+            };
+            channel_.send(FaultMessage{
+                id, entry.drift + "\n" + script,
+                "hidden change: after '" + readable(entry.drift) +
+                    "', which changed nothing the key keeps, '" + readable(script) +
+                    "' leads elsewhere than from the state itself (" +
+                    ResumeCheck::describeDifference(shown(outcome), shown(entry.outcome)) +
+                    "): the key leaves out something that decides"});
+        });
+    }
 }
 
 int ExplorerWorker::followAnswer(std::size_t index, Pipe& back) {

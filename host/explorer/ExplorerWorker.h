@@ -57,6 +57,12 @@ class ExplorerWorker {
     static std::string joinTexts(const std::vector<std::string>& texts);
 
   private:
+    // An action played in a process whose game had drifted from the state it stands for.
+    struct Drifted {
+        std::size_t index = 0;
+        std::string outcome;  // its key afterwards, "(same)" or "(none)"
+        std::string drift;    // the actions before it that changed the game but not its key
+    };
     // What a child tells the process it was forked from, through a pipe.
     struct ChildReport {
         std::string crash;     // empty when it exited normally
@@ -65,6 +71,9 @@ class ExplorerWorker {
         bool abort = false;    // the world is done (an eager action was taken)
         // Actions (by index) to interrupt with a background, and what their save must hold.
         std::vector<std::pair<std::size_t, std::string>> interrupts;
+        // Actions played after others that changed nothing the key keeps but changed the
+        // game: to be played again from the state itself and compared (checkDrift).
+        std::vector<Drifted> drifted;
     };
     // Where followAnswer leaves the process: a state of the world (its id), or one of these.
     static constexpr int kElsewhere = -1;
@@ -76,6 +85,10 @@ class ExplorerWorker {
     bool explore(int id, bool withBagActions);
     void playFrom(int id, const std::string& key, const std::vector<PlayerAction>& list,
                   std::size_t first, Pipe& back);
+    // Plays each drifted action again from the state itself (this process) and reports one
+    // that leads elsewhere: what the key left out decided something.
+    void checkDrift(int id, const std::string& key, const std::vector<PlayerAction>& list,
+                    const std::vector<Drifted>& drifted);
     void takeEager(int id, const std::vector<std::string>& eager, Pipe& back);
     // After R or G: follows the coordinator's answer; returns the state this process then
     // stands in, kElsewhere or kWorldDone.

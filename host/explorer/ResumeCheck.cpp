@@ -2,7 +2,9 @@
 
 #include <json/json.h>
 
+#include <cstdlib>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "JsonReading.h"
@@ -33,11 +35,19 @@ std::string kindsText(const Json::Value& kinds) {
     return text.empty() ? "nothing" : text;
 }
 
+// The keys write a state "TAG#INDEX", with "*" after it where its selection counts.
 std::string hotspotStateTag(const Json::Value& state) {
-    std::string tag = state.isString() ? state.asString() : std::to_string(state.asInt());
-    if (!tag.empty() && tag.back() == '*')
-        tag.pop_back();
-    return tag;
+    const std::string text = state.isString() ? state.asString() : std::to_string(state.asInt());
+    return text.substr(0, text.find_first_of("#*"));
+}
+
+// The place in the hotspot's list, where the key writes one.
+std::optional<int> hotspotStateIndex(const Json::Value& state) {
+    const std::string text = state.isString() ? state.asString() : std::string();
+    const std::size_t hash = text.find('#');
+    if (hash == std::string::npos)
+        return std::nullopt;
+    return std::atoi(text.c_str() + hash + 1);
 }
 
 }  // namespace
@@ -94,9 +104,14 @@ std::string ResumeCheck::expectations(const std::string& expectedKey) {
     lines.push_back(ScriptText::expectUsedMasks(expected["masks"].asInt()));
     const Json::Value& windows = expected["hotspots"];
     for (const std::string& wind : windows.getMemberNames())
-        for (const std::string& npc : windows[wind].getMemberNames())
-            lines.push_back(ScriptText::expectState(
-                std::stoi(npc), hotspotStateTag(windows[wind][npc]), std::stoi(wind)));
+        for (const std::string& npc : windows[wind].getMemberNames()) {
+            const Json::Value& state = windows[wind][npc];
+            lines.push_back(
+                ScriptText::expectState(std::stoi(npc), hotspotStateTag(state), std::stoi(wind)));
+            if (const std::optional<int> index = hotspotStateIndex(state))
+                lines.push_back(
+                    ScriptText::expectStateIndex(std::stoi(npc), *index, std::stoi(wind)));
+        }
     return ScriptText::lines(lines);
 }
 

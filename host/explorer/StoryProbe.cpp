@@ -47,8 +47,8 @@ Json::Value rubbishLayout(const GameState& state) {
 
 }  // namespace
 
-bool StoryProbe::isTalkOnly(int hotspotTag) {
-    return hotspotOnlyTalks(hotspotTag);
+std::uint64_t StoryProbe::unreducedDigest() {
+    return host::unreducedDigest(GameState::capture());
 }
 
 Json::Value StoryProbe::persistentKey(const GameState& state) {
@@ -76,6 +76,22 @@ Json::Value StoryProbe::stateKey(const GameState& state) {
     key["detail"] = state.detailOpen;
     // The message text is left out: it changes nothing that can happen next.
     return key;
+}
+
+std::uint64_t StoryProbe::stateDigest(const GameState& state) {
+    // The members of stateKey, in its order.
+    StateDigest digest;
+    addWorldDigest(state, digest);
+    digest.add(state.base);
+    digest.add(state.pop);
+    if (state.pop == kWindTrashCan) {
+        digest.add(state.rubbishLeft);
+        digest.add(state.rubbishOverRing);
+    }
+    digest.add(state.lying);
+    digest.add(state.barOut ? 1 : 0);
+    digest.add(state.detailOpen ? 1 : 0);
+    return digest.value();
 }
 
 Json::Value StoryProbe::persistentKey() {
@@ -125,12 +141,17 @@ std::vector<PlayerAction> StoryProbe::listActions(bool withBagActions) {
     // note in persistentKey); the explorer adds the locker's solution itself.
     if (wind->getTag() == kWindTrashCan && !GameLogic::getLogic()->getTrashList().empty())
         actions.push_back({"drag-local 354 260 620 480\ndrag-local 354 260 620 100", true});
-    // A hotspot that only talks says its next words at every tap, and its state is not part
-    // of the key: a tap for each of its states lets every one of them be heard.
+    // A hotspot whose state the key leaves out may say other words at every tap: a tap for
+    // each of its states lets every one of them be heard.
+    const GameState state = GameState::capture();
+    std::set<int> leftOut;
+    for (const GameState::Hotspot& hotspot : state.hotspots)
+        if (hotspot.window == wind->getTag() && hotspotStateDecidesNothing(hotspot, state.held))
+            leftOut.insert(hotspot.tag);
     for (NPC* npc : wind->getNPCs()) {
         if (!npc)
             continue;
-        const std::size_t taps = isTalkOnly(npc->getTag()) ? npc->getMyStateVec().size() : 1;
+        const std::size_t taps = leftOut.count(npc->getTag()) ? npc->getMyStateVec().size() : 1;
         for (std::size_t i = 0; i < std::max<std::size_t>(taps, 1); ++i)
             actions.push_back({ScriptText::tapHotspot(npc->getTag()), true});
     }

@@ -2,6 +2,7 @@
 
 #include <json/json.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,9 @@ class StoryProbe {
     // out, and why leaving them out is sound, are documented at each member in the source.
     static Json::Value stateKey();
     static Json::Value stateKey(const GameState& state);
+    // The same members hashed with no JSON built: one digest exactly when one stateKey, for
+    // the comparison after every action.
+    static std::uint64_t stateDigest(const GameState& state);
     // What a resumed game must reproduce: the resume key every resume check compares
     // (host/game/GameState).
     static Json::Value persistentKey();
@@ -51,9 +55,9 @@ class StoryProbe {
     // Every hotspot's state, "window/hotspot/state", including the ones the key leaves out.
     static std::vector<std::string> enteredStates(const GameState& state);
 
-    // Hotspots whose state only chooses the words they say: no rule reads it, and every state
-    // leads to the same window (or none).
-    static bool isTalkOnly(int hotspotTag);
+    // Everything the game is but the message text, hashed (host/game/GameState): what the
+    // explorer checks its reductions against.
+    static std::uint64_t unreducedDigest();
 };
 
 }  // namespace host::explorer

@@ -682,6 +682,24 @@ StepResult expectState(const ScriptArgs& args) {
     return StepResult::fail(wanted, "state " + std::to_string(found));
 }
 
+// Where the hotspot's current state stands in its list: what tells apart two states of one tag.
+StepResult expectStateIndex(const ScriptArgs& args) {
+    const int tag = args.integer(0);
+    const int wantedIndex = args.integer(1);
+    const std::string wanted = "hotspot " + std::to_string(tag) + " at state " +
+                               std::to_string(wantedIndex + 1) + " of its list";
+    GameWind* wind = GameLayerFactory::getFactory()->getGameWind(args.integer(2));
+    if (!wind)
+        return StepResult::fail(wanted, "no window " + std::to_string(args.integer(2)));
+    NPC* npc = wind->getNPC(tag);
+    if (!npc)
+        return StepResult::fail(
+            wanted, "window " + std::to_string(args.integer(2)) + " without that hotspot");
+    if (npc->getCurrentStateIndex() == wantedIndex)
+        return StepResult::ok();
+    return StepResult::fail(wanted, "state " + std::to_string(npc->getCurrentStateIndex() + 1));
+}
+
 std::string messageText() {
     CommunicateLayer* messages = director()->getCommunicateLayer();
     return messages && messages->isShowing() ? messages->getText() : std::string();
@@ -794,6 +812,9 @@ std::vector<ScriptCommand> expectationCommands() {
         {"expect-state", "expect-state TAG STATE [WINDOW]",
          argumentsOf({integer, integer}, {integer}),
          [](ScriptContext&, const ScriptArgs& args) { return expectState(args); }},
+        {"expect-state-index", "expect-state-index TAG INDEX WINDOW",
+         argumentsOf({integer, integer, integer}, {}),
+         [](ScriptContext&, const ScriptArgs& args) { return expectStateIndex(args); }},
         {"expect-message", "expect-message TEXT", argumentsOf({ArgKind::Text}),
          [](ScriptContext&, const ScriptArgs& args) {
              const std::string shown = messageText();

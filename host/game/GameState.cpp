@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <map>
-#include <optional>
 
 #include "CommunicateLayer.h"
 #include "ContentTags.h"
@@ -43,6 +42,16 @@ void readBar(GameState& state, ToolLayer* bar) {
     state.detailOpen = bar->isItemDetailShowing();
 }
 
+int targetOf(const NPC_State* state) {
+    return state && state->getWind() ? state->getWind()->getTag() : -1;
+}
+
+bool statesLeadAlike(const std::vector<NPC_State*>& states) {
+    return std::all_of(states.begin(), states.end(), [&](const NPC_State* state) {
+        return targetOf(state) == targetOf(states.front());
+    });
+}
+
 void readHotspots(GameState& state) {
     GameLayerFactory* factory = GameLayerFactory::getFactory();
     for (int windTag : factory->getLoadedGameWindTagVec()) {
@@ -56,7 +65,8 @@ void readHotspots(GameState& state) {
                 continue;
             const std::vector<NPC_State*> states = npc->getMyStateVec();
             state.hotspots.push_back({windTag, npc->getTag(), current->getTag(),
-                                      states.empty() || states.front() == current, npc->isAct()});
+                                      states.empty() || states.front() == current, npc->isAct(),
+                                      npc->getCurrentStateIndex(), statesLeadAlike(states)});
         }
     }
 }
@@ -95,14 +105,6 @@ constexpr std::array<int, 8> kSolvedCells = {1, 2, 3, 4, 5, 6, 7, 8};
 
 bool contains(const std::vector<int>& kinds, int kind) {
     return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
-}
-
-std::vector<int> kindsByName(const Json::Value& names) {
-    std::vector<int> kinds;
-    for (const Json::Value& name : names)
-        if (const std::optional<int> kind = propsKindByName(name.asString()))
-            kinds.push_back(*kind);
-    return kinds;
 }
 
 std::vector<int> intsOf(const Json::Value& array) {
@@ -147,11 +149,18 @@ Json::Value stateJson(const GameState& state) {
     root["bag"] = kindNames(state.bag);
     root["held"] = kindNames(state.held);
     Json::Value hotspots(Json::objectValue);
-    for (int window : state.windows)
+    Json::Value indices(Json::objectValue);
+    for (int window : state.windows) {
         hotspots[std::to_string(window)] = Json::Value(Json::objectValue);
-    for (const GameState::Hotspot& hotspot : state.hotspots)
+        indices[std::to_string(window)] = Json::Value(Json::objectValue);
+    }
+    for (const GameState::Hotspot& hotspot : state.hotspots) {
         hotspots[std::to_string(hotspot.window)][std::to_string(hotspot.tag)] = hotspot.state;
+        indices[std::to_string(hotspot.window)][std::to_string(hotspot.tag)] = hotspot.index;
+    }
     root["hotspots"] = hotspots;
+    // Where each state stands in its hotspot's list: what tells apart two states of one tag.
+    root["stateIndex"] = indices;
     root["masks"] = state.masks;
     root["cabinet"] = state.cabinet;
     // A board not yet laid out in this game reads as all 0.
@@ -167,19 +176,35 @@ Json::Value stateJson(const GameState& state) {
     return root;
 }
 
-bool hotspotOnlyTalks(int hotspotTag) {
-    // The old patient, the nurse and the boy go through their hints in turn and the gate guard
-    // is set to the answer that fits before anyone reads his state (canSwapScene); none of their
-    // states leads anywhere the others do not, and no rule asks which one is current.
-    return hotspotTag == kNpcOldPatient || hotspotTag == kNpcNurse || hotspotTag == kNpcBoy ||
-           hotspotTag == kNpcGuard;
+namespace {
+
+// The hotspots whose current state a rule asks for (GameLogic: the tap rules, the item-on-hotspot
+// rules and the props a state lays out). Every other hotspot's state is only moved on by a rule
+// (the pocket, the talkers, the guard) or by a tap, and read by nothing but the pictures, the
+// words and the door of the state.
+bool aRuleReadsStateOf(int hotspotTag) {
+    switch (hotspotTag) {
+        case kNpcDrawer:
+        case kNpcClockBack:
+        case kNpcSash:
+        case kNpcClerk:
+        case kNpcWorker:
+        case kNpcOldLady:
+        case kNpcCubicle:
+        case kNpcDoctor:
+        case kNpcCabinetTile:
+        case kNpcTap:
+            return true;
+        default:
+            return false;
+    }
 }
 
-bool hotspotIsSpent(int hotspotTag, const std::vector<int>& held) {
-    // The drawer shows the can and the screwdriver while open and selected, and a prop is never
-    // offered again once held: with both held, open or shut and selected or not decide nothing.
-    // The sash only lays out the key. The tap only fills the remedy, and the filled can is the
-    // only use of its water.
+// A toggle whose only use is over, given the kinds ever held. The drawer shows the can and the
+// screwdriver while open and selected, and a prop is never offered again once held: with both
+// held, its state decides nothing more. The sash only lays out the key. The tap only fills the
+// remedy, and the filled can is the only use of its water.
+bool toggleIsSpent(int hotspotTag, const std::vector<int>& held) {
     switch (hotspotTag) {
         case kNpcDrawer:
             return contains(held, Props_Wanglaoji) && contains(held, Props_Screwdriver);
@@ -192,11 +217,70 @@ bool hotspotIsSpent(int hotspotTag, const std::vector<int>& held) {
     }
 }
 
+}  // namespace
+
+bool hotspotStateDecidesNothing(const GameState::Hotspot& hotspot, const std::vector<int>& held) {
+    // What a hotspot's state can decide: where a tap on it leads (its state's door), and what
+    // a rule does that asks for it. The first is read from the loaded content: a hotspot with
+    // a state of its own door (a guard whose one answer leads nowhere, say) is always kept,
+    // whatever its tag. The second is the rules' own: a hotspot no rule asks about only says
+    // the words and shows the picture of its state, so its every state leads to the same
+    // futures; one a rule asks about decides nothing more once its use is over. Pictures,
+    // sounds and words decide nothing that can happen next (the words are all heard: the
+    // explorer taps such a hotspot once for each of its states).
+    if (!hotspot.statesAlike)
+        return false;
+    return !aRuleReadsStateOf(hotspot.tag) || toggleIsSpent(hotspot.tag, held);
+}
+
 std::vector<int> tilesAsMet(const std::vector<int>& cells, bool cabinetOpen) {
     if (std::any_of(cells.begin(), cells.end(), [](int cell) { return cell != 0; }))
         return cells;
     const std::array<int, 8>& layout = cabinetOpen ? kSolvedCells : kStartingScramble;
     return {layout.begin(), layout.end()};
+}
+
+std::string hotspotStateText(int stateTag, int index) {
+    return std::to_string(stateTag) + "#" + std::to_string(index);
+}
+
+namespace {
+
+// The tag alone where the index is not known (a state printed before indices were).
+std::string savedStateText(int stateTag, const Json::Value& index) {
+    return index.isInt() ? hotspotStateText(stateTag, index.asInt()) : std::to_string(stateTag);
+}
+
+}  // namespace
+
+void StateDigest::add(std::int64_t value) {
+    for (int i = 0; i < 8; ++i) {
+        hash_ ^= static_cast<std::uint64_t>(value >> (8 * i)) & 0xff;
+        hash_ *= 1099511628211ull;
+    }
+}
+
+void StateDigest::add(const std::vector<int>& values) {
+    add(static_cast<std::int64_t>(values.size()));
+    for (int value : values)
+        add(value);
+}
+
+std::uint64_t unreducedDigest(const GameState& state) {
+    StateDigest digest;
+    for (int value : {state.base, state.pop, state.mainMenu ? 1 : 0, state.masks,
+                      state.cabinet ? 1 : 0, state.tilesLaidOut ? 1 : 0, state.rubbishLeft,
+                      state.barOut ? 1 : 0, state.detailOpen ? 1 : 0})
+        digest.add(value);
+    for (const std::vector<int>* list : {&state.bag, &state.held, &state.windows, &state.boardCells,
+                                         &state.rubbishOverRing, &state.lying})
+        digest.add(*list);
+    digest.add(static_cast<std::int64_t>(state.hotspots.size()));
+    for (const GameState::Hotspot& hotspot : state.hotspots)
+        for (int value :
+             {hotspot.window, hotspot.tag, hotspot.state, hotspot.index, hotspot.active ? 1 : 0})
+            digest.add(value);
+    return digest.value();
 }
 
 Json::Value resumeKey(const Json::Value& stateJson) {
@@ -207,17 +291,16 @@ Json::Value resumeKey(const Json::Value& stateJson) {
     // again: a prop is never offered twice).
     for (const char* member : {"base", "pop", "mainMenu", "bag", "held", "masks", "cabinet"})
         key[member] = stateJson[member];
-    // Every hotspot's state but those that decide nothing, which the save does not promise to
-    // keep: the ones that only choose their words (they start their words again), and toggles
-    // whose use is over.
-    const std::vector<int> held = kindsByName(stateJson["held"]);
+    // Every hotspot's state, by its tag and its place in the hotspot's list (two states may
+    // share a tag): the save writes each one, and a resume is compared unreduced, so a state
+    // the save loses is found even where the explorer's keys would not tell.
+    const Json::Value& indices = stateJson["stateIndex"];
     Json::Value hotspots(Json::objectValue);
     for (const std::string& window : stateJson["hotspots"].getMemberNames()) {
         const Json::Value& states = stateJson["hotspots"][window];
         Json::Value kept(Json::objectValue);
         for (const std::string& tag : states.getMemberNames())
-            if (!hotspotOnlyTalks(std::stoi(tag)) && !hotspotIsSpent(std::stoi(tag), held))
-                kept[tag] = states[tag];
+            kept[tag] = savedStateText(states[tag].asInt(), indices[window][tag]);
         hotspots[window] = kept;
     }
     key["hotspots"] = hotspots;

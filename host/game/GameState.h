@@ -2,6 +2,7 @@
 
 #include <json/json.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,12 @@ struct GameState {
         bool inFirstState = false;
         // Selected last in its window: it picks the hotspot's picture.
         bool active = false;
+        // Where the current state stands in the hotspot's list: two states may share a tag
+        // (the content check refuses it, but a key must not merge them meanwhile).
+        int index = 0;
+        // Read from the content with it: every state of the hotspot leads to the same window
+        // (or every one to none), so its state cannot decide where a tap on it leads.
+        bool statesAlike = false;
     };
 
     int base = -1;  // the base window's tag, -1 for none
@@ -64,11 +71,31 @@ Json::Value resumeKey(const Json::Value& stateJson);
 // touches lead to the same state.
 std::vector<std::string> recordingExpectations(const GameState& state);
 
-// Hotspots whose state only chooses the words they say: no rule reads it, and every state
-// leads to the same window (or none). A save need not keep it.
-bool hotspotOnlyTalks(int hotspotTag);
-// A toggle whose only use is over, given the kinds ever held: its state decides nothing more.
-bool hotspotIsSpent(int hotspotTag, const std::vector<int>& held);
+// Whether the hotspot's state can be left out of a key without losing a path, given the kinds
+// ever held: the one place that proves it (see the source). Only the content and the rules
+// decide; no hotspot is left out for its tag alone.
+bool hotspotStateDecidesNothing(const GameState::Hotspot& hotspot, const std::vector<int>& held);
+
+// A hotspot's state as the keys write it, "TAG#INDEX": its tag and its place in the list.
+std::string hotspotStateText(int stateTag, int index);
+
+// A key as a hash (FNV-1a, 64 bits) of its members, each number as eight bytes and each list
+// with its length first, so two keys are equal exactly when their members are (up to a
+// collision, about one in 10^10 for a hundred thousand keys).
+class StateDigest {
+  public:
+    void add(std::int64_t value);
+    void add(const std::vector<int>& values);
+    std::uint64_t value() const { return hash_; }
+
+  private:
+    std::uint64_t hash_ = 14695981039346656037ull;
+};
+
+// Everything the game is but the message text (which passes and decides nothing), hashed: two
+// states with the same digest are the same state member for member. What the explorer checks
+// its reductions against.
+std::uint64_t unreducedDigest(const GameState& state);
 // The locker's tiles as a player meets them: a board never laid out (all 0) is laid out
 // scrambled the first time, or solved once the cabinet is open.
 std::vector<int> tilesAsMet(const std::vector<int>& cells, bool cabinetOpen);

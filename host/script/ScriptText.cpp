@@ -66,6 +66,11 @@ std::string ScriptText::expectState(int hotspot, const std::string& state, int w
     return "expect-state " + std::to_string(hotspot) + " " + state + " " + std::to_string(window);
 }
 
+std::string ScriptText::expectStateIndex(int hotspot, int index, int window) {
+    return "expect-state-index " + std::to_string(hotspot) + " " + std::to_string(index) + " " +
+           std::to_string(window);
+}
+
 std::string ScriptText::expectUsedMasks(int masks) {
     return "expect-used-masks " + std::to_string(masks);
 }

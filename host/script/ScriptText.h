@@ -32,6 +32,7 @@ class ScriptText {
     static std::string expectItem(const std::string& kind, int count);
     static std::string expectNoItem(const std::string& kind);
     static std::string expectState(int hotspot, const std::string& state, int window);
+    static std::string expectStateIndex(int hotspot, int index, int window);
     static std::string expectUsedMasks(int masks);
 };
 

@@ -74,6 +74,7 @@ std::vector<Problem> ContentChecker::check() {
         checkStanding(window);
         checkDrawnBoards(window);
         checkNames(window);
+        checkStateTagsUnique(window);
     }
     StoryCheck(windows_, problems_).check();
     LayoutCheck(root_, assets_, windows_, problems_).check();
@@ -601,6 +602,25 @@ void ContentChecker::checkStrings() {
     for (const std::string& key : ContentContract::stringKeys())
         if (!keys.count(key))
             report(kStringsFile, key, "the rules show this text, but it has none");
+}
+
+void ContentChecker::checkStateTagsUnique(const Window& window) {
+    // The rules move a hotspot to a state by its tag and a saved game finds its state again in
+    // the list by that tag too: of two states with one tag, both reach only the first, so the
+    // second can be left and never come back (a resumed game rewinds it).
+    for (const Json::Value& npc : hotspotsOf(window.root)) {
+        std::map<int, Json::ArrayIndex> firstWithTag;
+        const Json::Value& states = statesOf(npc);
+        for (Json::ArrayIndex i = 0; i < states.size(); ++i) {
+            const int tag = intOf(field(states[i], "tag"));
+            const auto [first, inserted] = firstWithTag.emplace(tag, i);
+            if (!inserted)
+                report(window.file, stateKey(npc, states[i]),
+                       "state " + std::to_string(i + 1) + " has the tag of state " +
+                           std::to_string(first->second + 1) +
+                           ": a rule and a resumed game reach only the first of the two");
+        }
+    }
 }
 
 }  // namespace content_checker

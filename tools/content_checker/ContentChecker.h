@@ -51,6 +51,8 @@ class ContentChecker {
     void checkDrawnBoards(const Window& window);
     void checkFixedPlacements();
     void checkNames(const Window& window);
+    // No two states of one hotspot share a tag.
+    void checkStateTagsUnique(const Window& window);
     bool requireName(const std::string& file, const std::string& key, const Json::Value& owner);
     void checkCodePictures();
     void checkCodeSounds();

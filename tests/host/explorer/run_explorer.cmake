@@ -13,6 +13,10 @@ cmake_minimum_required(VERSION 3.21)
 #   PLAY           scripts of the report to play ('|'-separated, NAME or NAME=REGEX for an output
 #                  the run must print); each must pass
 #   CHART          optional file of the chart's expected edges, one "FROM -> TO" a line
+#   MISMATCH_SHOWN optional: mismatch-1.txt plays, and mismatch-1-resume.txt then fails in a new
+#                  process on its data directory with a line matching this regular expression
+#   CONTENT_CHECK_OUTPUT  optional: `--check-content` must refuse the story (exit 1) with a line
+#                  matching this regular expression
 file(REMOVE_RECURSE "${WORK_DIR}")
 file(MAKE_DIRECTORY "${WORK_DIR}")
 set(content "${CONTENT}")
@@ -22,6 +26,14 @@ if(FIXTURE)
     -DOUT=${content} -P ${CMAKE_CURRENT_LIST_DIR}/assemble_fixture.cmake RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "cannot assemble the fixture ${FIXTURE}")
+  endif()
+endif()
+
+if(CONTENT_CHECK_OUTPUT)
+  execute_process(COMMAND "${EMBERVALE}" --check-content --resources "${content}"
+    RESULT_VARIABLE rc OUTPUT_VARIABLE checked ERROR_VARIABLE checkLog)
+  if(NOT rc EQUAL 1 OR NOT "${checked}${checkLog}" MATCHES "${CONTENT_CHECK_OUTPUT}")
+    message(FATAL_ERROR "--check-content exited ${rc} without '${CONTENT_CHECK_OUTPUT}':\n${checked}${checkLog}")
   endif()
 endif()
 
@@ -87,6 +99,22 @@ foreach(play ${plays})
     message(FATAL_ERROR "${script} printed\n${played}\nwhich does not match '${wanted}'")
   endif()
 endforeach()
+
+if(MISMATCH_SHOWN)
+  file(REMOVE_RECURSE "${WORK_DIR}/mismatch")
+  execute_process(COMMAND "${EMBERVALE}" --headless --resources "${content}"
+    --data-dir "${WORK_DIR}/mismatch" --script "${out}/mismatch-1.txt"
+    RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "mismatch-1.txt did not play through")
+  endif()
+  execute_process(COMMAND "${EMBERVALE}" --headless --resources "${content}"
+    --data-dir "${WORK_DIR}/mismatch" --script "${out}/mismatch-1-resume.txt"
+    RESULT_VARIABLE rc OUTPUT_VARIABLE played ERROR_QUIET)
+  if(rc EQUAL 0 OR NOT played MATCHES "${MISMATCH_SHOWN}")
+    message(FATAL_ERROR "mismatch-1-resume.txt exited ${rc}, not showing '${MISMATCH_SHOWN}':\n${played}")
+  endif()
+endif()
 
 if(CHART)
   file(STRINGS "${out}/chart.dot" lines REGEX "->")

@@ -50,3 +50,20 @@ TEST(ResumeCheck, ExpectationsCheckEveryPartOfTheLeftState) {
 }
 
 }  // namespace
+
+namespace {
+
+// A state the resume key writes with its place ("TAG#INDEX") is also checked by its place, so
+// a resume that lands on the other of two states sharing a tag fails the script.
+TEST(ResumeCheck, AStateWithItsPlaceIsCheckedByItsPlaceToo) {
+    const std::string left = R"({"base":1000004,"pop":-1,"bag":[],"held":[],"masks":0,)"
+                             R"("hotspots":{"1000004":{"4000005":"6000001#1"}}})";
+    EXPECT_EQ(ResumeCheck::expectations(left),
+              "expect-window 1000004\n"
+              "expect-pop none\n"
+              "expect-used-masks 0\n"
+              "expect-state 4000005 6000001 1000004\n"
+              "expect-state-index 4000005 1 1000004\n");
+}
+
+}  // namespace

@@ -2,9 +2,11 @@
 #include <json/json.h>
 
 #include <string>
+#include <vector>
 
 #include "ContentTags.h"
 #include "JsonReading.h"
+#include "PropsParser.h"
 #include "host/game/GameState.h"
 
 using host::resumeKey;
@@ -43,18 +45,21 @@ TEST(ResumeKey, TheBarsOrderCounts) {
     EXPECT_NE(resumeKey(reordered), resumeKey(wardState()));
 }
 
-// Hotspots that only pick their words, and toggles whose use is over, decide nothing: a save
-// starts them again, and the resume is the same game.
-TEST(ResumeKey, HotspotsThatDecideNothingAreLeftOut) {
-    const Json::Value hotspots = resumeKey(wardState())["hotspots"];
-    EXPECT_EQ(hotspots["1000003"]["3000004"].asInt(), 5000025);
-    EXPECT_FALSE(hotspots["1000003"].isMember(std::to_string(ContentTags::kNpcDrawer)));
-    EXPECT_FALSE(hotspots["1000005"].isMember(std::to_string(ContentTags::kNpcBoy)));
+// A save writes every hotspot's state, so a resume is compared on every one, by tag and by
+// its place in the list: two states sharing a tag are still two states.
+TEST(ResumeKey, EveryHotspotCountsByTagAndPlace) {
+    Json::Value state = wardState();
+    state["stateIndex"] =
+        parsed(R"({"1000003":{"3000003":1,"3000004":0},"1000005":{"4100011":2}})");
+    const Json::Value hotspots = resumeKey(state)["hotspots"];
+    EXPECT_EQ(hotspots["1000003"]["3000003"].asString(), "5000001#1");
+    EXPECT_EQ(hotspots["1000005"][std::to_string(ContentTags::kNpcBoy)].asString(), "7009113#2");
 
-    // With the can not yet held the drawer still decides something.
-    Json::Value before = wardState();
-    before["held"] = parsed(R"(["Props_Screwdriver"])");
-    EXPECT_EQ(resumeKey(before)["hotspots"]["1000003"]["3000003"].asInt(), 5000001);
+    Json::Value sameTagOtherPlace = state;
+    sameTagOtherPlace["stateIndex"]["1000003"]["3000003"] = 2;
+    EXPECT_NE(resumeKey(sameTagOtherPlace), resumeKey(state));
+    // A state printed before indices were still compares by its tag.
+    EXPECT_EQ(resumeKey(wardState())["hotspots"]["1000003"]["3000003"].asString(), "5000001");
 }
 
 TEST(ResumeKey, ABoardNeverLaidOutIsTheBoardItWouldBecome) {
@@ -75,6 +80,69 @@ TEST(ResumeKey, TheRubbishCountsOnlyInTheTrashCan) {
     Json::Value inTheCan = wardState();
     inTheCan["pop"] = ContentTags::kWindTrashCan;
     EXPECT_EQ(resumeKey(inTheCan)["rubbish"].asInt(), 4);
+}
+
+}  // namespace
+
+namespace {
+
+using host::GameState;
+
+// The one proof that lets a hotspot's state out of a key: by the content (every state leads to
+// the same window) and by the rules (none asks for it, or its use is over); never by tag alone.
+TEST(HotspotStateDecidesNothing, ProvenByTheDoorsAndTheRulesNotByTag) {
+    using namespace ContentTags;
+    const std::vector<int> bothDrawerProps = {Props_Screwdriver, Props_Wanglaoji};
+    struct Case {
+        const char* what;
+        int tag;
+        bool statesAlike;
+        std::vector<int> held;
+        bool leftOut;
+    };
+    const Case cases[] = {
+        {"a talker whose states share one door", kNpcBoy, true, {}, true},
+        {"the guard whose states share one door", kNpcGuard, true, {}, true},
+        {"the guard with one answer that leads nowhere", kNpcGuard, false, {}, false},
+        {"a hotspot no rule names, with a door of one state", 4999999, false, {}, false},
+        {"the drawer a rule reads, props still to take",
+         kNpcDrawer,
+         true,
+         {Props_Screwdriver},
+         false},
+        {"the drawer with both its props held", kNpcDrawer, true, bothDrawerProps, true},
+        {"a spent drawer one of whose states has a door", kNpcDrawer, false, bothDrawerProps,
+         false},
+        {"the doctor, whom a rule always reads", kNpcDoctor, true, bothDrawerProps, false},
+    };
+    for (const Case& c : cases) {
+        GameState::Hotspot hotspot;
+        hotspot.tag = c.tag;
+        hotspot.statesAlike = c.statesAlike;
+        EXPECT_EQ(host::hotspotStateDecidesNothing(hotspot, c.held), c.leftOut) << c.what;
+    }
+}
+
+// Two states equal but for one member have different digests, whichever member it is; the
+// message alone passes and is not part of it.
+TEST(UnreducedDigest, EveryMemberButTheMessageCounts) {
+    GameState base;
+    base.base = 1000003;
+    base.hotspots.push_back({1000003, ContentTags::kNpcBoy, 7009111, true, false, 0, true});
+    const std::uint64_t digest = host::unreducedDigest(base);
+    GameState spoken = base;
+    spoken.message = "Something said";
+    EXPECT_EQ(host::unreducedDigest(spoken), digest);
+
+    std::vector<GameState> changed(6, base);
+    changed[0].hotspots[0].index = 1;
+    changed[1].hotspots[0].active = true;
+    changed[2].bag = {Props_Key};
+    changed[3].lying = {Props_Key};
+    changed[4].barOut = true;
+    changed[5].rubbishOverRing = {2};
+    for (std::size_t i = 0; i < changed.size(); ++i)
+        EXPECT_NE(host::unreducedDigest(changed[i]), digest) << "change " << i;
 }
 
 }  // namespace
