@@ -602,7 +602,8 @@ void Coordinator::reportProgress(bool force) {
     const std::size_t states = log_.localCount();
     err_ << "explore: " << states << " states, " << jobsDone_ << " worlds explored, frontier "
          << queue_.size() + busy << ", " << actionsTried_ << " actions, " << resumesChecked_
-         << " resumes, " << static_cast<long>(elapsed > 0 ? states / elapsed : 0) << " states/s, "
+         << " resumes (" << resumesLaunched_ << " launched), "
+         << static_cast<long>(elapsed > 0 ? states / elapsed : 0) << " states/s, "
          << static_cast<long>(elapsed) << " s\n";
     err_.flush();
 }
