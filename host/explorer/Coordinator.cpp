@@ -59,9 +59,9 @@ void silenceGame() {
     }
 }
 
-// Two independent 64-bit hashes of a save's contents and its length: saves of one run never
-// share one by chance, and the map of them stays small (a save's contents run to 50 KB).
-// Empty for empty contents (a folder that could not be read).
+// Two independent 64-bit hashes of a text and its length: two texts of one run never share
+// one by chance, and a set of them stays small (a save's contents run to 50 KB). Empty for an
+// empty text (a save folder that could not be read).
 std::string digest(const std::string& contents) {
     if (contents.empty())
         return {};
@@ -313,9 +313,11 @@ void Coordinator::noteSeen(const std::string& texts, const std::string& entered,
     for (const std::string& text : Channel::split(texts, kListSeparator))
         if (!text.empty())
             shownTexts_.insert(text);
-    for (const std::string& state : Channel::split(entered, kListSeparator))
-        if (!state.empty())
-            enteredStates_.insert(state);
+    // Many outcomes enter the very same hotspot states: each list is read once.
+    if (!entered.empty() && enteredLists_.insert(digest(entered)).second)
+        for (const std::string& state : Channel::split(entered, kListSeparator))
+            if (!state.empty())
+                enteredStates_.insert(state);
     if (!key.empty()) {
         const Json::Value value = parseJson(key);
         shownWindows_.insert(value["base"].asInt());
@@ -378,11 +380,12 @@ void Coordinator::onOutcome(int worker, const OutcomeMessage& outcome) {
     const std::string& key = outcome.key;
     const std::string& world = outcome.world;
     const bool eager = outcome.eager;
-    noteSeen(outcome.texts, outcome.entered, key);
     if (!outcome.assertions.empty())
         log_.addFinding({"fault", "assertion raised: " + outcome.assertions, from, action, {}});
     const bool sameWorld = world == log_.local(from).world;
     const auto [to, isNew] = log_.addLocal(key, world, outcome.persistent);
+    // A known state's windows were noted when it was new.
+    noteSeen(outcome.texts, outcome.entered, isNew ? key : std::string());
     const int move = log_.addMove(from, action, to, job, !sameWorld);
     if (!isNew && log_.local(to).job != job)
         log_.local(to).wanted = true;

@@ -150,6 +150,8 @@ class Coordinator {
     TileProof tileProof_;
     std::set<std::string> shownTexts_;
     std::set<std::string> enteredStates_;
+    // Digests of the lists of entered states already read into enteredStates_.
+    std::set<std::string> enteredLists_;
     std::set<int> shownWindows_;
     std::set<std::string> usedItems_;
     std::size_t stateLimit_ = 0;
