@@ -510,6 +510,9 @@ void Coordinator::startResume(PendingResume resume) {
     if (!launcher_.request(id, resume.dir)) {
         log_.addFinding(
             {"fault", "no process to resume a save in", resume.local, "background", {}});
+        // Nothing waits on this launch yet: the next save with these contents launches anew.
+        if (!resume.again && !resume.contents.empty())
+            resumed_.erase(resume.contents);
         return;
     }
     ++resumesLaunched_;
