@@ -42,7 +42,7 @@ TEST(ExplorerResumeLauncher, EveryLaunchEndsUnderItsIdWithHowItsProcessEnded) {
         std::ofstream(dir + "/resumed.key") << (::getpid() != explorer ? "new process" : "same");
         const std::string name = fs::path(dir).filename().string();
         if (name == "crashes")
-            std::raise(SIGSEGV);
+            ::kill(::getpid(), SIGKILL);  // as a crash ends it (no sanitizer catches this one)
         return name == "fails" ? 3 : 0;
     }));
     const char* names[] = {"runs", "fails", "crashes", "runs-too"};
@@ -57,7 +57,7 @@ TEST(ExplorerResumeLauncher, EveryLaunchEndsUnderItsIdWithHowItsProcessEnded) {
         EXPECT_TRUE(WIFEXITED(ends.at(id)) && WEXITSTATUS(ends.at(id)) == 0) << id;
     }
     EXPECT_TRUE(WIFEXITED(ends.at(11)) && WEXITSTATUS(ends.at(11)) == 3);
-    EXPECT_TRUE(WIFSIGNALED(ends.at(12)) && WTERMSIG(ends.at(12)) == SIGSEGV);
+    EXPECT_TRUE(WIFSIGNALED(ends.at(12)) && WTERMSIG(ends.at(12)) == SIGKILL);
     for (const char* name : names) {
         std::ifstream in(scratch / name / "resumed.key");
         std::string text;
