@@ -7,6 +7,7 @@
 #include "MessageBarLayout.h"
 #include "ResourcePathManager.h"
 #include "engine/action.h"
+#include "engine/director.h"
 #include "engine/label.h"
 #include "engine/log.h"
 #include "engine/sprite.h"
@@ -22,6 +23,17 @@ struct Line {
 std::deque<Line>& queue() {
     static std::deque<Line> pending;
     return pending;
+}
+
+// Counts the changes of the queue, so a reader can tell it is as it was without copying it.
+std::uint64_t& queueChanges() {
+    static std::uint64_t changes = 0;
+    return changes;
+}
+
+std::deque<Line>& changingQueue() {
+    ++queueChanges();
+    return queue();
 }
 
 const char* const kTickKey = "CommunicateLayer::tick";
@@ -46,7 +58,7 @@ CommunicateLayer::CommunicateLayer() {
     addChild(frame);
     if (label)
         addChild(label);
-    queue().clear();
+    changingQueue().clear();
     show("", room_, false);
 }
 
@@ -72,7 +84,7 @@ void CommunicateLayer::setText(std::string text, bool animated, bool) {
     const std::string& last = pending.empty() ? text_ : pending.back().text;
     if (text == last)
         return;
-    pending.push_back({std::move(text), room_});
+    changingQueue().push_back({std::move(text), room_});
     keepTicking();
 }
 
@@ -84,12 +96,12 @@ void CommunicateLayer::setTextNext(std::string text) {
     }
     if (text == text_ || (!pending.empty() && pending.front().text == text))
         return;
-    pending.push_front({std::move(text), room_});
+    changingQueue().push_front({std::move(text), room_});
     keepTicking();
 }
 
 void CommunicateLayer::reset() {
-    queue().clear();
+    changingQueue().clear();
     show("", room_, true);
 }
 
@@ -129,6 +141,7 @@ void CommunicateLayer::tick(float dt) {
         unschedule(kTickKey);
         return;
     }
+    ++queueChanges();
     // A clear with lines after it would only hide the bar between two lines.
     while (pending.size() > 1 && pending.front().text.empty())
         pending.pop_front();
@@ -146,7 +159,9 @@ void CommunicateLayer::layOut() {
         frame->setScaleX(std::max(1.f, visible.size.width / frameSize.width));
     // The strip's top edge lies on the design screen's top edge.
     frame->setPosition(visible.getMidX(), DeviceAdapter::kBaseHeight - frameSize.height / 2.f);
-    if (!label)
+    // A host that never draws (the explorer) never shows the label, and nothing but drawing
+    // reads it: the text's layout, the costliest part of a line, is left out there.
+    if (!label || !engine::Director::getInstance()->isDrawing())
         return;
     const engine::FittedText fitted =
         engine::TextFitter::fit(text_, MessageBarLayout::kFont,
@@ -223,6 +238,10 @@ std::size_t CommunicateLayer::pendingCount() {
     return queue().size();
 }
 
+std::uint64_t CommunicateLayer::pendingChanges() {
+    return queueChanges();
+}
+
 std::vector<std::string> CommunicateLayer::pendingTexts() {
     std::vector<std::string> texts;
     for (const Line& line : queue())
@@ -231,5 +250,5 @@ std::vector<std::string> CommunicateLayer::pendingTexts() {
 }
 
 void CommunicateLayer::clearPending() {
-    queue().clear();
+    changingQueue().clear();
 }

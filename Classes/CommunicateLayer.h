@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <string>
 #include <vector>
@@ -63,6 +64,8 @@ class CommunicateLayer : public KroLayer {
     // Texts waiting for their turn, oldest first (an empty one is a clear).
     static std::size_t pendingCount();
     static std::vector<std::string> pendingTexts();
+    // Grows at every change of the texts waiting: unchanged, they are as they were.
+    static std::uint64_t pendingChanges();
     static void clearPending();
     // The last kHistoryLength lines shown, oldest first.
     const std::deque<std::string>& history() const { return history_; }

@@ -7,10 +7,12 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "JsonReading.h"
@@ -35,6 +37,8 @@ namespace {
 // One second path in this many is checked against the first, up to kMaxSecondPaths.
 constexpr std::size_t kSampleEvery = 2;
 constexpr std::size_t kMaxSecondPaths = 400;
+// One save in this many whose contents were resumed before is resumed again all the same.
+constexpr std::size_t kResumeAgainEvery = 16;
 constexpr char kListSeparator = '\x1e';
 
 // The explorer's own keys and messages: a text that does not parse reads as null.
@@ -53,6 +57,19 @@ void silenceGame() {
         ::dup2(null, STDOUT_FILENO);
         ::close(null);
     }
+}
+
+// Two independent 64-bit hashes of a text and its length: two texts of one run never share
+// one by chance, and a set of them stays small (a save's contents run to 50 KB). Empty for an
+// empty text (a save folder that could not be read).
+std::string digest(const std::string& contents) {
+    if (contents.empty())
+        return {};
+    std::uint64_t fnv = 14695981039346656037ull;
+    for (const unsigned char c : contents)
+        fnv = (fnv ^ c) * 1099511628211ull;
+    return std::to_string(std::hash<std::string>{}(contents)) + "-" + std::to_string(fnv) + "-" +
+           std::to_string(contents.size());
 }
 
 void closeAllBut(const std::set<int>& keep) {
@@ -85,6 +102,7 @@ bool Coordinator::startGame() {
         return false;
     if (game_ == 0) {
         WorkDirectory::enterProcessGroup();
+        ::close(launcher_.fd());
         ::close(startPair[0]);
         for (auto& pair : pairs)
             ::close(pair[0]);
@@ -191,6 +209,12 @@ bool Coordinator::explore() {
     fs::create_directories(workDir_, ec);
     engine::FileUtils::getInstance()->setResourceRoot(options_.resourcesDir);
     warmer_.warm(options_.resourcesDir);
+    // Before the game's sockets exist and before the graph grows: every resume is a fork of
+    // this small process.
+    if (!launcher_.start([this](const std::string& dir) { return resumeInThisProcess(dir); })) {
+        err_ << "explore: no process to resume saves in\n";
+        return false;
+    }
     if (!startGame()) {
         err_ << "explore: the game did not start\n";
         return false;
@@ -201,7 +225,19 @@ bool Coordinator::explore() {
         fds.clear();
         for (const Worker& worker : workers_)
             fds.push_back({worker.channel.fd(), POLLIN, 0});
-        ::poll(fds.data(), fds.size(), resumes_.empty() ? 20 : 1);
+        fds.push_back({launcher_.fd(), POLLIN, 0});
+        ::poll(fds.data(), fds.size(), 20);
+        if (fds.back().revents & (POLLIN | POLLHUP)) {
+            std::vector<std::pair<int, int>> ended;
+            const bool open = launcher_.readEnded(ended);
+            for (const auto& [id, status] : ended)
+                finishResume(id, status);
+            if (!open) {
+                err_ << "explore: the process resuming saves ended early\n";
+                return false;
+            }
+        }
+        fds.pop_back();
         for (std::size_t i = 0; i < fds.size(); ++i) {
             if (!(fds[i].revents & (POLLIN | POLLHUP)))
                 continue;
@@ -213,13 +249,6 @@ bool Coordinator::explore() {
             for (const auto& line : lines)
                 handle(static_cast<int>(i), line);
         }
-        for (auto it = resumes_.begin(); it != resumes_.end();) {
-            int status = 0;
-            const pid_t pid = it->first;
-            ++it;
-            if (::waitpid(pid, &status, WNOHANG) == pid)
-                finishResume(pid, status);
-        }
         startResumes();
         reportProgress(false);
     }
@@ -229,6 +258,7 @@ bool Coordinator::explore() {
     }
     int status = 0;
     ::waitpid(game_, &status, 0);
+    launcher_.stop();
     oneWay_ = log_.build(graph_);
     seconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
     reportProgress(true);
@@ -283,9 +313,11 @@ void Coordinator::noteSeen(const std::string& texts, const std::string& entered,
     for (const std::string& text : Channel::split(texts, kListSeparator))
         if (!text.empty())
             shownTexts_.insert(text);
-    for (const std::string& state : Channel::split(entered, kListSeparator))
-        if (!state.empty())
-            enteredStates_.insert(state);
+    // Many outcomes enter the very same hotspot states: each list is read once.
+    if (!entered.empty() && enteredLists_.insert(digest(entered)).second)
+        for (const std::string& state : Channel::split(entered, kListSeparator))
+            if (!state.empty())
+                enteredStates_.insert(state);
     if (!key.empty()) {
         const Json::Value value = parseJson(key);
         shownWindows_.insert(value["base"].asInt());
@@ -315,11 +347,13 @@ void Coordinator::handle(int worker, const std::vector<std::string>& fields) {
             },
             [&](const ImpossibleMessage&) { ++actionsTried_; },
             [&](const SaveMessage& save) {
-                saves_.push_back({save.state, save.kind, save.action, save.dir, save.expected});
+                saves_.push_back(
+                    {save.state, save.kind, save.action, save.dir, save.expected, {}, false});
             },
             [&](const SecondOutcomeMessage& outcome) { onSecondOutcome(outcome); },
             [&](const FaultMessage& fault) { onFault(worker, fault); },
             [&](const StartMessage&) {},
+            [&](const LaunchEnded&) {},
         },
         *message);
 }
@@ -346,11 +380,12 @@ void Coordinator::onOutcome(int worker, const OutcomeMessage& outcome) {
     const std::string& key = outcome.key;
     const std::string& world = outcome.world;
     const bool eager = outcome.eager;
-    noteSeen(outcome.texts, outcome.entered, key);
     if (!outcome.assertions.empty())
         log_.addFinding({"fault", "assertion raised: " + outcome.assertions, from, action, {}});
     const bool sameWorld = world == log_.local(from).world;
     const auto [to, isNew] = log_.addLocal(key, world, outcome.persistent);
+    // A known state's windows were noted when it was new.
+    noteSeen(outcome.texts, outcome.entered, isNew ? key : std::string());
     const int move = log_.addMove(from, action, to, job, !sameWorld);
     if (!isNew && log_.local(to).job != job)
         log_.local(to).wanted = true;
@@ -426,42 +461,62 @@ void Coordinator::startResumes() {
     while (!saves_.empty() && resumes_.size() < workers_.size()) {
         PendingResume resume = std::move(saves_.front());
         saves_.pop_front();
-        startResume(std::move(resume));
+        resume.contents = digest(WorkDirectory::saveContents(resume.dir));
+        if (resume.contents.empty()) {
+            startResume(std::move(resume));
+            continue;
+        }
+        // A launch reads nothing but the save and the content, and the game is deterministic
+        // (every job checks that by its path): a save whose contents were launched before
+        // reaches what that launch reached. One in kResumeAgainEvery is launched all the same,
+        // and must reach the same.
+        Resumed& first = resumed_[resume.contents];
+        const std::size_t before = first.repeats++;
+        if (before == 0) {
+            startResume(std::move(resume));
+        } else if (first.done && before % kResumeAgainEvery == 0) {
+            resume.again = true;
+            startResume(std::move(resume));
+        } else if (first.done) {
+            judgeResume(resume, first.ranThrough, first.key);
+            std::error_code ec;
+            fs::remove_all(resume.dir, ec);
+        } else {
+            first.waiting.push_back(std::move(resume));
+        }
     }
 }
 
-void Coordinator::startResume(PendingResume resume) {
-    std::fflush(nullptr);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        WorkDirectory::enterProcessGroup();
-        closeAllBut({});
-        silenceGame();
-        const std::string dir = resume.dir;
-        const int code = runGame_(gameProcessOptions(options_, dir),
-                                  [&](HostLoop& loop, const ScriptCommandRegistry& commands) {
-                                      engine::Log::setStderrEnabled(false);
-                                      GameDriver driver(loop, commands);
-                                      std::string failure;
-                                      driver.perform(ScriptText::launchPreludeText(), failure);
-                                      std::ofstream(dir + "/resumed.key")
-                                          << StoryProbe::compact(StoryProbe::persistentKey());
-                                      // Nothing of this process is needed any more: tearing
-                                      // the game down would cost more than the check.
-                                      std::fflush(nullptr);
-                                      ::_exit(0);
-                                      return 0;
-                                  });
+int Coordinator::resumeInThisProcess(const std::string& dir) {
+    closeAllBut({});
+    silenceGame();
+    return runGame_(gameProcessOptions(options_, dir), [&](HostLoop& loop,
+                                                           const ScriptCommandRegistry& commands) {
+        engine::Log::setStderrEnabled(false);
+        GameDriver driver(loop, commands);
+        std::string failure;
+        driver.perform(ScriptText::launchPreludeText(), failure);
+        std::ofstream(dir + "/resumed.key") << StoryProbe::compact(StoryProbe::persistentKey());
+        // Nothing of this process is needed any more: tearing the game down
+        // would cost more than the check.
         std::fflush(nullptr);
-        ::_exit(code);
-    }
-    if (pid < 0) {
+        ::_exit(0);
+        return 0;
+    });
+}
+
+void Coordinator::startResume(PendingResume resume) {
+    const int id = nextLaunch_++;
+    if (!launcher_.request(id, resume.dir)) {
         log_.addFinding(
             {"fault", "no process to resume a save in", resume.local, "background", {}});
+        // Nothing waits on this launch yet: the next save with these contents launches anew.
+        if (!resume.again && !resume.contents.empty())
+            resumed_.erase(resume.contents);
         return;
     }
-    WorkDirectory::adoptIntoProcessGroup(pid);
-    resumes_[pid] = resume;
+    ++resumesLaunched_;
+    resumes_[id] = std::move(resume);
 }
 
 namespace {
@@ -477,34 +532,68 @@ std::string withoutWindow(const std::string& persistent) {
 
 }  // namespace
 
-void Coordinator::finishResume(pid_t pid, int status) {
-    const PendingResume resume = resumes_[pid];
-    resumes_.erase(pid);
+void Coordinator::finishResume(int id, int status) {
+    const auto running = resumes_.find(id);
+    if (running == resumes_.end())
+        return;
+    const PendingResume resume = std::move(running->second);
+    resumes_.erase(running);
+    const bool ranThrough = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    std::string key;
+    if (ranThrough) {
+        std::ifstream in(resume.dir + "/resumed.key");
+        std::stringstream text;
+        text << in.rdbuf();
+        key = text.str();
+    }
+    judgeResume(resume, ranThrough, key);
+    std::error_code ec;
+    fs::remove_all(resume.dir, ec);
+    if (resume.contents.empty())
+        return;
+    Resumed& first = resumed_[resume.contents];
+    if (resume.again) {
+        if (first.done && (first.ranThrough != ranThrough || first.key != key))
+            log_.addFinding({"fault",
+                             "two new processes resuming one save reached different states: " +
+                                 ResumeCheck::describeDifference(first.key, key),
+                             resume.local,
+                             "background",
+                             {}});
+        return;
+    }
+    first.done = true;
+    first.ranThrough = ranThrough;
+    first.key = key;
+    for (const PendingResume& waiting : first.waiting) {
+        judgeResume(waiting, ranThrough, key);
+        fs::remove_all(waiting.dir, ec);
+    }
+    first.waiting.clear();
+}
+
+void Coordinator::judgeResume(const PendingResume& resume, bool ranThrough,
+                              const std::string& key) {
     ++resumesChecked_;
     const bool interrupted = resume.kind == "interrupted";
     const std::string replay =
         interrupted ? "set step-wait 0.1\n" + resume.action + "\nbackground" : "background";
-    if (WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) != 0)) {
+    if (!ranThrough) {
         log_.addFinding({"fault",
                          "the new process resuming the save did not run through",
                          resume.local,
                          replay,
                          {}});
-    } else {
-        std::ifstream in(resume.dir + "/resumed.key");
-        std::stringstream text;
-        text << in.rdbuf();
-        const std::vector<std::string> sound = Channel::split(resume.expected, kListSeparator);
-        bool same = false;
-        for (const std::string& expected : sound)
-            same = same || (interrupted ? withoutWindow(text.str()) == withoutWindow(expected)
-                                        : text.str() == expected);
-        if (!same)
-            log_.addFinding({"mismatch", ResumeCheck::describeDifference(sound.front(), text.str()),
-                             resume.local, replay, ResumeCheck::expectations(sound.front())});
+        return;
     }
-    std::error_code ec;
-    fs::remove_all(resume.dir, ec);
+    const std::vector<std::string> sound = Channel::split(resume.expected, kListSeparator);
+    bool same = false;
+    for (const std::string& expected : sound)
+        same =
+            same || (interrupted ? withoutWindow(key) == withoutWindow(expected) : key == expected);
+    if (!same)
+        log_.addFinding({"mismatch", ResumeCheck::describeDifference(sound.front(), key),
+                         resume.local, replay, ResumeCheck::expectations(sound.front())});
 }
 
 void Coordinator::reportProgress(bool force) {
@@ -519,7 +608,8 @@ void Coordinator::reportProgress(bool force) {
     const std::size_t states = log_.localCount();
     err_ << "explore: " << states << " states, " << jobsDone_ << " worlds explored, frontier "
          << queue_.size() + busy << ", " << actionsTried_ << " actions, " << resumesChecked_
-         << " resumes, " << static_cast<long>(elapsed > 0 ? states / elapsed : 0) << " states/s, "
+         << " resumes (" << resumesLaunched_ << " launched), "
+         << static_cast<long>(elapsed > 0 ? states / elapsed : 0) << " states/s, "
          << static_cast<long>(elapsed) << " s\n";
     err_.flush();
 }

@@ -8,12 +8,14 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "host/explorer/Channel.h"
 #include "host/explorer/ExplorationGraph.h"
 #include "host/explorer/ExplorationLog.h"
 #include "host/explorer/Explorer.h"
+#include "host/explorer/ResumeLauncher.h"
 #include "host/explorer/TextureWarmer.h"
 #include "host/game/PlayerWords.h"
 
@@ -58,6 +60,8 @@ class Coordinator {
     const TileProof& tileProof() const { return tileProof_; }
     std::size_t actionsTried() const { return actionsTried_; }
     std::size_t resumesChecked() const { return resumesChecked_; }
+    // New processes launched on saves: one for every distinct save, and some again.
+    std::size_t resumesLaunched() const { return resumesLaunched_; }
     std::size_t secondPathsChecked() const { return secondPaths_; }
     // States seen (a window of a world each) and worlds explored.
     std::size_t windowStates() const { return log_.localCount(); }
@@ -84,6 +88,21 @@ class Coordinator {
         std::string action;
         std::string dir;
         std::string expected;
+        // A digest of what a launch reads of the save (WorkDirectory::saveContents); empty
+        // when the save could not be read.
+        std::string contents;
+        // Resumed again though its contents were resumed before, to check that two launches
+        // of one save reach one state.
+        bool again = false;
+    };
+    // What a launch on one save's contents reached. Saves with the same contents wait for
+    // the first one's launch, and are then judged by what it reached.
+    struct Resumed {
+        bool done = false;
+        bool ranThrough = false;
+        std::string key;
+        std::vector<PendingResume> waiting;
+        std::size_t repeats = 0;
     };
 
     bool startGame();
@@ -94,7 +113,12 @@ class Coordinator {
     void onFault(int worker, const FaultMessage& fault);
     void startResumes();
     void startResume(PendingResume resume);
-    void finishResume(pid_t pid, int status);
+    // The child of the resume launcher: launches the game on the save in `dir`.
+    int resumeInThisProcess(const std::string& dir);
+    void finishResume(int id, int status);
+    // Compares what a launch on the save reached (`ranThrough` false: it did not run
+    // through) with what the save must hold.
+    void judgeResume(const PendingResume& resume, bool ranThrough, const std::string& key);
     void finishJob(Worker& worker);
     void queueJob(int local);
     void dispatch();
@@ -112,8 +136,12 @@ class Coordinator {
     Channel start_;
     std::vector<Worker> workers_;
     std::deque<int> queue_;
-    std::map<pid_t, PendingResume> resumes_;
+    // Launches under way, by their id.
+    std::map<int, PendingResume> resumes_;
+    int nextLaunch_ = 0;
+    ResumeLauncher launcher_;
     std::deque<PendingResume> saves_;
+    std::unordered_map<std::string, Resumed> resumed_;
     // Pictures decoded before the first fork, for every game process.
     TextureWarmer warmer_;
     ExplorationLog log_;
@@ -122,11 +150,14 @@ class Coordinator {
     TileProof tileProof_;
     std::set<std::string> shownTexts_;
     std::set<std::string> enteredStates_;
+    // Digests of the lists of entered states already read into enteredStates_.
+    std::set<std::string> enteredLists_;
     std::set<int> shownWindows_;
     std::set<std::string> usedItems_;
     std::size_t stateLimit_ = 0;
     std::size_t actionsTried_ = 0;
     std::size_t resumesChecked_ = 0;
+    std::size_t resumesLaunched_ = 0;
     std::size_t secondPaths_ = 0;
     std::size_t secondPathsSeen_ = 0;
     std::size_t eagerJobs_ = 0;

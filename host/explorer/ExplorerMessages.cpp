@@ -132,6 +132,9 @@ std::vector<std::string> encode(const WorkerMessage& message) {
                           [](const FaultMessage& m) -> std::vector<std::string> {
                               return {"F", std::to_string(m.state), m.action, m.what};
                           },
+                          [](const LaunchEnded& m) -> std::vector<std::string> {
+                              return {"E", std::to_string(m.id), std::to_string(m.status)};
+                          },
                       },
                       message);
 }
@@ -161,6 +164,9 @@ std::vector<std::string> encode(const CoordinatorMessage& message) {
                 if (m.action)
                     return {"b", *m.action};
                 return {"-"};
+            },
+            [](const LaunchRequest& m) -> std::vector<std::string> {
+                return {"L", std::to_string(m.id), m.dir};
             },
         },
         message);
@@ -219,6 +225,12 @@ std::optional<WorkerMessage> decodeWorkerMessage(const std::vector<std::string>&
         m.what = in.text();
         return checked<WorkerMessage>(m, in);
     }
+    if (letter == "E" && in.holds(2)) {
+        LaunchEnded m;
+        m.id = in.integer();
+        m.status = in.integer();
+        return checked<WorkerMessage>(m, in);
+    }
     return std::nullopt;
 }
 
@@ -241,6 +253,12 @@ std::optional<CoordinatorMessage> decodeCoordinatorMessage(const std::vector<std
         return WayBackAnswer{};
     if (letter == "b" && in.holds(1))
         return WayBackAnswer{in.text()};
+    if (letter == "L" && in.holds(2)) {
+        LaunchRequest m;
+        m.id = in.integer();
+        m.dir = in.text();
+        return checked<CoordinatorMessage>(m, in);
+    }
     OutcomeAnswer m;
     if (letter == "n" && in.holds(1)) {
         m.kind = Kind::NewInWorld;

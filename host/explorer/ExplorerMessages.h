@@ -90,9 +90,17 @@ struct FaultMessage {
     std::string what;
 };
 
+// ---------------------------------------------------------------- the resume launcher
+
+// The launch `id` on a save ended; `status` is its wait status.
+struct LaunchEnded {
+    int id = -1;
+    int status = 0;
+};
+
 using WorkerMessage =
     std::variant<StartMessage, WaitingMessage, OutcomeMessage, TextsMessage, WayBackRequest,
-                 ImpossibleMessage, SaveMessage, SecondOutcomeMessage, FaultMessage>;
+                 ImpossibleMessage, SaveMessage, SecondOutcomeMessage, FaultMessage, LaunchEnded>;
 
 // ---------------------------------------------------------------- the coordinator to a worker
 
@@ -135,7 +143,14 @@ struct WayBackAnswer {
     std::optional<std::string> action;
 };
 
-using CoordinatorMessage = std::variant<JobMessage, QuitMessage, OutcomeAnswer, WayBackAnswer>;
+// Launch the game in a new process on the save in `dir` (to the resume launcher).
+struct LaunchRequest {
+    int id = -1;
+    std::string dir;
+};
+
+using CoordinatorMessage =
+    std::variant<JobMessage, QuitMessage, OutcomeAnswer, WayBackAnswer, LaunchRequest>;
 
 // One handler a message type, for std::visit.
 template <class... Handlers>

@@ -48,11 +48,18 @@ void GameDriver::onFrame() {
         if (cache->pendingAsyncCount() != 0)
             std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
-    const std::string text = StoryProbe::messageShown();
-    if (!text.empty())
+    std::string text = StoryProbe::messageShown();
+    if (!text.empty() && text != lastShown_) {
         shown_.insert(text);
+        lastShown_ = std::move(text);
+    }
     // A line that waits for the one on the bar to be read is certain to show: the bar drops
-    // none. A process that ends before its turn has still made it due.
+    // none. A process that ends before its turn has still made it due. The queue is read again
+    // only when it changed: a long one is copied otherwise at every frame.
+    const std::uint64_t changes = CommunicateLayer::pendingChanges();
+    if (changes == pendingChangesSeen_)
+        return;
+    pendingChangesSeen_ = changes;
     for (const std::string& waiting : CommunicateLayer::pendingTexts())
         if (!waiting.empty())
             shown_.insert(waiting);
@@ -61,6 +68,9 @@ void GameDriver::onFrame() {
 std::set<std::string> GameDriver::takeShownTexts() {
     std::set<std::string> texts;
     texts.swap(shown_);
+    // What still shows, or still waits, counts again for the next taker.
+    lastShown_.clear();
+    pendingChangesSeen_ = kNeverSeen;
     return texts;
 }
 

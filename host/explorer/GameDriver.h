@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <set>
 #include <string>
 #include <vector>
@@ -43,7 +44,11 @@ class GameDriver {
     HostLoop& loop_;
     const ScriptCommandRegistry& commands_;
     ScriptContext context_;
+    static constexpr std::uint64_t kNeverSeen = ~std::uint64_t{0};
     std::set<std::string> shown_;
+    // The text on the bar and the queue's change count as last read into shown_.
+    std::string lastShown_;
+    std::uint64_t pendingChangesSeen_ = kNeverSeen;
     const std::vector<HostLoop::FrameHook>* hostHooks_;
     std::vector<HostLoop::FrameHook> hooks_;
 };

@@ -12,7 +12,11 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 
+#include "host/core/DataFolderLock.h"
 #include "host/core/Host.h"
 
 namespace host::explorer {
@@ -170,6 +174,35 @@ void WorkDirectory::onStopSignal(int signal) {
         emptyFolder(dir, 0);
     ::rmdir(gPath);
     ::_exit(Host::kExitFailure);
+}
+
+std::string WorkDirectory::saveContents(const std::string& dir) {
+    std::map<std::string, std::string> files;
+    std::error_code ec;
+    fs::recursive_directory_iterator it(dir, ec);
+    for (const fs::recursive_directory_iterator end; !ec && it != end; it.increment(ec)) {
+        const std::string name = fs::relative(it->path(), dir, ec).generic_string();
+        if (it->is_directory(ec)) {
+            // An empty folder is read too (its absence may matter to a launch).
+            files[name + "/"];
+            continue;
+        }
+        if (name == DataFolderLock::kFileName)
+            continue;
+        std::ifstream in(it->path(), std::ios::binary);
+        if (!in.is_open())
+            return {};
+        files[name] = {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    if (ec)
+        return {};
+    // Each name and each content with its length before it: no two folders read the same. Empty
+    // when the folder could not be read whole.
+    std::string contents;
+    for (const auto& [name, bytes] : files)
+        contents +=
+            std::to_string(name.size()) + ":" + name + std::to_string(bytes.size()) + ":" + bytes;
+    return contents;
 }
 
 }  // namespace host::explorer

@@ -31,6 +31,12 @@ class WorkDirectory {
     // how many it removed.
     static std::size_t removeAbandoned(const std::string& root = kMemoryRoot);
 
+    // What a launch on the save folder `dir` can read of it: every file's name and bytes, in
+    // the order of their names, but the lock file (whose process id only names a holder in the
+    // refusal when it is held). Two folders with the same contents launch alike. Empty when the
+    // folder could not be read whole.
+    static std::string saveContents(const std::string& dir);
+
     // Called right after a fork, in the child and in the parent (`child` its pid), so the child
     // is in the group before it forks in turn. The first child adopted leads the group.
     static void enterProcessGroup();

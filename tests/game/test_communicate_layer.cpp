@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <deque>
 #include <string>
 
@@ -229,6 +230,56 @@ TEST_F(CommunicateLayerTest, ResetStopsARunningSlideAndStartsFromThere) {
     EXPECT_LT(bar->getPositionY(), 128.f);
     env.runFor(0.35f);
     EXPECT_EQ(bar->getPosition(), Vec2(0.f, 128.f));
+}
+
+// A reader compares the change count to tell the queue is as it was: every way a text enters or
+// leaves it must move the count, and standing still must not.
+TEST_F(CommunicateLayerTest, EveryChangeOfTheWaitingTextsMovesTheirChangeCount) {
+    bar->setText("first", false, false);
+    std::uint64_t seen = CommunicateLayer::pendingChanges();
+    const auto changed = [&] {
+        const std::uint64_t now = CommunicateLayer::pendingChanges();
+        const bool moved = now != seen;
+        seen = now;
+        return moved;
+    };
+    bar->setText("second", false, false);
+    EXPECT_TRUE(changed()) << "queued behind the line on the bar";
+    bar->setTextNext("a hint");
+    EXPECT_TRUE(changed()) << "queued before the waiting ones";
+    bar->setText("second", false, false);
+    EXPECT_FALSE(changed()) << "the same words again are not queued";
+    env.runFor(0.5f);
+    EXPECT_FALSE(changed()) << "the first line is still being read";
+    env.runFor(CommunicateLayer::kMinimumSeconds);
+    EXPECT_TRUE(changed()) << "the next line left the queue for the bar";
+    EXPECT_EQ(bar->getText(), "a hint");
+    bar->reset();
+    EXPECT_TRUE(changed()) << "reset";
+    bar->setText("third", false, false);
+    bar->setText("fourth", false, false);
+    changed();
+    CommunicateLayer::clearPending();
+    EXPECT_TRUE(changed()) << "cleared";
+}
+
+// Where nothing is drawn the label is not laid out, and nothing a player could touch or the game
+// could read moves with it: the text, the reading time and the bar's frame stay the same.
+TEST_F(CommunicateLayerTest, WithoutDrawingTheTextIsKeptButNotLaidOut) {
+    bar->setText("Got it!", false, false);
+    const engine::Rect frame = bar->getCommunicateBarRect();
+    const float laidOutWidth = labelOf(bar)->getContentSize().width;
+    ASSERT_GT(laidOutWidth, 0.f);
+    bar->reset();
+    env.director().setDrawing(false);
+    bar->setText("Got it! And a much longer line after it, too long for that label.", false, false);
+    env.director().setDrawing(true);
+    EXPECT_EQ(bar->getText(), "Got it! And a much longer line after it, too long for that label.");
+    EXPECT_TRUE(bar->isShowing());
+    EXPECT_EQ(bar->getCommunicateBarRect(), frame);
+    EXPECT_TRUE(bar->isPointInBar({512.f, 740.f}));
+    // The label still holds the clear's layout (no text), not the new line's.
+    EXPECT_LT(labelOf(bar)->getContentSize().width, laidOutWidth);
 }
 
 }  // namespace

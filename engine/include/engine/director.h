@@ -82,6 +82,7 @@ class Director {
     // A host that never looks at its frames (one exploring the game's states) leaves them
     // undrawn: the scene still updates, runs its actions and answers touches.
     void setDrawing(bool drawing) { drawing_ = drawing; }
+    bool isDrawing() const { return drawing_; }
     void pause() { paused_ = true; }
     void resume() { paused_ = false; }
     bool isPaused() const { return paused_; }

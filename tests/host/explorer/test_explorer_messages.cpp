@@ -110,4 +110,18 @@ TEST(ExplorerMessages, MalformedLinesAreRefused) {
         EXPECT_FALSE(decodeCoordinatorMessage(fields).has_value()) << fields[0];
 }
 
+TEST(ExplorerMessages, ALaunchOnASaveAndItsEndDecodeAsSent) {
+    const auto asked = decodeCoordinatorMessage(
+        throughASocket(encode(CoordinatorMessage(LaunchRequest{12, "/dev/shm/x/save 1"}))));
+    ASSERT_TRUE(asked && std::holds_alternative<LaunchRequest>(*asked));
+    EXPECT_EQ(std::get<LaunchRequest>(*asked).id, 12);
+    EXPECT_EQ(std::get<LaunchRequest>(*asked).dir, "/dev/shm/x/save 1");
+    const auto ended = decodeWorkerMessage(encode(WorkerMessage(LaunchEnded{12, 139})));
+    ASSERT_TRUE(ended && std::holds_alternative<LaunchEnded>(*ended));
+    EXPECT_EQ(std::get<LaunchEnded>(*ended).id, 12);
+    EXPECT_EQ(std::get<LaunchEnded>(*ended).status, 139);
+    EXPECT_FALSE(decodeWorkerMessage({"E", "12"}).has_value());
+    EXPECT_FALSE(decodeCoordinatorMessage({"L", "x", "/tmp"}).has_value());
+}
+
 }  // namespace

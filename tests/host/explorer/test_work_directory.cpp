@@ -5,6 +5,9 @@
 
 #include <csignal>
 #include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "common/scratch_path.h"
 #include "host/core/Host.h"
@@ -131,4 +134,41 @@ TEST(ExplorerWorkDirectory, AStopSignalEndsTheGroupRemovesTheFolderAndFails) {
         ::close(ready[0]);
         fs::remove_all(folder.parent_path());
     }
+}
+
+// Two saves launch alike exactly when their contents read the same: a byte, a file's name or a
+// file more or less tells them apart; the lock file (a process id) and where the folder lies do
+// not.
+TEST(ExplorerWorkDirectory, SaveContentsTellSavesApartByWhatALaunchReads) {
+    const fs::path scratch = testing_env::freshScratchPath("work-save-contents");
+    const auto save = [&](const std::string& name,
+                          const std::vector<std::pair<std::string, std::string>>& files) {
+        const fs::path dir = scratch / name;
+        fs::create_directories(dir / "infor");
+        for (const auto& [file, bytes] : files)
+            std::ofstream(dir / file, std::ios::binary) << bytes;
+        return WorkDirectory::saveContents(dir.string());
+    };
+    const std::vector<std::pair<std::string, std::string>> saved{
+        {"infor/infor.txt", R"({"bag":[6]})"}, {"temp.txt", ""}, {"embervale.lock", "1234"}};
+    const std::string first = save("first", saved);
+    ASSERT_FALSE(first.empty());
+    auto otherLock = saved;
+    otherLock[2].second = "98765";
+    EXPECT_EQ(save("other-lock", otherLock), first);
+
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> files;
+    } different[] = {
+        {"one byte", {{"infor/infor.txt", R"({"bag":[7]})"}, {"temp.txt", ""}}},
+        {"a file renamed", {{"infor/other.txt", R"({"bag":[6]})"}, {"temp.txt", ""}}},
+        {"a file more", {{"infor/infor.txt", R"({"bag":[6]})"}, {"temp.txt", ""}, {"x", ""}}},
+        {"a file less", {{"infor/infor.txt", R"({"bag":[6]})"}}},
+        // The bytes moved from one file's end to the next one's start.
+        {"bytes moved across files", {{"infor/infor.txt", R"({"bag":[6])"}, {"temp.txt", "}"}}},
+    };
+    for (const Case& c : different)
+        EXPECT_NE(save(c.name, c.files), first) << c.name;
+    EXPECT_EQ(WorkDirectory::saveContents((scratch / "no-such-save").string()), "");
 }
