@@ -303,10 +303,12 @@ bool ExplorationReport::writeSummary(std::ostream& out) const {
     out << "Story explorer: " << exploration_.windowStates()
         << " states (a window of a world each) in " << graph.stateCount() << " worlds, "
         << graph.edgeCount() << " transitions between them, " << exploration_.actionsTried()
-        << " actions tried, " << exploration_.resumesChecked()
-        << " saves resumed in a new process, " << exploration_.secondPathsChecked()
-        << " second paths compared, " << static_cast<long>(exploration_.seconds() * 1000) / 1000.0
-        << " s on " << exploration_.processes() << " processes\n";
+        << " actions tried, " << exploration_.resumesChecked() << " saves resumed ("
+        << exploration_.resumesLaunched()
+        << " in a new process, the others judged by the launch of a save with the same files), "
+        << exploration_.secondPathsChecked() << " second paths compared, "
+        << static_cast<long>(exploration_.seconds() * 1000) / 1000.0 << " s on "
+        << exploration_.processes() << " processes\n";
     out << "Reductions: " << exploration_.eagerJobs() << " of " << exploration_.worldsExplored()
         << " worlds left by an eager action only; " << exploration_.oneWayMoves()
         << " ways within a world that do not lead back\n";
@@ -563,6 +565,7 @@ void ExplorationReport::writeFigures(const std::string& dir, Json::Value& report
     report["transitions"] = static_cast<Json::UInt64>(graph.edgeCount());
     report["actionsTried"] = static_cast<Json::UInt64>(exploration_.actionsTried());
     report["resumesChecked"] = static_cast<Json::UInt64>(exploration_.resumesChecked());
+    report["resumesLaunched"] = static_cast<Json::UInt64>(exploration_.resumesLaunched());
     report["secondPathsChecked"] = static_cast<Json::UInt64>(exploration_.secondPathsChecked());
     report["seconds"] = exploration_.seconds();
     report["jobs"] = exploration_.processes();
