@@ -11,8 +11,8 @@
 #include "asset_test_support.h"
 #include "sound_synthesizer.h"
 
+using assetgen::SoundEntry;
 using assetgen::SoundKind;
-using assetgen::SoundSpec;
 using assettest::ScratchDir;
 
 namespace {
@@ -46,9 +46,9 @@ int signChanges(const std::vector<std::int16_t>& samples, std::size_t from, std:
     return changes;
 }
 
-SoundSpec sound(SoundKind kind, double seconds, double tone = 440.0, double tone2 = 440.0,
-                double volume = 0.5) {
-    return SoundSpec{"s.wav", seconds, kind, tone, tone2, volume};
+SoundEntry sound(SoundKind kind, double seconds, double tone = 440.0, double tone2 = 440.0,
+                 double volume = 0.5) {
+    return SoundEntry{"s.wav", seconds, kind, tone, tone2, volume};
 }
 
 }  // namespace

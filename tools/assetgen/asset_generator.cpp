@@ -80,7 +80,7 @@ std::string coverageProblems(const AssetManifest& manifest, const fs::path& artD
                              const std::string& manifestPath) {
     std::string problems;
     std::set<fs::path> wanted;
-    for (const PictureSpec& picture : manifest.pictures) {
+    for (const PictureEntry& picture : manifest.pictures) {
         const fs::path svg = svgOf(artDir, picture.file);
         wanted.insert(svg.lexically_normal());
         std::error_code ec;
@@ -114,7 +114,7 @@ fs::file_time_type newestShared(const fs::path& artDir) {
 }
 
 std::string writePicture(const SvgRasterizer& rasterizer, const fs::path& svg,
-                         const PictureSpec& picture, const fs::path& output) {
+                         const PictureEntry& picture, const fs::path& output) {
     const fs::path partial = partialPath(output);
     const std::string error = rasterizer.rasterize(svg, picture, partial);
     if (!error.empty()) {
@@ -125,7 +125,7 @@ std::string writePicture(const SvgRasterizer& rasterizer, const fs::path& svg,
     return placeFile(partial, output);
 }
 
-std::string writeSound(const SoundSpec& sound, const fs::path& output) {
+std::string writeSound(const SoundEntry& sound, const fs::path& output) {
     const auto bytes = encodeWav(synthesizeSound(sound), kSampleRate);
     const fs::path partial = partialPath(output);
     {
@@ -229,7 +229,7 @@ GenerationReport AssetGenerator::run(const std::string& manifestPath,
     if (!report.error.empty())
         return report;
     report.error = runInParallel(manifest.pictures.size(), threads, [&](std::size_t i) {
-        const PictureSpec& picture = manifest.pictures[i];
+        const PictureEntry& picture = manifest.pictures[i];
         const fs::path svg = svgOf(artDir, picture.file);
         std::error_code ec;
         const auto edited = fs::last_write_time(svg, ec);
@@ -247,7 +247,7 @@ GenerationReport AssetGenerator::run(const std::string& manifestPath,
     });
     std::error_code ignored;
     fs::remove_all(chineseArt, ignored);
-    for (const SoundSpec& sound : manifest.sounds) {
+    for (const SoundEntry& sound : manifest.sounds) {
         if (!report.error.empty()) {
             break;
         }
@@ -269,8 +269,9 @@ GenerationReport AssetGenerator::drawPicture(const std::string& manifestPath,
         return report;
     }
     const auto& pictures = outcome.manifest->pictures;
-    const auto picture = std::find_if(pictures.begin(), pictures.end(),
-                                      [&](const PictureSpec& spec) { return spec.file == file; });
+    const auto picture =
+        std::find_if(pictures.begin(), pictures.end(),
+                     [&](const PictureEntry& entry) { return entry.file == file; });
     if (picture == pictures.end()) {
         report.error = manifestPath + ": no picture " + file + " is listed";
         return report;

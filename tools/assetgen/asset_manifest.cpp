@@ -124,8 +124,8 @@ std::optional<PixelBox> optionalSign(const Json::Value& entry, int width, int he
     return box;
 }
 
-PictureSpec parsePicture(const Json::Value& entry) {
-    PictureSpec picture;
+PictureEntry parsePicture(const Json::Value& entry) {
+    PictureEntry picture;
     picture.file = requireFile(entry);
     picture.width = requireSide(entry, "width");
     picture.height = requireSide(entry, "height");
@@ -133,9 +133,9 @@ PictureSpec parsePicture(const Json::Value& entry) {
     return picture;
 }
 
-SoundSpec parseSound(const Json::Value& entry) {
+SoundEntry parseSound(const Json::Value& entry) {
     const double nyquist = kSampleRate / 2.0;
-    SoundSpec sound;
+    SoundEntry sound;
     sound.file = requireFile(entry);
     if (!entry.isMember("seconds")) {
         fail("missing " + quoted("seconds"));

@@ -25,7 +25,7 @@ struct PixelBox {
 
 // One picture: drawn from the SVG of the same name in the art folder (the ".png" of `file`
 // becoming ".svg") at exactly width x height pixels.
-struct PictureSpec {
+struct PictureEntry {
     std::string file;  // relative to the output directory
     int width = 0;
     int height = 0;
@@ -34,7 +34,7 @@ struct PictureSpec {
     std::optional<PixelBox> sign;
 };
 
-struct SoundSpec {
+struct SoundEntry {
     std::string file;  // relative to the output directory
     double seconds = 0.0;
     SoundKind kind = SoundKind::Tone;
@@ -44,8 +44,8 @@ struct SoundSpec {
 };
 
 struct AssetManifest {
-    std::vector<PictureSpec> pictures;
-    std::vector<SoundSpec> sounds;
+    std::vector<PictureEntry> pictures;
+    std::vector<SoundEntry> sounds;
 };
 
 // Either a complete, validated manifest or the first problem found, worded for the person

@@ -73,7 +73,7 @@ void renderMusic(std::vector<double>& out, double root, int sampleRate) {
 
 }  // namespace
 
-std::vector<std::int16_t> synthesizeSound(const SoundSpec& sound, int sampleRate) {
+std::vector<std::int16_t> synthesizeSound(const SoundEntry& sound, int sampleRate) {
     const auto count = static_cast<std::size_t>(std::lround(sound.seconds * sampleRate));
     std::vector<double> wave(count, 0.0);
     switch (sound.kind) {

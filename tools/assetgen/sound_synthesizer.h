@@ -9,6 +9,6 @@ namespace assetgen {
 
 // Renders a placeholder sound as mono 16-bit samples at `sampleRate`. The output is the same
 // on every run (noise uses a fixed seed), so rebuilt content does not churn.
-std::vector<std::int16_t> synthesizeSound(const SoundSpec& sound, int sampleRate = kSampleRate);
+std::vector<std::int16_t> synthesizeSound(const SoundEntry& sound, int sampleRate = kSampleRate);
 
 }  // namespace assetgen

@@ -36,7 +36,7 @@ std::string takeMessage(GError* error) {
     return message;
 }
 
-std::string checkDeclaredSize(RsvgHandle* handle, const PictureSpec& picture) {
+std::string checkDeclaredSize(RsvgHandle* handle, const PictureEntry& picture) {
     double width = 0.0;
     double height = 0.0;
     if (!rsvg_handle_get_intrinsic_size_in_pixels(handle, &width, &height)) {
@@ -63,7 +63,7 @@ std::string checkDeclaredSize(RsvgHandle* handle, const PictureSpec& picture) {
     return {};
 }
 
-std::string checkSign(RsvgHandle* handle, const PictureSpec& picture) {
+std::string checkSign(RsvgHandle* handle, const PictureEntry& picture) {
     const bool drawsSign = rsvg_handle_has_sub(handle, kSignElement);
     if (!picture.sign) {
         return drawsSign ? "has a \"sign\" element, but the manifest gives it no sign box" : "";
@@ -112,7 +112,7 @@ bool drawsAnything(cairo_surface_t* surface) {
 
 }  // namespace
 
-std::string SvgRasterizer::rasterize(const std::filesystem::path& svg, const PictureSpec& picture,
+std::string SvgRasterizer::rasterize(const std::filesystem::path& svg, const PictureEntry& picture,
                                      const std::filesystem::path& png) const {
     const std::string name = svg.string() + ": ";
     GError* error = nullptr;

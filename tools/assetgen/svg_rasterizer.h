@@ -17,7 +17,7 @@ class SvgRasterizer {
     // picture has a sign box, the SVG's element with the id "sign" must lie inside it. A
     // picture that comes out fully transparent is refused too.
     // Returns an empty string, or what is wrong, worded for the author of the SVG.
-    std::string rasterize(const std::filesystem::path& svg, const PictureSpec& picture,
+    std::string rasterize(const std::filesystem::path& svg, const PictureEntry& picture,
                           const std::filesystem::path& png) const;
 };
 
