@@ -187,6 +187,10 @@ fs::file_time_type AssetGenerator::staleBefore(const std::string& manifestPath,
     return std::max(reference, newestShared(artDir));
 }
 
+fs::path AssetGenerator::artDirFor(const std::string& manifestPath) const {
+    return options_.artDir.empty() ? fs::path(manifestPath).parent_path() / "art" : options_.artDir;
+}
+
 GenerationReport AssetGenerator::run(const std::string& manifestPath,
                                      const std::string& outputDir) {
     GenerationReport report;
@@ -196,8 +200,7 @@ GenerationReport AssetGenerator::run(const std::string& manifestPath,
         return report;
     }
     const AssetManifest& manifest = *outcome.manifest;
-    const fs::path artDir =
-        options_.artDir.empty() ? fs::path(manifestPath).parent_path() / "art" : options_.artDir;
+    const fs::path artDir = artDirFor(manifestPath);
     report.error = coverageProblems(manifest, artDir, manifestPath);
     if (!report.error.empty()) {
         return report;
@@ -276,8 +279,7 @@ GenerationReport AssetGenerator::drawPicture(const std::string& manifestPath,
         report.error = manifestPath + ": no picture " + file + " is listed";
         return report;
     }
-    const fs::path artDir =
-        options_.artDir.empty() ? fs::path(manifestPath).parent_path() / "art" : options_.artDir;
+    const fs::path artDir = artDirFor(manifestPath);
     const fs::path svg = svgOf(artDir, file);
     const fs::path output = fs::path(outputDir) / file;
     const SvgRasterizer rasterizer;

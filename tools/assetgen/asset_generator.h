@@ -48,6 +48,8 @@ class AssetGenerator {
                                  const std::string& outputDir);
 
   private:
+    // The SVG sources: the option's folder, else "art" beside the manifest.
+    std::filesystem::path artDirFor(const std::string& manifestPath) const;
     std::filesystem::file_time_type staleBefore(const std::string& manifestPath,
                                                 const std::filesystem::path& artDir) const;
 
